@@ -5,6 +5,7 @@
 
 #include "backend/road/ReplyCodes.h"
 #include "backend/road/ConnectionUtility.h"
+#include "backend/road/DeletionHold.h"
 #include "backend/road/ServerTrustPolicy.h"
 #include "backend/Utils/JsonTemplate.h"
 #include "backend/Utils/ServiceRequest.h"
@@ -138,7 +139,9 @@ void AsyncImageConnection::start() {
     cancelled_ = false;
     auto request = requestFor(URL_, imageTypeDownload_, AsyncImageLoader::sharedLoader()->loadingTimeout);
     auto transport = ConnectionUtility::transport();
-    if (!request || !transport) {
+    // The request carries her session token: while her deletion is under way
+    // the picture fails as one that could not be fetched.
+    if (!request || !transport || DeletionHold::holdsBack(false)) {
         failLater();
         return;
     }

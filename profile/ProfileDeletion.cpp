@@ -7,6 +7,8 @@
 #include "shell/ShellBridges.h"
 
 #include "model/AsyncImageLoader.h"
+
+#include "backend/road/DeletionHold.h"
 #include "model/CustomerProfile.h"
 
 #include "foundation/Utils/KeychainItems.h"
@@ -33,7 +35,7 @@ void deleteWatchData() {
     store->clearAlltheData();
     if (!WatchSessionLink::isWatchAppInstalled()) return;
     platform::Value message = platform::Value::object();
-    message.set("dataType", platform::Value("clearAllData"));
+    message.set("dataType", platform::Value(WatchSessionLink::kClearAllData));
     AppDelegate::shared()->checkConnectivityAndSendSyncOrAsyncDataToWatch(message);
 }
 
@@ -42,10 +44,14 @@ void deleteWatchData() {
 bool ProfileDeletion::markUnderway() {
     auto defaults = platform::UserDefaults::standard();
     defaults->setBool(true, kUnderwayKey);
-    return defaults->synchronize();
+    const bool kept = defaults->synchronize();
+    // From here nothing of hers goes to the watch; what was queued for it
+    // before would still reach it.
+    WatchSessionLink::shared()->dropQueuedTransfers();
+    return kept;
 }
 
-bool ProfileDeletion::underway() { return platform::UserDefaults::standard()->boolForKey(kUnderwayKey); }
+bool ProfileDeletion::underway() { return DeletionHold::underway(); }
 
 void ProfileDeletion::deleteFromPhone(const ProfileDeletionScreenSteps& screen) {
     auto app = AppDelegate::shared();
@@ -66,9 +72,11 @@ void ProfileDeletion::deleteFromPhone(const ProfileDeletionScreenSteps& screen) 
     Utils::setLockScreenToken(std::string());
     // Her photo and her contacts' photos, on the disk and in memory.
     AsyncImageLoader::emptyCaches();
-    runScreenStep(screen.restartSession);
+    // Nothing of hers is left to send: the mark goes, and with it the hold on
+    // the bank and the watch, before the session chain starts afresh.
     platform::UserDefaults::standard()->removeObjectForKey(kUnderwayKey);
     bridge::synchronizeUserDefaults();
+    runScreenStep(screen.restartSession);
 }
 
 }  // namespace kesto

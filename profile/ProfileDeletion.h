@@ -5,9 +5,10 @@
 //
 // When she confirms, a mark that a deletion is under way is stored (in the
 // user defaults, whose file is replaced whole at every change) before the bank
-// is called and before anything is removed. The deletion then removes her
-// from every store in its fixed order, whatever the bank answered, and takes
-// the mark away last. A start that finds the mark runs the deletion again
+// is called and before anything is removed; while it stands nothing of hers
+// leaves the phone but the deletion's own call and message (DeletionHold). The
+// deletion then removes her from every store in its fixed order, whatever the
+// bank answered, and takes the mark away once nothing of her is left. A start that finds the mark runs the deletion again
 // from the top before it shows anything: each step is harmless when already
 // done, so the phone ends as a finished deletion leaves it, and the first
 // screen is the walkthrough.
@@ -18,6 +19,8 @@
 //
 // Stateless; the stores are the process-wide ones. Main thread only.
 #include "shell/ProfileServices.h"
+
+#include "backend/road/DeletionHold.h"
 
 #include <functional>
 
@@ -39,9 +42,11 @@ struct ProfileDeletionScreenSteps {
 class ProfileDeletion final : public UnfinishedProfileDeletion {
 public:
     // The user default that marks a deletion under way.
-    static constexpr const char* kUnderwayKey = "Profile Deletion Underway";
+    static constexpr const char* kUnderwayKey = DeletionHold::kUnderwayKey;
 
-    // Stores the mark; true when it is on the disk.
+    // Stores the mark (from then on nothing of hers but the deletion's own
+    // call and message leaves the phone, DeletionHold) and drops what waits
+    // for the watch; true when the mark is on the disk.
     static bool markUnderway();
     static bool underway();
 
@@ -50,7 +55,8 @@ public:
     // told, when its app is installed); her passcode and number out of the
     // keychain; the mark of a set-up profile, the fingerprint token and its
     // switch, the session token; the background flag; the lock-screen token;
-    // every cached picture (her photo, her contacts' photos); then the mark.
+    // every cached picture (her photo, her contacts' photos); then the mark,
+    // and only then the session chain started afresh (the screen's last step).
     static void deleteFromPhone(const ProfileDeletionScreenSteps& screen = {});
 
     bool isDeletionUnderway() const override { return underway(); }

@@ -157,6 +157,8 @@ void ProfileServiceAccess::resetPINForTokenId(const Text& tokenId, const Text& m
 }
 
 void ProfileServiceAccess::deleteProfileForTokenId(const Text& tokenId, Completion completionBlock) {
+    // The one call that leaves while her deletion is under way.
+    setIsProfileDeletion(true);
     runTemplate("DELETE_P2P_PROFILE_URL", fillJsonTemplate(R"({"tokenID":"%@"})", {tokenId}),
                 std::move(completionBlock));
 }
@@ -311,6 +313,8 @@ void ProfileServiceAccess::getUserLimitsDetail(Completion completionBlock) {
 }
 
 void ProfileServiceAccess::deleteProfileFromApplication(Completion completionBlock) {
+    // The one call that leaves while her deletion is under way.
+    setIsProfileDeletion(true);
     runDictionary("profile/deleteP2PProfile", {sessionTokenField()}, std::move(completionBlock));
 }
 

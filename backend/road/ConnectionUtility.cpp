@@ -1,5 +1,6 @@
 #include "backend/road/ConnectionUtility.h"
 
+#include "backend/road/DeletionHold.h"
 #include "backend/road/ServerTrustPolicy.h"
 #include "backend/session/SessionHost.h"
 #include "backend/Utils/ErrorMessages.h"
@@ -68,6 +69,12 @@ Text ConnectionUtility::body() const { return ServiceValueConverter::toString(st
 bool ConnectionUtility::startConnection() {
     auto transport = transportSlot();
     if (!transport || !request_) return false;
+    if (DeletionHold::holdsBack(isProfileDeletion_)) {
+        // Answered as a call that could not be sent: whatever waits on it
+        // comes down, and nothing of hers reached the bank.
+        answerWithoutSending();
+        return true;
+    }
     const uint64_t exchange = ++exchange_;
     // A runner may be reused: the answer of its previous call must not stand
     // in for this one's (a failure before any answer would report its status).
@@ -107,11 +114,16 @@ bool ConnectionUtility::executeRequestwithoutLoader(Completion completion, SendP
 void ConnectionUtility::failWithoutSending(Completion completion) {
     KESTO_MAIN_THREAD_ONLY();
     onCompletion_ = std::move(completion);
+    answerWithoutSending();
+}
+
+void ConnectionUtility::answerWithoutSending() {
     const uint64_t exchange = ++exchange_;
     // Answered on a later turn, as a refused connection would be; the pending
     // answer keeps the runner alive like a running connection does.
     platform::MainLoop::main().post([runner = shared_from_this(), exchange] {
         if (runner->exchange_ != exchange) return;
+        runner->loader_.release();
         runner->deliver(
             CallOutcome::fromTransport(std::nullopt, std::nullopt,
                                        UrlError{kIncompleteRequestErrorCode,

@@ -69,6 +69,10 @@ public:
     const SendProgress& onDidSendData() const { return onDidSendData_; }
     bool isActivityIndicatorRequired() const { return isActivityIndicatorRequired_; }
     void setIsActivityIndicatorRequired(bool required) { isActivityIndicatorRequired_ = required; }
+    // The deletion of her profile marks its own call: the only one that leaves
+    // while that deletion is under way (DeletionHold). Any other call started
+    // then sends nothing and gets the local failure on a later turn.
+    void setIsProfileDeletion(bool deletion) { isProfileDeletion_ = deletion; }
 
     // Stores the blocks, shows the loader when the indicator flag is set and
     // starts the connection; YES when it was started. NO means no answer will
@@ -102,6 +106,10 @@ protected:
     void deliver(const CallOutcome& outcome);
 
 private:
+    // The local failure for the stored completion, on a later turn of the
+    // main loop; the loader goes down then.
+    void answerWithoutSending();
+
     class Delegate;
     friend class Delegate;
 
@@ -120,6 +128,7 @@ private:
     Completion onCompletion_;
     SendProgress onDidSendData_;
     bool isActivityIndicatorRequired_ = true;
+    bool isProfileDeletion_ = false;
     LoaderToken loader_;
     uint64_t exchange_ = 0;
 };

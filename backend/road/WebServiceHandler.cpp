@@ -2,6 +2,7 @@
 
 #include "backend/road/CallOutcome.h"
 #include "backend/road/ConnectionUtility.h"
+#include "backend/road/DeletionHold.h"
 #include "backend/road/ServerTrustPolicy.h"
 #include "backend/Utils/ErrorMessages.h"
 #include "backend/Utils/NetworkStatus.h"
@@ -119,11 +120,16 @@ void WebServiceHandler::invokeRestfulWebServiceWithRequestURL(const std::string&
         if (completion) completion(kNotReachableStatus, std::nullopt);
         return;
     }
-    const auto request = makeRequest(url, headers, bodyOrParameters, methodCode);
-    auto delegate = std::make_shared<Delegate>(shared_from_this(), completion);
-    if (session_ && session_->start(request, delegate)) return;
-    // No transport could take the request: nothing will ever answer it, so
-    // the caller hears of the failure on a later turn, like a refused connection.
+    // No call of this road is the deletion's own: while one is under way,
+    // nothing is sent.
+    if (!DeletionHold::holdsBack(false)) {
+        const auto request = makeRequest(url, headers, bodyOrParameters, methodCode);
+        auto delegate = std::make_shared<Delegate>(shared_from_this(), completion);
+        if (session_ && session_->start(request, delegate)) return;
+    }
+    // Held back, or no transport could take the request: nothing will ever
+    // answer it, so the caller hears of the failure on a later turn, like a
+    // refused connection.
     platform::MainLoop::main().post([completion = std::move(completion)] {
         const auto answer = answerFromTransport(std::nullopt, std::nullopt, std::nullopt);
         if (completion) completion(answer.first, answer.second);

@@ -2,6 +2,7 @@
 
 #include "profile/watch/CoredataConstant.h"
 
+#include "backend/road/DeletionHold.h"
 #include "backend/session/SessionChain.h"
 #include "foundation/Utils/SessionValues.h"
 #include "shell/AppDelegate.h"
@@ -26,6 +27,12 @@ std::shared_ptr<WatchSessionLink>& sharedLink() {
 }
 
 void postOnCenter(const char* name) { platform::NotificationCenter::defaultCenter().post(name); }
+
+// While the deletion of her profile is under way only its own message, the
+// watch told to clear her data, goes to the watch.
+bool holdsBack(const Value& message) {
+    return DeletionHold::holdsBack(platform::watchMessageKind(message) == WatchSessionLink::kClearAllData);
+}
 
 }  // namespace
 
@@ -67,6 +74,7 @@ bool WatchSessionLink::isWatchAppInstalled() {
 // ---------------------------------------------------------------- sending
 
 void WatchSessionLink::checkConnectivityAndSendSyncOrAsyncDataToWatch(const Value& message) {
+    if (holdsBack(message)) return;
     if (!watchKitSession_ || !watchKitSession_->isPaired() || !watchKitSession_->isWatchAppInstalled()) return;
     if (watchKitSession_->isReachable()) {
         sendSyncronousDatatoWatch(message);
@@ -76,11 +84,12 @@ void WatchSessionLink::checkConnectivityAndSendSyncOrAsyncDataToWatch(const Valu
 }
 
 void WatchSessionLink::sendSyncronousDatatoWatch(const Value& message) {
-    if (watchKitSession_) watchKitSession_->sendMessage(message, [](const Value&) {}, [](int) {});
+    if (watchKitSession_ && !holdsBack(message))
+        watchKitSession_->sendMessage(message, [](const Value&) {}, [](int) {});
 }
 
 void WatchSessionLink::sendMessagetoWatch(const Value& message) {
-    if (!watchKitSession_) return;
+    if (!watchKitSession_ || holdsBack(message)) return;
     // Only the newest message of each kind waits for the watch.
     const std::string kind = platform::watchMessageKind(message);
     for (const auto& transfer : watchKitSession_->outstandingUserInfoTransfers())
@@ -94,6 +103,9 @@ void WatchSessionLink::dropQueuedTransfers() {
 }
 
 void WatchSessionLink::sendSyncronousDatatoWatchWithCallback(const Value& message, CallBackHandler handler) {
+    // Nothing waits on a settings change while her deletion runs: the
+    // settings go with it.
+    if (holdsBack(message)) return;
     if (!isWatchKitSessionAvailable()) {
         showConfigureWatchAlert();
         return;
@@ -137,10 +149,12 @@ void WatchSessionLink::didReceiveMessage(const Value& message, platform::WatchRe
         // The session values are main-thread state: the reply is built there
         // while this thread waits, then sent from here.
         Value reply;
-        const bool built = platform::MainLoop::mainShared()->invokeAndWait([&reply] {
+        bool held = false;
+        const bool built = platform::MainLoop::mainShared()->invokeAndWait([&reply, &held] {
             reply = SessionChain::watchKeyMessage();
+            held = holdsBack(reply);
         });
-        if (built && replyHandler) replyHandler(reply);
+        if (built && !held && replyHandler) replyHandler(reply);
     }
 }
 

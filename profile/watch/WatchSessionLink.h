@@ -38,12 +38,18 @@ public:
     static constexpr const char* kRemoveAllContactAfterLogin = "RemoveAllContactAfterLoginiatch";
     // The user default that keeps the watch directory last seen.
     static constexpr const char* kWatchDirectoryKey = "k_WATCH_DIRECTORY_URL";
+    // The kind of the message that tells the watch to clear her data: the
+    // only one sent while the deletion of her profile is under way.
+    static constexpr const char* kClearAllData = "clearAllData";
     using CallBackHandler = std::function<void(const platform::Value& status)>;
 
     static std::shared_ptr<WatchSessionLink> shared();
     static void resetForTests();
 
     // ---- WatchLink (what the shell calls)
+    // Every way of sending, and the reply with the session values, sends
+    // nothing while her deletion is under way (DeletionHold), but the message
+    // that tells the watch to clear her data.
     bool activateWatchSession() override;
     void removeDataFromIwatch() override;
     void checkConnectivityAndSendSyncOrAsyncDataToWatch(const platform::Value& message) override;

@@ -7,11 +7,13 @@
 #include "NewerRoadTestSupport.h"
 #include "backend/road/BaseDataHandler.h"
 #include "backend/road/DataHandler.h"
+#include "backend/road/DeletionHold.h"
 #include "backend/road/JsonSerializer.h"
 #include "backend/road/P2PDataHandlerFactory.h"
 #include "backend/road/UnknownPaymentOutcome.h"
 #include "backend/road/WebServiceHandler.h"
 #include "backend/testing/RecordingBusinessObject.h"
+#include "platform/UserDefaults.h"
 
 namespace {
 
@@ -210,6 +212,29 @@ TEST_F(NewerRoadTransportTest, WithoutATransportTheCallerHearsOfTheFailure) {
     env.run();
     EXPECT_EQ(answer.calls, 1);
     EXPECT_EQ(answer.status, -1);
+}
+
+// No call of this road is the deletion of her profile: while one is under
+// way nothing is sent, and the caller hears of the failure on a later turn.
+TEST_F(NewerRoadTransportTest, WhileHerDeletionIsUnderwayNothingIsSent) {
+    env.transport->setDefaultReply(FakeReply::body(200, "{}"));
+    auto defaults = platform::UserDefaults::standard();
+    defaults->setBool(true, kesto::DeletionHold::kUnderwayKey);
+    TransportAnswer held;
+    kesto::DataHandler().sendPOSTDataToURL("https://h/p", {}, std::string(R"({"tokenID":"T-hers"})"), held.block());
+    EXPECT_EQ(held.calls, 0);
+    env.run();
+    EXPECT_EQ(held.calls, 1);
+    EXPECT_EQ(held.status, -1);
+    EXPECT_FALSE(held.body);
+    EXPECT_TRUE(env.transport->requests().empty());
+
+    defaults->removeObjectForKey(kesto::DeletionHold::kUnderwayKey);
+    TransportAnswer after;
+    kesto::DataHandler().sendPOSTDataToURL("https://h/p", {}, std::string("{}"), after.block());
+    env.run();
+    EXPECT_EQ(after.status, 200);
+    EXPECT_EQ(env.transport->requests().size(), 1u);
 }
 
 TEST_F(NewerRoadTransportTest, SerializerWritesCompactPlatformJsonAndReportsUnreadableText) {

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <set>
 
+#include "backend/road/DeletionHold.h"
 #include "backend/road/ISPCertificatePinning.h"
 #include "platform/Sandbox.h"
+#include "platform/UserDefaults.h"
 #include "platform/testing/TemporaryFolder.h"
 #include "platform/CurlTransport.h"
 #include "platform/testing/FakeUrlTransport.h"
@@ -175,6 +177,52 @@ TEST_F(OlderRequestRoadTest, GatedRunAnswersOfflineAtOnceAndSendsNothing) {
     EXPECT_EQ(online.calls, 1);
     EXPECT_EQ(fake->requests().size(), 1u);
     EXPECT_TRUE(env.host->events.empty());  // no loader on this path
+}
+
+// While the deletion of her profile is under way only its own call leaves:
+// every other run, with or without the loader, sends nothing and still hears
+// back once, on a later turn, with its loader taken down.
+TEST_F(OlderRequestRoadTest, WhileHerDeletionIsUnderwayOnlyItsOwnCallLeaves) {
+    fake->setDefaultReply(FakeReply::body(200, R"({"errorCode":"0"})"));
+    auto defaults = platform::UserDefaults::standard();
+    defaults->setBool(true, kesto::DeletionHold::kUnderwayKey);
+    for (bool indicator : {true, false}) {
+        SCOPED_TRACE(indicator);
+        env.host->events.clear();
+        Answer held;
+        auto call = runner(R"({"tokenID":"T-hers"})");
+        const bool started = indicator ? call->executeRequest(recordInto(held), nullptr)
+                                       : call->executeRequestwithoutLoader(recordInto(held), nullptr);
+        EXPECT_TRUE(started);  // an answer comes
+        EXPECT_EQ(held.calls, 0);
+        call.reset();
+        env.run();
+        ASSERT_EQ(held.calls, 1);
+        EXPECT_FALSE(held.response);
+        ASSERT_TRUE(held.error);
+        EXPECT_EQ(held.error->code, ConnectionUtility::kIncompleteRequestErrorCode);
+        EXPECT_TRUE(fake->requests().empty());
+        const std::vector<std::string> loader = {"loader 1", "loader 0"};
+        EXPECT_EQ(env.host->events, indicator ? loader : std::vector<std::string>{});
+    }
+
+    Answer deletion;
+    auto own = runner(R"({"tokenID":"T-hers"})");
+    own->setIsProfileDeletion(true);
+    EXPECT_TRUE(own->executeRequest(recordInto(deletion), nullptr));
+    env.run();
+    ASSERT_EQ(deletion.calls, 1);
+    EXPECT_EQ(deletion.response->statusCode, 200);
+    EXPECT_EQ(fake->requests().size(), 1u);
+
+    // Once the mark is gone every call leaves again.
+    defaults->removeObjectForKey(kesto::DeletionHold::kUnderwayKey);
+    Answer after;
+    EXPECT_TRUE(runner()->executeRequest(recordInto(after), nullptr));
+    env.run();
+    ASSERT_EQ(after.calls, 1);
+    EXPECT_EQ(after.response->statusCode, 200);
+    EXPECT_EQ(fake->requests().size(), 2u);
 }
 
 TEST_F(OlderRequestRoadTest, CancelledRunnerCallsNothing) {

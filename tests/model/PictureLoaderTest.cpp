@@ -37,6 +37,8 @@
 #include "platform/Value.h"
 #include "platform/VirtualClock.h"
 #include "platform/testing/FakeUrlTransport.h"
+#include "platform/UserDefaults.h"
+#include "backend/road/DeletionHold.h"
 #include "platform/testing/TemporaryFolder.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
@@ -501,6 +503,31 @@ TEST_F(PictureLoaderTest, EveryFailureShowsTheTypesPlaceholder) {
     }
     EXPECT_TRUE(index->arrCacheFile().empty());
     EXPECT_EQ(index->fileSize(), 0u);
+}
+
+// A picture's request carries her session token: while her deletion is
+// under way none is sent and the load fails as one that could not fetch.
+TEST_F(PictureLoaderTest, WhileHerDeletionIsUnderwayNoPictureIsAsked) {
+    answerPhoto("42", FakeReply::body(200, photoReply(pictureFile("tiny.png"))));
+    auto defaults = platform::UserDefaults::standard();
+    defaults->setBool(true, kesto::DeletionHold::kUnderwayKey);
+    auto held = makeView();
+    Loaded loaded;
+    held->getImagefromCache(std::string("42"), 1, recordInto(loaded));
+    settle();
+    EXPECT_TRUE(transport->requests().empty());
+    EXPECT_EQ(loaded.calls, 1);
+    EXPECT_EQ(loaded.path, std::nullopt);
+    ASSERT_NE(held->image(), nullptr);
+    EXPECT_EQ(held->image()->name(), "kesto_contact");
+
+    defaults->removeObjectForKey(kesto::DeletionHold::kUnderwayKey);
+    auto after = makeView();
+    after->getImagefromCache(std::string("42"), 1);
+    settle();
+    EXPECT_EQ(transport->requests().size(), 1u);
+    ASSERT_NE(after->image(), nullptr);
+    EXPECT_NE(after->image()->name(), "kesto_contact");
 }
 
 TEST_F(PictureLoaderTest, FailureReachesEveryViewOfTheKeyOnly) {

@@ -558,6 +558,48 @@ TEST_F(ProfileSessionEndTest, TheDeletionIsMarkedBeforeTheCallAndUnmarkedLast) {
     EXPECT_FALSE(CoredataConstant::sharedDBManager()->holdsAnyRow());
 }
 
+// While her deletion is under way (its answer still to come; the bank may have
+// deleted her already) nothing else of hers leaves the phone: a call with her
+// session token and her session values for the watch are held back. Once the
+// phone holds nothing of her the session chain starts afresh and reaches the
+// bank again.
+TEST_F(ProfileSessionEndTest, WhileHerDeletionIsUnderwayNothingElseOfHersLeaves) {
+    ASSERT_TRUE(Utils::setMobileNumberInKeychain(std::string("98765432")));
+    auto watch = pairWatch();
+    // Her session values wait for a watch out of reach when she confirms.
+    watch->setReachable(false);
+    WatchSessionLink::shared()->shareDhkKeyiWatch();
+    auto profile = openProfileOverTabs();
+    confirmDeletion(*profile);
+    if (HasFatalFailure()) return;
+    watch->setReachable(true);
+    watch->deliverQueuedTransfers();
+    int loggedOut = 0;
+    CustomerProfile::customerProfileShareInsatnce()->logOutApplicationWithBlock(
+        [&loggedOut](const BaseBO::WebserviceObject&, int32_t, int32_t) { ++loggedOut; });
+    WatchSessionLink::shared()->shareDhkKeyiWatch();
+    settle();
+    watch->drain();
+    settle();
+    EXPECT_EQ(loggedOut, 1);  // the caller still hears back
+    EXPECT_TRUE(recordsFor("login/logoutP2PUser").empty());
+    EXPECT_EQ(recordsFor("profile/deleteP2PProfile").size(), 1u);
+    for (const auto& received : watch->received()) {
+        const auto* number = received.message.find("MobileNumber");
+        EXPECT_TRUE(!number || number->describe().empty()) << number->describe();
+    }
+    EXPECT_FALSE(ProfileDeletion::underway());
+    // The fresh session chain's first call comes after the deletion's.
+    const auto records = backend->records();
+    const auto deletion = std::find_if(records.begin(), records.end(), [](const auto& record) {
+        return record.path.ends_with("profile/deleteP2PProfile");
+    });
+    ASSERT_NE(deletion, records.end());
+    EXPECT_TRUE(std::any_of(deletion, records.end(),
+                            [](const auto& record) { return record.endpointKey == "REQUEST_UNAUTHORIZED_TOKEN_URL"; }));
+    platform::WatchSession::install(nullptr);
+}
+
 // Her watch settings hold her favourite people with their numbers and photos:
 // they leave the phone with her whether or not the watch's app is there to be
 // told; the watch is told only when its app is installed and there was

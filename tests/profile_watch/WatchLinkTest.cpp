@@ -3,6 +3,7 @@
 // watch app is gone or the watch changed.
 #include "tests/profile_watch/WatchFixture.h"
 
+#include "backend/road/DeletionHold.h"
 #include "foundation/Utils/KeychainItems.h"
 #include "model/P2pUser.h"
 
@@ -113,6 +114,46 @@ TEST_F(WatchLinkTest, TheSessionValuesAreAnsweredFromTheLinksThreadWithSixKeys) 
     watch->sendToPhone(Value::object({{"x", "1"}}), true);
     watch->drain();
     EXPECT_EQ(watch->phoneReplies().size(), 1u);
+}
+
+// While the deletion of her profile is under way the watch hears nothing but
+// the message that tells it to clear her data: no way of sending lets her
+// session values (her number) through, nor does the reply to the watch's ask.
+TEST_F(WatchLinkTest, WhileHerDeletionIsUnderwayOnlyTheClearingReachesTheWatch) {
+    auto link = WatchSessionLink::shared();
+    ASSERT_TRUE(link->activateWatchSession());
+    Utils::setSHA512EncryptedKey(std::string("a2V5"));
+    Utils::setMobileNumberInKeychain(std::string("98765432"));
+    platform::UserDefaults::standard()->setBool(true, DeletionHold::kUnderwayKey);
+
+    for (bool reachable : {true, false}) {
+        SCOPED_TRACE(reachable);
+        watch->setReachable(reachable);
+        link->shareDhkKeyiWatch();
+        link->checkConnectivityAndSendSyncOrAsyncDataToWatch(message("SyncFavoriteMessage"));
+        link->checkConnectivityAndSendSyncOrAsyncDataToWatch(message(WatchSessionLink::kClearAllData));
+    }
+    watch->setReachable(true);
+    link->sendSyncronousDatatoWatch(message("DHKey"));
+    link->sendMessagetoWatch(message("DHKey"));
+    bool heard = false;
+    link->sendSyncronousDatatoWatchWithCallback(message("SyncFavoriteMessage"), [&](const Value&) { heard = true; });
+    EXPECT_EQ(queuedKinds(*watch), std::vector<std::string>{"clearAllData"});
+    watch->deliverQueuedTransfers();
+    watch->drain();
+    watch->sendToPhone(message("NOMOBILENUMBERPRESENT"), true);
+    watch->drain();
+    platform::MainLoop::main().runUntilIdle();
+    watch->drain();
+    EXPECT_EQ(watch->receivedKinds(), (std::vector<std::string>{"clearAllData", "clearAllData"}));
+    EXPECT_TRUE(watch->phoneReplies().empty());
+    EXPECT_FALSE(heard);
+
+    // The mark gone, the watch hears the phone again.
+    platform::UserDefaults::standard()->removeObjectForKey(DeletionHold::kUnderwayKey);
+    link->shareDhkKeyiWatch();
+    watch->drain();
+    EXPECT_EQ(watch->receivedKinds().back(), "DHKey");
 }
 
 TEST_F(WatchLinkTest, TheWatchReportsItsAppOpenedAndALogOnRequestWhileInTheBackgroundIsKept) {
