@@ -1281,7 +1281,10 @@ Explorer::Outcome Explorer::play() {
     // The end: she comes back to the app, if it runs, answers what it asks
     // and leaves it past the merchant's time limit, again while that still
     // answers an order (one may wait for another's answer, which the idle
-    // log-out can bring); every order of this start is answered by then.
+    // log-out can bring) or an order of this start still waits for its
+    // answer: the idle log-out late in a rest can hand on a link kept while
+    // her payment was at the bank, and that order's time limit only begins
+    // then. Every order of this start is answered by the last rest.
     if (!outcome_.broken) {
         if (appRunning()) {
             log("end: she comes back to the app, answers its alerts and leaves it 400 s at a time");
@@ -1292,7 +1295,7 @@ Explorer::Outcome Explorer::play() {
                 pass(400);
                 observe();
                 // An alert that came meanwhile waits for her; her tap may answer an order.
-                if (!answerAlert() && history_.answers.size() == told) break;
+                if (!answerAlert() && history_.answers.size() == told && unansweredOrders(history_).empty()) break;
             }
         } else {
             log("end: the app stays ended");

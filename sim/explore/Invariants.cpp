@@ -151,9 +151,8 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
         }
     }
     if (!history.settled) return;
-    for (const auto& order : history.orders) {
-        if (order.life != history.life) continue;  // an ended app cannot answer
-        if (times.count({order.fallback, order.orderId})) continue;
+    for (const ExploredOrder* unanswered : unansweredOrders(history)) {
+        const ExploredOrder& order = *unanswered;
         found.add("order never answered",
                   orderName(order.fallback, order.orderId) + " (" + kronerText(order.amount) + ", opened at step " +
                       std::to_string(order.step) + ") was never answered, though nothing of it is left",
@@ -323,6 +322,18 @@ bool carriesHerData(const platform::Value& value, const std::string& number, con
         if (carriesHerData(entry, number, tokens)) return true;
     }
     return false;
+}
+
+std::vector<const ExploredOrder*> unansweredOrders(const ExploredHistory& history) {
+    std::vector<const ExploredOrder*> unanswered;
+    for (const auto& order : history.orders) {
+        if (order.life != history.life) continue;  // an ended app cannot answer
+        const bool answered = std::any_of(history.answers.begin(), history.answers.end(), [&](const auto& answer) {
+            return answer.fallback == order.fallback && answer.orderId == order.orderId;
+        });
+        if (!answered) unanswered.push_back(&order);
+    }
+    return unanswered;
 }
 
 std::vector<Violation> checkInvariants(const ExploredHistory& history) {

@@ -23,6 +23,9 @@ struct Violation {
 // Every violation the history shows, each told once.
 std::vector<Violation> checkInvariants(const ExploredHistory& history);
 
+// The orders of the current start of the app that no answer has named yet.
+std::vector<const ExploredOrder*> unansweredOrders(const ExploredHistory& history);
+
 // Whether `line` tells one of the secrets the journeys type (her PIN, a
 // wrong one, a new one; the identity, card and account numbers), as a whole
 // number.

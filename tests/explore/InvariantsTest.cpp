@@ -319,5 +319,45 @@ INSTANTIATE_TEST_SUITE_P(
              "store broken at a start"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// The orders the end of a play still waits for: those of the current start
+// with no answer naming them (by app and order), none of an ended start.
+struct WaitingCase {
+    const char* name;
+    std::function<void(ExploredHistory&)> change;
+    std::vector<std::string> waiting;  // order ids, in the order opened
+};
+
+class UnansweredOrders : public ::testing::TestWithParam<WaitingCase> {};
+
+TEST_P(UnansweredOrders, AreThoseOfThisStartNoAnswerNamed) {
+    ExploredHistory history = wellBehaved();
+    GetParam().change(history);
+    std::vector<std::string> waiting;
+    for (const ExploredOrder* order : unansweredOrders(history)) waiting.push_back(order->orderId);
+    EXPECT_EQ(waiting, GetParam().waiting);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    History, UnansweredOrders,
+    ::testing::Values(WaitingCase{"allAnswered", [](ExploredHistory&) {}, {}},
+                      WaitingCase{"timeLimitNotYetPassed", [](ExploredHistory& h) { h.answers.pop_back(); }, {"F3"}},
+                      // An answer to another app under the same order id answers nothing of the café's.
+                      WaitingCase{"answerOfAnotherApp",
+                                  [](ExploredHistory& h) {
+                                      h.answers.pop_back();
+                                      h.answers.push_back({kHotel, "F3", "401", "", 9});
+                                  },
+                                  {"F3"}},
+                      WaitingCase{"twoWaiting",
+                                  [](ExploredHistory& h) { h.answers.erase(h.answers.begin() + 1, h.answers.end()); },
+                                  {"W2", "F3"}},
+                      WaitingCase{"ofAnEndedStart",
+                                  [](ExploredHistory& h) {
+                                      h.answers.pop_back();
+                                      h.life = 2;
+                                  },
+                                  {}}),
+    [](const ::testing::TestParamInfo<WaitingCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace kesto::sim
