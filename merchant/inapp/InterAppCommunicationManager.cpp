@@ -278,8 +278,16 @@ void InterAppCommunicationManager::getTransactionDetailForPayment(bool keepOpenF
 void InterAppCommunicationManager::registerPayment(const std::shared_ptr<P2BTransactionBMO>& payment,
                                                    const std::string& message, int code) {
     shell()->hideLoader();
-    // The registration of an order answered meanwhile shows nothing.
-    if (pendingPayment() != payment) return;
+    // The registration of an order dropped meanwhile shows nothing; for one
+    // dropped while it was under way, the bank's reply is what became of it,
+    // and its merchant app is told that (a refusal by its code, else 999).
+    if (pendingPayment() != payment) {
+        if (const auto order = orderOf(payment); order && order->awaitsRegistration) {
+            const bool refused = code != ReplyCode::success && code != ReplyCode::transactionLimitReached;
+            answerFailure(order, refused ? statusForRegistrationCode(code) : InAppStatus::other);
+        }
+        return;
+    }
     if (code == ReplyCode::success) {
         // No amount a bank could mean, or not the amount the merchant app asked for.
         if (!payment->transaction->hasAmountToPay()) {
@@ -424,6 +432,12 @@ void InterAppCommunicationManager::pendingPaymentDropped(PaymentDrop reason) {
     const auto order = pendingOrder();
     if (!order || reason == PaymentDrop::answered) return;
     const bool bankHasIt = order->atBank && !order->asksHer;
+    // Its registration is under way: whatever drops it, the bank's reply
+    // tells its merchant app what became of it (a refusal is that answer).
+    if (order->payment && registering_ == order->payment) {
+        order->awaitsRegistration = true;
+        return;
+    }
     if (reason == PaymentDrop::replacedByPush) {
         // A push takes its place: at the bank its outcome is not the app's to know.
         answerFailure(order, bankHasIt ? InAppStatus::timeLimit : knownStatusOr(*order, InAppStatus::other));

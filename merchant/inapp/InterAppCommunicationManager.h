@@ -112,6 +112,8 @@ private:
         // `asksHer` something before the bank has it (then a drop does).
         bool atBank = false;
         bool asksHer = false;
+        // Dropped while its registration was under way: the bank's reply answers it.
+        bool awaitsRegistration = false;
         // Its registration asked for BankID first; its pay screen takes it.
         bool bankIdFirst = false;
         // The bank's outcome, shown to her and told at her tap.

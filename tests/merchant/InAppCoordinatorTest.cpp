@@ -105,6 +105,11 @@ TEST_F(InAppCoordinatorTest, EveryEndingAnswersTheMerchantAppOnce) {
         std::function<void(InAppCoordinatorTest&)> act;
         std::string answer;
     };
+    const std::function<void()> anotherOrder = [] {
+        std::string next = kUrl;
+        next.replace(next.find("orderID=A1"), 10, "orderID=A2");
+        coordinator()->handleOpenUrl(next);
+    };
     const Case cases[] = {
         {"registration refused for the card limit",
          [](auto& t) {
@@ -179,8 +184,9 @@ TEST_F(InAppCoordinatorTest, EveryEndingAnswersTheMerchantAppOnce) {
 }
 
 // A refused registration's note waits for her tap; whatever ends the order
-// first (its time limit, a notification's Accept that replaces the payment)
-// tells the merchant app the refusal, not a status of its own.
+// first (its time limit, a notification's Accept that replaces the payment,
+// another order that comes while its registration is still under way) tells
+// the merchant app the refusal, not a status of its own.
 TEST_F(InAppCoordinatorTest, ARefusalOnHerScreenIsTheAnswerWhateverEndsTheOrderBeforeHerTap) {
     const auto push = platform::Value::object({{"action", "P2B"}, {"transactionId", "TX-1003"}});
     struct Case {
@@ -188,17 +194,26 @@ TEST_F(InAppCoordinatorTest, ARefusalOnHerScreenIsTheAnswerWhateverEndsTheOrderB
         const char* code;
         std::function<void()> ends;
         std::string answer;
+        // Ends it while its registration is under way, before the refusal comes.
+        bool beforeReply = false;
     };
     const std::function<void()> timeLimit = [] { coordinator()->handleInAppTransactionTimeout(); };
     const std::function<void()> accept = [&] {
         kesto::RemoteNotificationECOMP2b::sharedNotificationManagerECOMP2b()->receiveEcomP2bNotification(
             push, "ACCEPT_ACTION", "P2B");
     };
+    const std::function<void()> anotherOrder = [] {
+        std::string next = kUrl;
+        next.replace(next.find("orderID=A1"), 10, "orderID=A2");
+        coordinator()->handleOpenUrl(next);
+    };
     const Case cases[] = {
         {"fraud stop, then the time limit", "7000", timeLimit, "?status=451&"},
         {"card limit, then the time limit", "6003", timeLimit, "?status=402&"},
         {"card limit, then a notification's Accept", "6003", accept, "?status=402&"},
         {"merchant refused, then a notification's Accept", "8108", accept, "?status=301&"},
+        {"another order while a merchant refusal is on its way", "8107", anotherOrder, "?status=301&", true},
+        {"another order while a fraud stop is on its way", "7000", anotherOrder, "?status=451&", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,10 +223,12 @@ TEST_F(InAppCoordinatorTest, ARefusalOnHerScreenIsTheAnswerWhateverEndsTheOrderB
         refuse("v1/payment/inapp/register", c.code);
         logOn();
         coordinator()->getTransactionDetailForPayment(true);
-        settle();
-        const auto note = ui::testing::frontmostAlert();
-        ASSERT_TRUE(note && note->tag == InterAppCommunicationManager::kAnswerAlertTag);
-        ASSERT_TRUE(answers().empty());
+        if (!c.beforeReply) {
+            settle();
+            const auto note = ui::testing::frontmostAlert();
+            ASSERT_TRUE(note && note->tag == InterAppCommunicationManager::kAnswerAlertTag);
+            ASSERT_TRUE(answers().empty());
+        }
         c.ends();
         settle();
         // Her tap on the note, if it is still up, tells nothing more.
@@ -326,6 +343,11 @@ TEST_F(InAppAtTheBankTest, ALinkThatReplacesANotificationsRequestIsShownOnlyByIt
         const char* refusal;  // none: the bank takes three seconds, then registers
         bool shown;
     };
+    const std::function<void()> anotherOrder = [] {
+        std::string next = kUrl;
+        next.replace(next.find("orderID=A1"), 10, "orderID=A2");
+        coordinator()->handleOpenUrl(next);
+    };
     const Case cases[] = {
         {"a slow registration", nullptr, true},
         {"a refused registration", "6003", false},
@@ -406,6 +428,11 @@ TEST_F(InAppAtTheBankTest, ALinkDisplacedWhileThePaymentIsAtTheBankIsAnswered) {
         const char* third;
         const char* displaced;  // answered 999 at once; nullptr: none
         const char* opens;
+    };
+    const std::function<void()> anotherOrder = [] {
+        std::string next = kUrl;
+        next.replace(next.find("orderID=A1"), 10, "orderID=A2");
+        coordinator()->handleOpenUrl(next);
     };
     const Case cases[] = {
         {"orderID=B2", "orderID=C3", "orderID=B2", "C3"},
@@ -524,6 +551,11 @@ TEST_F(InAppAtTheBankTest, TheBanksWordAfterThePayScreenWentAnswersTheOrder) {
         std::string answer;
         int paid;
     };
+    const std::function<void()> anotherOrder = [] {
+        std::string next = kUrl;
+        next.replace(next.find("orderID=A1"), 10, "orderID=A2");
+        coordinator()->handleOpenUrl(next);
+    };
     const Case cases[] = {
         {"paid", std::chrono::seconds(3), nullptr, "?status=100&transactionId=", 1},
         {"refused", std::chrono::seconds(3), "6003", "?status=403&", 0},
@@ -588,6 +620,11 @@ TEST_F(InAppCoordinatorTest, TheBanksWordAnswersTheOrderOfItsPaymentWhateverCame
         const char* name;
         std::function<void(const std::shared_ptr<kesto::P2BTransactionBMO>&)> bank;
         std::string answer;
+    };
+    const std::function<void()> anotherOrder = [] {
+        std::string next = kUrl;
+        next.replace(next.find("orderID=A1"), 10, "orderID=A2");
+        coordinator()->handleOpenUrl(next);
     };
     const Case cases[] = {
         {"its pay screen tells it paid",
@@ -729,6 +766,11 @@ TEST_F(InAppAtTheBankTest, TheBanksWordOnPayAnswersTheOrderWhenItsScreenGoes) {
         const char* code;
         const char* before;  // answered before the screen goes; nullptr: nothing yet
         const char* after;   // the one answer once it has gone
+    };
+    const std::function<void()> anotherOrder = [] {
+        std::string next = kUrl;
+        next.replace(next.find("orderID=A1"), 10, "orderID=A2");
+        coordinator()->handleOpenUrl(next);
     };
     const Case cases[] = {
         {"6003", nullptr, "?status=403&"},
