@@ -7,8 +7,8 @@
 // (a refresh with her session token, a payment, the session values for the
 // watch with her number) is held back where it would leave the phone: the
 // request roads and the picture loads ask holdsBack() before a request
-// starts, the watch link before a message goes. The deletion's own call and its own message to the watch are
-// the only ones let through.
+// starts, the watch link before a message goes. The deletion's own call and
+// its own message to the watch are the only ones let through.
 //
 // Stateless: the mark is read where it is kept, so a start that finds a
 // deletion a killed app left half done holds back as well. Main thread only.
