@@ -365,7 +365,12 @@ void InterAppCommunicationManager::handleServerErrorCode(int code, int tag, cons
 }
 
 void InterAppCommunicationManager::checkErrorForInapp(int code, const std::string& message) {
-    const auto order = concernedOrder();
+    // A failed call of the session says nothing of a payment the bank has:
+    // its outcome, on her screen or still to come, is its order's answer.
+    // The note then names no order, and a logout drops it as any other.
+    const auto concerned = concernedOrder();
+    const bool bankHasIt = concerned && concerned->atBank && !concerned->asksHer;
+    const auto order = bankHasIt ? nullptr : concerned;
     const int status = code == InAppStatus::notASale ? InAppStatus::notASale : InAppStatus::other;
     const bool logsOut =
         code == ReplyCode::sessionExpired || code == ReplyCode::loggedOnElsewhere || code == ReplyCode::serviceDown;
@@ -381,8 +386,9 @@ void InterAppCommunicationManager::checkErrorForInapp(int code, const std::strin
         answerFailure(order, status);
     }
     if (code == ReplyCode::sessionExpired || code == ReplyCode::loggedOnElsewhere) {
-        // Its order is answered, or its note answers it.
-        shell()->dropExternalPayment(PaymentDrop::answered);
+        // Its order is answered, or its note answers it; the bank's outcome
+        // answers one the bank has.
+        shell()->dropExternalPayment(bankHasIt ? PaymentDrop::abandoned : PaymentDrop::answered);
         AppDelegate::shared()->logoutAppDueToOtherDevice(code == ReplyCode::loggedOnElsewhere);
     } else if (code == ReplyCode::serviceDown) {
         AppDelegate::shared()->logoutAppDueToServerDown();

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 
+#include "backend/road/ReplyCodes.h"
 #include "backend/road/Response.h"
 #include "backend/road/UnknownPaymentOutcome.h"
 #include "foundation/Utils/KeychainItems.h"
@@ -810,6 +811,69 @@ TEST_F(InAppAtTheBankTest, TheBanksWordOnPayAnswersTheOrderWhenItsScreenGoes) {
         EXPECT_EQ(got[0].rfind(c.after, 0), 0u) << got[0];
         EXPECT_TRUE(got[0].ends_with("&orderID=A1")) << got[0];
         EXPECT_EQ(paidAtBank("A1"), 0);
+    }
+}
+
+// A call of the session fails while her payment is at the bank (its reply
+// late, no network, the session gone, the service down): that says nothing
+// of the payment. Neither her tap on the failure's note nor the logout it
+// brings tells the hotel's app anything of their own: the bank's outcome,
+// paid or a refusal shown to her, is the one answer.
+TEST_F(InAppAtTheBankTest, ASessionFailureSaysNothingOfThePaymentAtTheBank) {
+    struct Failure {
+        const char* name;
+        int code;
+        std::string message;
+    };
+    const Failure failures[] = {
+        {"a late reply, its note", 0, kesto::testing::text("SERVER_PROCESSING_ERROR")},
+        {"no network, its note", kesto::ReplyCode::noNetwork, kesto::testing::text("NETWORK_NOT_AVAILABLE")},
+        {"an error code, its note", 5001, ""},
+        {"the session gone", kesto::ReplyCode::sessionExpired, ""},
+        {"logged on elsewhere", kesto::ReplyCode::loggedOnElsewhere, ""},
+        {"the service down", kesto::ReplyCode::serviceDown, ""},
+    };
+    for (const bool refused : {false, true}) {
+        for (const auto& failure : failures) {
+            SCOPED_TRACE(std::string(failure.name) + (refused ? ", her refusal on the screen" : ", the bank at work"));
+            TearDown();
+            SetUp();
+            auto screen = payScreenAfterLogOn();
+            ASSERT_TRUE(screen);
+            if (refused) {
+                kesto::sim::BackendDouble::Fault refusal;
+                refusal.errorCode = platform::Value("6003");
+                refusal.refuse = true;
+                refusal.once = true;
+                backend->setFault(kProcess, refusal);
+            } else {
+                bankTakes(3);
+            }
+            ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+            step(1);
+            screen.reset();
+            coordinator()->checkErrorForInapp(failure.code, failure.message);
+            settle();
+            if (const auto note = ui::testing::frontmostAlert();
+                note && note->tag == InterAppCommunicationManager::kAnswerAlertTag) {
+                ASSERT_TRUE(ui::testing::answerAlert(0));
+            }
+            settle();
+            if (refused) {
+                // Her refusal waits for her tap: it is told when its screen
+                // goes, by the logout or else the watch's log-on request.
+                kesto::ShellServices::shared().watchLink->showPasscodeScreenWhenapplicationLoginIwatch();
+            } else {
+                EXPECT_TRUE(answers().empty()) << "nothing before the bank's word: " << ::testing::PrintToString(answers());
+            }
+            step(3);
+            settle();
+            const auto got = answers();
+            ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+            EXPECT_EQ(got[0].rfind(refused ? "?status=403&" : "?status=100&transactionId=", 0), 0u) << got[0];
+            EXPECT_TRUE(got[0].ends_with("&orderID=A1")) << got[0];
+            EXPECT_EQ(paidAtBank("A1"), refused ? 0 : 1);
+        }
     }
 }
 
