@@ -22,6 +22,7 @@
 // Main thread only.
 
 #include "sim/device/AppRun.h"
+#include "sim/device/JourneyCustomer.h"
 #include "sim/device/JourneySteps.h"
 #include "sim/device/Narration.h"
 #include "sim/device/ScreenChecks.h"
@@ -87,6 +88,10 @@ public:
 
     // She scrolls the list in front down until a row reads `text`.
     bool scrollListTo(const std::string& text);
+    // From the walkthrough in front, `who` registers: the sign-up, the SMS
+    // code, the payout account, the first card, the PIN twice and the terms,
+    // up to the tab bar with its greeting answered (RegistrationJourney.cpp).
+    bool registerFromWalkthrough(const RegisteringCustomer& who);
 
 private:
     bool freshInstall();
@@ -206,16 +211,20 @@ private:
     bool registration();
     bool smsFrozen();
     bool registrationCancel();
-    // A fresh install up to the SMS-code screen, the identity check passed.
+    // A fresh install up to the SMS-code screen, the identity check passed
+    // (the new customer's); from the walkthrough in front, `who`'s.
     bool registerUpToSmsCode();
+    bool signUpUpToSmsCode(const RegisteringCustomer& who);
     bool typeSmsCode(const std::string& code);
     // On from there: the code the bank sent typed, up to the payout-account
     // screen with its field being edited.
     bool registerUpToPayoutAccount();
+    bool smsCodeUpToPayoutAccount(const RegisteringCustomer& who);
     // On from there up to the PIN screen, her new PIN typed once.
     bool registerUpToPin();
+    bool payoutAccountUpToPin(const RegisteringCustomer& who);
     // On from there: the PIN typed again, up to the terms of service.
-    bool confirmPinUpToTerms();
+    bool confirmPinUpToTerms(const RegisteringCustomer& who);
     // Both: up to the terms of service, the first address field being edited.
     bool registerUpToTerms();
     // Her confirmation differs from the PIN she chose: the message is read

@@ -1,8 +1,8 @@
 #pragma once
 // The journeys' returning customer and the secrets the journeys type for her,
 // each named once: the journeys type them, the explorer plays her with them,
-// and the checks that no output tells a secret look for them. Plain
-// constants.
+// and the checks that no output tells a secret look for them; and what the
+// registration journeys type for someone who registers. Plain constants.
 
 namespace kesto::sim {
 
@@ -19,6 +19,25 @@ inline constexpr const char* kHerIdentityNumber = "15058510170";
 inline constexpr const char* kHerPayoutAccount = "15032748217";
 inline constexpr const char* kWrongDigitAccount = "15032748218";
 inline constexpr const char* kHerCardDigits = "4925001234";
+
+// Someone who registers from the walkthrough: what she types on the way.
+struct RegisteringCustomer {
+    const char* identityNumber;
+    const char* firstName;
+    const char* lastName;
+    const char* mobileNumber;
+    const char* accountNumber;
+    const char* email;
+    const char* pin;
+};
+
+// The registration journeys' new customer, on a fresh install.
+inline constexpr RegisteringCustomer kNewCustomer{kHerIdentityNumber, "Nora",  "Ødegård", "41234567",
+                                                  kHerPayoutAccount,  "nora.odegard@epost.no", "2580"};
+// The returning customer registering again on her phone after she deleted
+// her profile: her own number, identity and account, and her PIN again.
+inline constexpr RegisteringCustomer kHerAgain{kHerIdentityNumber, "Kari",  "Nordmann", kHerNumber,
+                                               kHerPayoutAccount,  "kari.nordmann@epost.no", kHerPin};
 
 // Every secret above: no output tells one as a whole number.
 inline constexpr const char* kSecretsTyped[] = {kHerPin,           kWrongPin,          kRecoveryPin,  kHerIdentityNumber,

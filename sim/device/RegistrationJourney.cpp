@@ -3,8 +3,11 @@
 // account, the first card, the passcode and the terms to the tab bar, then a
 // restart of the app and a log-on with the new passcode; the SMS code frozen
 // after too many wrong codes; and a set-up abandoned on the SMS screen, which
-// deletes the half-made profile at the bank.
+// deletes the half-made profile at the bank. The steps from the walkthrough
+// take the customer who registers: the explorer plays its customer
+// registering again with them after she deleted her profile.
 #include "sim/device/DeviceRun.h"
+#include "sim/device/JourneyCustomer.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/ScreenControls.h"
 #include "sim/device/ScriptedWebPage.h"
@@ -30,15 +33,6 @@ namespace kesto::sim {
 namespace ui = platform::ui;
 
 namespace {
-
-// The new customer.
-constexpr const char* kIdentityNumber = "15058510170";
-constexpr const char* kFirstName = "Nora";
-constexpr const char* kLastName = "Ødegård";
-constexpr const char* kMobileNumber = "41234567";
-constexpr const char* kAccountNumber = "15032748217";
-constexpr const char* kEmail = "nora.odegard@epost.no";
-constexpr const char* kChosenPasscode = "2580";
 
 // The screen's text shows the screen of class `name` on top, nothing loading
 // or asking over it.
@@ -95,6 +89,10 @@ double configuredMinutes(BackendDouble& backend, const char* key) {
 
 bool DeviceRun::registerUpToSmsCode() {
     driver_->launch();
+    return signUpUpToSmsCode(kNewCustomer);
+}
+
+bool DeviceRun::signUpUpToSmsCode(const RegisteringCustomer& who) {
     if (!waitFor("the walkthrough (fresh install)", [this] { return restsOnTop(lastScreen_, "DemoViewController"); }))
         return false;
     if (!tapShown(R"(^button "Sign up"$)", "Sign up")) return false;
@@ -107,10 +105,10 @@ bool DeviceRun::registerUpToSmsCode() {
         const char* what;
         bool told;  // her identity number is hers alone: not told
     };
-    for (const Entry& entry : {Entry{"11 digits", kIdentityNumber, "her identity number", false},
-                               Entry{"Your first name", kFirstName, "her first name", true},
-                               Entry{"Your last name", kLastName, "her last name", true},
-                               Entry{" 99 88 77 66", kMobileNumber, "her mobile number", true}}) {
+    for (const Entry& entry : {Entry{"11 digits", who.identityNumber, "her identity number", false},
+                               Entry{"Your first name", who.firstName, "her first name", true},
+                               Entry{"Your last name", who.lastName, "her last name", true},
+                               Entry{" 99 88 77 66", who.mobileNumber, "her mobile number", true}}) {
         const std::string field = "field placeholder \"" + literally(entry.placeholder) + "\"";
         if (!tapShown("^" + field, std::string("the field for ") + entry.what)) return false;
         if (!screenMatches(std::string("the keyboard for ") + entry.what, "\n\\s*" + field + "[^\n]*\\(editing\\)"))
@@ -122,8 +120,8 @@ bool DeviceRun::registerUpToSmsCode() {
     if (!waitFor("the SMS-code screen", [this] { return editingOn(lastScreen_, "VeriFyMobileNumberViewController"); }))
         return false;
     std::string code;
-    backend_->withWorld([&](World& world) { code = world.registration.lastCodeSentTo(kMobileNumber); });
-    note("an SMS arrives on " + std::string(kMobileNumber) + " with the code " + code);
+    backend_->withWorld([&](World& world) { code = world.registration.lastCodeSentTo(who.mobileNumber); });
+    note("an SMS arrives on " + std::string(who.mobileNumber) + " with the code " + code);
     return !code.empty();
 }
 
@@ -135,19 +133,21 @@ bool DeviceRun::typeSmsCode(const std::string& code) {
     return tapShown(R"(^bar button "Next"$)", "Next");
 }
 
-bool DeviceRun::registerUpToPayoutAccount() {
-    if (!registerUpToSmsCode()) return false;
+bool DeviceRun::registerUpToPayoutAccount() { return registerUpToSmsCode() && smsCodeUpToPayoutAccount(kNewCustomer); }
+
+bool DeviceRun::smsCodeUpToPayoutAccount(const RegisteringCustomer& who) {
     std::string code;
-    backend_->withWorld([&](World& world) { code = world.registration.lastCodeSentTo(kMobileNumber); });
+    backend_->withWorld([&](World& world) { code = world.registration.lastCodeSentTo(who.mobileNumber); });
     if (!typeSmsCode(code)) return false;
     if (!waitFor("the payout-account screen", [this] { return editingOn(lastScreen_, "AccountNumberViewController"); }))
         return false;
     return true;
 }
 
-bool DeviceRun::registerUpToPin() {
-    if (!registerUpToPayoutAccount()) return false;
-    if (!typeOnKeyboard(kAccountNumber, "her account number")) return false;
+bool DeviceRun::registerUpToPin() { return registerUpToPayoutAccount() && payoutAccountUpToPin(kNewCustomer); }
+
+bool DeviceRun::payoutAccountUpToPin(const RegisteringCustomer& who) {
+    if (!typeOnKeyboard(who.accountNumber, "her account number")) return false;
     static const ScreenPattern bankName(R"re(\n\s*label "Bank"\n\s*label "([^"]+)")re");
     std::optional<std::string> bank;
     if (!waitFor("the bank's name beside the account number", [&] {
@@ -182,25 +182,26 @@ bool DeviceRun::registerUpToPin() {
         return false;
     note("the keyboard says \"" + later + "\" above its keys (its letters at " + frameText(*laterAt) +
          ", the keyboard's top at " + std::to_string(static_cast<int>(ui::Keyboard::frame().minY())) + ")");
-    return typePinWhenAsked(bridge::localized("ENTER_PIN_REGISTRATION_TITLE"), kChosenPasscode, "her new passcode");
+    return typePinWhenAsked(bridge::localized("ENTER_PIN_REGISTRATION_TITLE"), who.pin, "her new passcode");
 }
 
-bool DeviceRun::confirmPinUpToTerms() {
-    if (!typePinWhenAsked(bridge::localized("CONFIRM_PIN"), kChosenPasscode, "it again")) return false;
-    return waitFor("the terms of service", [this] { return restsOnTop(lastScreen_, "TermsAndConditionViewController"); });
+bool DeviceRun::confirmPinUpToTerms(const RegisteringCustomer& who) {
+    if (!typePinWhenAsked(bridge::localized("CONFIRM_PIN"), who.pin, "it again")) return false;
+    // The terms come after a pause of the PIN screen's own.
+    return waitOnPhone("the terms of service", [this] { return restsOnTop(lastScreen_, "TermsAndConditionViewController"); });
 }
 
-bool DeviceRun::registerUpToTerms() { return registerUpToPin() && confirmPinUpToTerms(); }
+bool DeviceRun::registerUpToTerms() { return registerUpToPin() && confirmPinUpToTerms(kNewCustomer); }
 
 bool DeviceRun::pinMismatch() {
     if (!registerUpToPin()) return false;
     // Not the PIN she chose: its last digit differs.
-    std::string other = kChosenPasscode;
+    std::string other = kNewCustomer.pin;
     other.back() = other.back() == '9' ? '0' : static_cast<char>(other.back() + 1);
     if (!typePinWhenAsked(bridge::localized("CONFIRM_PIN"), other, "another PIN than the one she chose")) return false;
     // The keyboard keeps its note above the keys: the message is read above both.
     if (!messageAboveKeyboard(bridge::localized("ERROR_PINCODE_MISMATCH_TEXT"))) return false;
-    return confirmPinUpToTerms();
+    return confirmPinUpToTerms(kNewCustomer);
 }
 
 bool DeviceRun::typeOnTermsField(const std::string& label, const std::string& address) {
@@ -223,19 +224,27 @@ bool DeviceRun::acceptTermsAndCreateProfile() {
     return answerAlertSaying(bridge::localized("PROFILE_CREATION_MESSAGE_HEADING"), bridge::localized("OK_BUTTON_TEXT"));
 }
 
-bool DeviceRun::registration() {
-    if (!registerUpToTerms()) return false;
+bool DeviceRun::registerFromWalkthrough(const RegisteringCustomer& who) {
+    if (!signUpUpToSmsCode(who) || !smsCodeUpToPayoutAccount(who) || !payoutAccountUpToPin(who) ||
+        !confirmPinUpToTerms(who))
+        return false;
     for (const char* label : {"E-mail", "Confirm"})
-        if (!typeOnTermsField(label, kEmail)) return false;
-    if (!acceptTermsAndCreateProfile()) return false;
-    return restartAndLogOn(kChosenPasscode, "her new passcode");
+        if (!typeOnTermsField(label, who.email)) return false;
+    return acceptTermsAndCreateProfile();
+}
+
+bool DeviceRun::registration() {
+    driver_->launch();
+    if (!registerFromWalkthrough(kNewCustomer)) return false;
+    return restartAndLogOn(kNewCustomer.pin, "her new passcode");
 }
 
 bool DeviceRun::termsAddressesDiffer() {
     if (!registerUpToTerms()) return false;
     // Her confirmation ends in another domain than the address she typed first.
-    const std::string other = std::string(kEmail).substr(0, std::string(kEmail).rfind('.')) + ".com";
-    if (!typeOnTermsField("E-mail", kEmail) || !typeOnTermsField("Confirm", other)) return false;
+    const std::string email = kNewCustomer.email;
+    const std::string other = email.substr(0, email.rfind('.')) + ".com";
+    if (!typeOnTermsField("E-mail", email) || !typeOnTermsField("Confirm", other)) return false;
     if (!tapShown(R"(^button image "uncheckBold"$)", "the acceptance box")) return false;
     const std::string differ = bridge::localized("ERROR_EMAILID_NOTCORRECT");
     if (ui::Screen::mainBounds().height() <= 480) {
@@ -312,7 +321,7 @@ bool DeviceRun::smsFrozen() {
     std::string right;
     backend_->withWorld([&](World& world) {
         limit = world.registration.wrongCodeLimit;
-        right = world.registration.lastCodeSentTo(kMobileNumber);
+        right = world.registration.lastCodeSentTo(kNewCustomer.mobileNumber);
     });
     const std::string wrong = right == "9999" ? "9998" : "9999";
     for (int attempt = 1; attempt <= limit; ++attempt) {
@@ -362,8 +371,8 @@ bool DeviceRun::registrationCancel() {
     bool profileGone = false;
     backend_->withWorld([&](World& world) {
         const auto& gone = world.registration.deletedProfiles;
-        deleted = std::find(gone.begin(), gone.end(), kMobileNumber) != gone.end();
-        profileGone = world.profile.profileOf(kMobileNumber) == nullptr && world.registration.pending.empty();
+        deleted = std::find(gone.begin(), gone.end(), kNewCustomer.mobileNumber) != gone.end();
+        profileGone = world.profile.profileOf(kNewCustomer.mobileNumber) == nullptr && world.registration.pending.empty();
     });
     note(deleted && profileGone ? "the bank deleted the half-made profile"
                                 : "the half-made profile is still at the bank");

@@ -939,13 +939,25 @@ void Explorer::issuerPage() {
 }
 
 void Explorer::step() {
+    // At the deletion the seed chooses whether she registers again on this
+    // phone after a few outside events, or whether it ends (once: a second
+    // deletion always ends it).
+    if (history_.deletedAt && !afterDeletionDrawn_) {
+        afterDeletionDrawn_ = true;
+        if (random_.chance(kRegistersAgainPercent)) registerAfter_ = 1 + random_.below(kStepsAfterDeletion);
+    }
+    if (registerAfter_ && !history_.registeringAgainAt && stepsSinceDeletion_ == *registerAfter_) {
+        registerAgain();
+        pass(random_.between(2, 30) / 10.0);
+        return;
+    }
     const std::string dump = screen();
     const bool running = appRunning();
     const bool alertUp = running && ui::AlertCenter::shared().frontmost() != nullptr;
     const bool pinUp = running && !alertUp && ui::Keyboard::view() && typingASecret();
     const bool payable = running && payShown();
-    // After the bank recorded her deletion only the world outside acts.
-    const bool hers = !history_.deletedAt;
+    // While the phone holds no profile of hers only the world outside acts.
+    const bool hers = !noProfile();
     const bool homeInFront = running && hers && homeTabBarInFront(dump);
     const bool notifications = running && !ui::Application::shared()->scheduledLocalNotifications().empty();
     const bool pageShown = running && ui::TextDump::describeChain().ends_with("> D3SecureVerifyViewController");
@@ -987,7 +999,47 @@ void Explorer::step() {
     (this->*act)();
     // She reads the screen for a moment before the next event.
     pass(random_.between(2, 30) / 10.0);
-    if (history_.deletedAt) ++stepsSinceDeletion_;
+    if (noProfile() || registrationStopped_) ++stepsSinceDeletion_;
+}
+
+bool Explorer::playsOn() const {
+    return stepsSinceDeletion_ < kStepsAfterDeletion || (registerAfter_ && !history_.registeringAgainAt);
+}
+
+bool Explorer::noProfile() const { return inDeletionWindow(history_, step_); }
+
+void Explorer::registerAgain() {
+    log("step " + std::to_string(step_) + ": she registers again on this phone, with her own number");
+    // What left the phone before her registration began is the deletion's.
+    readBank();
+    readSendings();
+    history_.registeringAgainAt = step_;
+    stepsSinceDeletion_ = 0;
+    // The bank's faults still waiting were drawn for her deleted profile's calls.
+    run_->backend().clearFaults();
+    if (!appRunning() || !active_) toForeground();
+    for (int alert = 0; alert < 3 && appRunning() && answerAlert(); ++alert) {
+    }
+    if (appRunning() && !ui::TextDump::describeChain().ends_with("> DemoViewController")) {
+        // She starts from the walkthrough the app opens with.
+        log("  the walkthrough is not in front: she ends the app and opens it again");
+        ended();
+        linksOpened_.clear();
+        run_->endApp();
+        running_ = false;
+        active_ = false;
+        toForeground();
+    }
+    if (!appRunning()) return;
+    run_->forgetScreen();
+    if (run_->registerFromWalkthrough(kHerAgain)) {
+        log("  she is registered again: the tab bar is drawn");
+    } else {
+        // Where the journey stopped, without the list of what a finger could reach.
+        const std::string where = run_->lastNote();
+        log("  her registration stopped: " + where.substr(0, where.find(": {")));
+        registrationStopped_ = true;
+    }
 }
 
 void Explorer::readBank() {
@@ -998,7 +1050,7 @@ void Explorer::readBank() {
     bool paysOrAsked = false;
     for (const auto& record : records) {
         const std::string token = tokenOf(record);
-        if (history_.deletedAt) {
+        if (noProfile()) {
             const auto number = record.deciphered.find("mobileNumber");
             history_.afterDeletion.push_back(
                 {"bank",
@@ -1088,7 +1140,7 @@ void Explorer::readBank() {
             }
         }
     }
-    if (!paysOrAsked && history_.deletedAt) return;
+    if (!paysOrAsked && noProfile()) return;
     backend.withWorld([&](World& world) {
         for (const auto& payment : world.merchant.payments) {
             if (payment.status != PaymentStatus::paid) continue;
@@ -1106,11 +1158,15 @@ void Explorer::readBank() {
             log("  the bank recorded " + describeMerchantPayment(world.merchant, payment) +
                 (inApp ? " (order " + payment.orderId + ")" : ""));
         }
-        // The deletion as the bank records it: her profile gone.
-        if (!history_.deletedAt && !world.customerWithMobileNumber(history_.herNumber)) {
-            history_.deletedAt = step_;
+        // The deletion as the bank records it: her profile gone (her new
+        // profile's once the bank has it).
+        const bool hasHer = world.customerWithMobileNumber(history_.herNumber) != nullptr;
+        if (hasHer && history_.registeringAgainAt) herBack_ = true;
+        const bool deleted = !history_.deletedAt || (herBack_ && !history_.deletedAgainAt);
+        if (deleted && !hasHer) {
+            (history_.deletedAt ? history_.deletedAgainAt : history_.deletedAt) = step_;
             history_.endings.push_back(step_);
-            log("  the bank recorded the deletion of her profile");
+            log(std::string("  the bank recorded the deletion of her ") + (herBack_ ? "new " : "") + "profile");
         }
     });
 }
@@ -1124,13 +1180,13 @@ void Explorer::readSendings() {
         const auto received = watch->received();
         for (; watchRead_ < received.size(); ++watchRead_) {
             const auto& message = received[watchRead_].message;
-            if (history_.deletedAt) history_.afterDeletion.push_back({"watch", message, step_});
+            if (noProfile()) history_.afterDeletion.push_back({"watch", message, step_});
             else rememberHerKey(message);
             history_.outputs.push_back({describeWatchMessage(message), step_});
         }
         const auto replies = watch->phoneReplies();
         for (; repliesRead_ < replies.size(); ++repliesRead_) {
-            if (history_.deletedAt) history_.afterDeletion.push_back({"watch", replies[repliesRead_], step_});
+            if (noProfile()) history_.afterDeletion.push_back({"watch", replies[repliesRead_], step_});
             else rememberHerKey(replies[repliesRead_]);
         }
     }
@@ -1138,7 +1194,7 @@ void Explorer::readSendings() {
         const auto events = collector->received();
         for (; collectorRead_ < events.size(); ++collectorRead_) {
             history_.outputs.push_back({events[collectorRead_].body, step_});
-            if (history_.deletedAt)
+            if (noProfile())
                 history_.afterDeletion.push_back({"collector", Value(events[collectorRead_].body), step_});
         }
     }
@@ -1271,9 +1327,9 @@ Explorer::Outcome Explorer::play() {
         return std::move(outcome_);
     }
     check();
-    // After the bank recorded her deletion, a few outside events and the end:
-    // the phone has no customer to play.
-    for (step_ = 1; step_ <= options_.steps && !outcome_.broken && stepsSinceDeletion_ < kStepsAfterDeletion; ++step_) {
+    // After the bank recorded her deletion, a few outside events and either
+    // her registration again or the end: the phone has no customer to play.
+    for (step_ = 1; step_ <= options_.steps && !outcome_.broken && playsOn(); ++step_) {
         step();
         observe();
         check();

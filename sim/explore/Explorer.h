@@ -8,8 +8,9 @@
 // its next launch, her finger on what the screen offers (through the hit
 // test), the bank's answers delayed, refused, with another amount, lost
 // after it acted or overtaken, the phone's clock moved past its limits, a
-// log-out and a profile deletion. After every step it reads what happened
-// into a history (History.h) and checks the invariants on it.
+// log-out and a profile deletion, after which she may register again on the
+// same phone and play on. After every step it reads what happened into a
+// history (History.h) and checks the invariants on it.
 //
 // Everything the play depends on is drawn from the seed or runs on the
 // phone's clock, so a seed plays the same events in the same order each
@@ -79,8 +80,11 @@ public:
 private:
     // At most this many 400 s rests at the end.
     static constexpr int kSettleRounds = 4;
-    // Outside events played once the bank recorded her profile's deletion.
+    // Outside events played once the bank recorded her profile's deletion,
+    // when she does not register again (and at most as many before she does).
     static constexpr int kStepsAfterDeletion = 3;
+    // How often she registers again on the phone after a deletion.
+    static constexpr int kRegistersAgainPercent = 60;
 
     bool start();
     void step();
@@ -120,6 +124,16 @@ private:
     bool openHerProfile();
     void logOut();
     void deleteProfile();
+    // After the deletion she registers again on this phone, from the
+    // walkthrough, as a new customer registers, with her own number,
+    // identity and PIN.
+    void registerAgain();
+    // The phone holds no profile of hers now: from the bank's record of a
+    // deletion until she begins registering again.
+    bool noProfile() const;
+    // The seed goes on: she has a profile on the phone, or is to register
+    // again, or the outside events after a deletion are not all played.
+    bool playsOn() const;
     // Brings the app up when it is not running, with a merchant link or without.
     void launch(const std::string& url, const std::string& source);
     // The phone at rest for `seconds` of its clock, in short ticks.
@@ -180,8 +194,17 @@ private:
     int roadStep_ = 0;
     // The log-on screen was in front at the last look.
     bool loggedOut_ = true;
-    // Steps played since the bank recorded her profile's deletion.
+    // Steps played since the bank recorded her profile's deletion (or since
+    // her registration again stopped short of the tab bar).
     int stepsSinceDeletion_ = 0;
+    // Drawn at the first deletion: at which step after it she registers
+    // again, the steps between played as outside events (nullopt: she does
+    // not).
+    bool afterDeletionDrawn_ = false;
+    std::optional<int> registerAfter_;
+    bool registrationStopped_ = false;
+    // The bank holds her new profile: its deletion is a second one.
+    bool herBack_ = false;
     bool running_ = false;
     bool active_ = false;
 };

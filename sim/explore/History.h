@@ -118,10 +118,18 @@ struct ExploredHistory {
     // is drawn too.
     std::vector<int> otherPaymentStarts;
     // The profile deletion: the step the bank recorded it (nullopt: not
-    // deleted), and what left the phone from then on.
+    // deleted), and what left the phone while she had no profile there
+    // (inDeletionWindow, Invariants.h).
     std::optional<int> deletedAt;
     std::vector<ExploredSending> afterDeletion;
-    // Her number and the tokens her phone used before the deletion.
+    // She began registering again on the same phone after the deletion (the
+    // step her registration began; her registration sends her number to the
+    // bank): from then on the phone holds a new profile of hers, and what
+    // the old one did (a Pay, an acceptance) counts for nothing of the new
+    // one's. The new profile's deletion, when the bank recorded it too.
+    std::optional<int> registeringAgainAt;
+    std::optional<int> deletedAgainAt;
+    // Her number and the tokens her phone used for a profile of hers.
     std::string herNumber;
     std::vector<std::string> herTokens;
     // What the app put out: screens, the addresses it opened, its messages

@@ -167,6 +167,13 @@ std::string paidOnce(const ExploredPayment& payment) {
     return payment.pays.empty() ? "" : "transaction " + payment.pays;
 }
 
+// Whether `earlier` and `later` happened to one profile of hers: no
+// registration again began between them.
+bool sameProfile(const ExploredHistory& history, int earlier, int later) {
+    const auto again = history.registeringAgainAt;
+    return !again || earlier >= *again || later < *again;
+}
+
 void checkPayments(const ExploredHistory& history, Findings& found) {
     std::map<std::string, int> times;
     // Each tap of a payment's button and each acceptance lets the bank pay once.
@@ -188,7 +195,7 @@ void checkPayments(const ExploredHistory& history, Findings& found) {
         for (std::size_t i = 0; i < history.acceptances.size() && !accepted; ++i) {
             const auto& acceptance = history.acceptances[i];
             if (acceptanceUsed[i] || acceptance.step > payment.step || payment.pays.empty() ||
-                acceptance.pays != payment.pays)
+                acceptance.pays != payment.pays || !sameProfile(history, acceptance.step, payment.step))
                 continue;
             acceptanceUsed[i] = accepted = true;
         }
@@ -196,7 +203,9 @@ void checkPayments(const ExploredHistory& history, Findings& found) {
         // The latest tap not yet spent on another payment.
         std::optional<std::size_t> tapAt;
         for (std::size_t i = 0; i < history.payTaps.size(); ++i)
-            if (!tapUsed[i] && history.payTaps[i].step <= payment.step) tapAt = i;
+            if (!tapUsed[i] && history.payTaps[i].step <= payment.step &&
+                sameProfile(history, history.payTaps[i].step, payment.step))
+                tapAt = i;
         if (!tapAt) {
             found.add("paid without her Pay",
                       name + ": she tapped no Pay for it" + (payment.pays.empty() ? "" : " nor accepted it"),
@@ -277,19 +286,28 @@ void checkLostAnswers(const ExploredHistory& history, Findings& found) {
 }
 
 void checkDeletion(const ExploredHistory& history, Findings& found) {
-    if (!history.deletedAt) return;
     for (const auto& sent : history.afterDeletion) {
-        if (!carriesHerData(sent.message, history.herNumber, history.herTokens)) continue;
+        if (!inDeletionWindow(history, sent.step) ||
+            !carriesHerData(sent.message, history.herNumber, history.herTokens))
+            continue;
+        const int deleted = history.deletedAgainAt && sent.step >= *history.deletedAgainAt ? *history.deletedAgainAt
+                                                                                           : *history.deletedAt;
         // The watch's message as the transcripts tell it, its secrets left out.
         const std::string kind = sent.to == "watch" ? ": " + describeWatchMessage(sent.message) : "";
         found.add("her data after deletion",
-                  "after her profile was deleted (step " + std::to_string(*history.deletedAt) + "), the " + sent.to +
+                  "after her profile was deleted (step " + std::to_string(deleted) + "), the " + sent.to +
                       " received something of hers" + kind,
                   sent.step);
     }
 }
 
 }  // namespace
+
+bool inDeletionWindow(const ExploredHistory& history, int step) {
+    if (history.deletedAgainAt && step >= *history.deletedAgainAt) return true;
+    if (!history.deletedAt || step < *history.deletedAt) return false;
+    return !history.registeringAgainAt || step < *history.registeringAgainAt;
+}
 
 bool tellsASecret(const std::string& line) {
     static const std::regex secrets([] {

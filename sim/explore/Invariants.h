@@ -20,6 +20,10 @@ struct Violation {
     bool operator==(const Violation&) const = default;
 };
 
+// Whether at `step` the phone held no profile of hers: from the bank's
+// record of a deletion until she began registering again.
+bool inDeletionWindow(const ExploredHistory& history, int step);
+
 // Every violation the history shows, each told once.
 std::vector<Violation> checkInvariants(const ExploredHistory& history);
 

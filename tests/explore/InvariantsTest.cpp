@@ -68,6 +68,9 @@ void refuseW2Registration(ExploredHistory& h, const char* code, const char* stat
     h.answers[1].status = status;
 }
 
+// She began registering again at step 14, after the deletion at step 10.
+void registerAgainAt14(ExploredHistory& h) { h.registeringAgainAt = 14; }
+
 struct Case {
     const char* name;
     std::function<void(ExploredHistory&)> change;
@@ -205,6 +208,57 @@ INSTANTIATE_TEST_SUITE_P(
              [](ExploredHistory& h) {
                  h.deletedAt.reset();
                  h.afterDeletion.push_back({"watch", platform::Value::object({{"MobileNumber", kHerNumber}}), 3});
+             },
+             nullptr},
+        // She registers again on the phone at step 14: her number to the
+        // watch before that is a leak; her registration's calls from then on
+        // are hers to make.
+        Case{"herNumberToTheWatchBeforeRegisteringAgain",
+             [](ExploredHistory& h) {
+                 registerAgainAt14(h);
+                 h.afterDeletion.push_back({"watch", platform::Value::object({{"MobileNumber", kHerNumber}}), 13});
+             },
+             "her data after deletion"},
+        Case{"herRegistrationAgain",
+             [](ExploredHistory& h) {
+                 registerAgainAt14(h);
+                 h.afterDeletion.push_back(
+                     {"bank", platform::Value::object({{"number", kHerNumber}, {"sentToken", ""}, {"body", "{}"}}), 14});
+                 h.afterDeletion.push_back({"watch", platform::Value::object({{"MobileNumber", kHerNumber}}), 16});
+             },
+             nullptr},
+        // Her new profile deleted too (step 30): the window opens again.
+        Case{"herNumberToTheWatchAfterTheNewProfilesDeletion",
+             [](ExploredHistory& h) {
+                 registerAgainAt14(h);
+                 h.deletedAgainAt = 30;
+                 h.afterDeletion.push_back({"watch", platform::Value::object({{"MobileNumber", kHerNumber}}), 20});
+                 h.afterDeletion.push_back({"watch", platform::Value::object({{"MobileNumber", kHerNumber}}), 31});
+             },
+             "her data after deletion"},
+        // A Pay or an acceptance of her deleted profile pays nothing of the new one's.
+        Case{"tillPaidOnTheNewProfileWithTheOldOnesPay",
+             [](ExploredHistory& h) {
+                 h.payTaps.push_back({15000, "", 9, std::nullopt});
+                 registerAgainAt14(h);
+                 h.paid.push_back({"8001", "", "KT-5", 15000, 16, "", "the till"});
+             },
+             "paid without her Pay"},
+        Case{"requestPaidOnTheNewProfileWithTheOldOnesAcceptance",
+             [](ExploredHistory& h) {
+                 h.acceptances.push_back({"TX-1003", 9});
+                 registerAgainAt14(h);
+                 h.paid.push_back({"SU-5001", "", "TX-1003", 12000, 16, "TX-1003", "a merchant's request"});
+             },
+             "paid without her Pay"},
+        Case{"tillPaidOnTheNewProfileWithItsOwnPay",
+             [](ExploredHistory& h) {
+                 h.payTaps.push_back({15000, "", 9, std::nullopt});
+                 registerAgainAt14(h);
+                 h.payTaps.push_back({15000, "", 15, std::nullopt});
+                 h.paymentCalls.push_back(15);
+                 h.outcomesTold.push_back(16);
+                 h.paid.push_back({"8001", "", "KT-5", 15000, 16, "", "the till"});
              },
              nullptr},
         Case{"pinInTheTranscript", [](ExploredHistory& h) { h.outputs.push_back({std::string("she types ") + kHerPin, 2}); },
