@@ -1058,8 +1058,11 @@ void Explorer::readBank() {
                                 {"sentToken", token},
                                 {"body", record.body}}),
                  step_});
-        } else if (!token.empty() &&
+            if (!token.empty()) noOnesTokens_.insert(token);
+        } else if (!token.empty() && !noOnesTokens_.contains(token) &&
                    std::find(history_.herTokens.begin(), history_.herTokens.end(), token) == history_.herTokens.end()) {
+            // A token the phone was given while it held no profile of hers is
+            // no one's, though her registration goes on with it.
             history_.herTokens.push_back(token);
         }
         if (paysOrAsks(record.path)) {

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,8 @@ private:
     bool afterDeletionDrawn_ = false;
     std::optional<int> registerAfter_;
     bool registrationStopped_ = false;
+    // The tokens the phone sent while it held no profile of hers.
+    std::set<std::string> noOnesTokens_;
     // The bank holds her new profile: its deletion is a second one.
     bool herBack_ = false;
     bool running_ = false;
