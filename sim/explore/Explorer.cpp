@@ -1010,6 +1010,7 @@ bool Explorer::noProfile() const { return inDeletionWindow(history_, step_); }
 
 void Explorer::registerAgain() {
     log("step " + std::to_string(step_) + ": she registers again on this phone, with her own number");
+    run_->note("her profile deleted, she registers again on this phone with her own number");
     // What left the phone before her registration began is the deletion's.
     readBank();
     readSendings();

@@ -1,5 +1,6 @@
 # Plays seed SEED of EXPLORE twice, each in its own process, and fails unless
-# the two event logs are the same line for line and each played something.
+# the two event logs are the same line for line and each played something
+# (and, with EXPECT, the event it names).
 foreach(play 1 2)
   execute_process(COMMAND ${EXPLORE} --seed ${SEED} --steps ${STEPS} OUTPUT_VARIABLE log${play} RESULT_VARIABLE status${play})
   if(status${play} GREATER 1)
@@ -10,6 +11,10 @@ string(REGEX MATCHALL "\nstep [0-9]+:" steps "${log1}")
 list(LENGTH steps played)
 if(played LESS ${STEPS})
   message(FATAL_ERROR "seed ${SEED} played ${played} steps of ${STEPS}:\n${log1}")
+endif()
+# With EXPECT, the seed must play the event it names (the road it is there for).
+if(DEFINED EXPECT AND NOT log1 MATCHES "${EXPECT}")
+  message(FATAL_ERROR "seed ${SEED} no longer plays \"${EXPECT}\":\n${log1}")
 endif()
 if(NOT log1 STREQUAL log2)
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/replay-1.log "${log1}")
