@@ -119,8 +119,11 @@ bool DeviceRun::waitOnVirtualClock(const std::string& what, const std::function<
     // that scrolls a list posts the list's layout, and a loop asking it
     // would run those tasks for ever instead of giving up in time.
     while (!(done = shown()) && std::chrono::steady_clock::now() < deadline) {
-        // Real time for the network, the same time again for the phone's clock.
-        loop.runUntil(nullptr, kTick);
+        // Real time for the network, the same time again for the phone's
+        // clock; with the bank answering on the phone's clock no network
+        // runs in real time, and the loop only has to turn.
+        if (options_.answersOnPhoneTime) loop.runUntilIdle();
+        else loop.runUntil(nullptr, kTick);
         if (printsOnTheWay) printIfChanged();
         movePhoneClock(kTick);
     }
