@@ -2,6 +2,7 @@
 
 #include "shell/AppDelegateExtension.h"
 #include "shell/LoadingOverlay.h"
+#include "shell/OutcomeHold.h"
 #include "shell/ShellBridges.h"
 #include "shell/ShellNotifications.h"
 #include "shell/ShellScreens.h"
@@ -113,6 +114,11 @@ std::shared_ptr<ui::ViewController> AppDelegate::makeWalkthroughRoot() {
 void AppDelegate::replaceRootViewController(const std::shared_ptr<ui::ViewController>& root) {
     auto window = this->window();
     if (!window) return;
+    // Every screen of hers goes with the old first screen, a paying one too,
+    // whoever still holds it: no outcome is left to draw, so nothing waits
+    // for one (the log-on screen the watch's request puts up comes this way,
+    // not through a logout).
+    OutcomeHold::shared().releaseAll();
     if (auto old = window->rootViewController(); old && old->presentedViewController())
         old->dismissViewControllerAnimated(false);
     window->setRootViewController(root);
