@@ -127,6 +127,11 @@ void AppDelegate::replaceRootViewController(const std::shared_ptr<ui::ViewContro
 void AppDelegate::applicationFirstLaunchActivity() {
     sessionPresence_.loggedOff();
     isLuanchedApp_ = true;
+    // A first screen chosen ends the launch, whoever chose it: when the
+    // launch's own chain failed and her watch's log-on request chose it, no
+    // chain would ever say the launch is over, and no return to the app would
+    // resume what waits (a merchant app's order).
+    isFromApplicationLunch_ = false;
     isBankIdRequired_ = false;
 
     const std::string launched = bridge::userDefaultText(kLaunchedFirstTimeKey);
