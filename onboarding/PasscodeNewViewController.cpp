@@ -468,7 +468,14 @@ void PasscodeNewViewController::sendWatchMessage(const std::string& dataType) {
 }
 
 void PasscodeNewViewController::withRequestToken(std::function<void()> step) {
-    kesto::withRequestToken(true, std::move(step), {});
+    // A chain that ends without a token has told her why; the digits she typed
+    // go, so she can type them again (a full row of dots takes no more).
+    kesto::withRequestToken(true, std::move(step), [weak = weakSelf()] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->clearEntry();
+        if (self->txtTemp_) self->txtTemp_->becomeFirstResponder();
+    });
 }
 
 }  // namespace kesto

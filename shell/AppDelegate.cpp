@@ -2,6 +2,7 @@
 
 #include "shell/AppDelegateExtension.h"
 #include "shell/LoadingOverlay.h"
+#include "shell/OutcomeHold.h"
 #include "shell/ShellBridges.h"
 #include "shell/ShellNotifications.h"
 #include "shell/ShellScreens.h"
@@ -113,6 +114,11 @@ std::shared_ptr<ui::ViewController> AppDelegate::makeWalkthroughRoot() {
 void AppDelegate::replaceRootViewController(const std::shared_ptr<ui::ViewController>& root) {
     auto window = this->window();
     if (!window) return;
+    // Every screen of hers goes with the old first screen, a paying one too,
+    // whoever still holds it: no outcome is left to draw, so nothing waits
+    // for one (the log-on screen the watch's request puts up comes this way,
+    // not through a logout).
+    OutcomeHold::shared().releaseAll();
     if (auto old = window->rootViewController(); old && old->presentedViewController())
         old->dismissViewControllerAnimated(false);
     window->setRootViewController(root);
@@ -121,6 +127,11 @@ void AppDelegate::replaceRootViewController(const std::shared_ptr<ui::ViewContro
 void AppDelegate::applicationFirstLaunchActivity() {
     sessionPresence_.loggedOff();
     isLuanchedApp_ = true;
+    // A first screen chosen ends the launch, whoever chose it: when the
+    // launch's own chain failed and her watch's log-on request chose it, no
+    // chain would ever say the launch is over, and no return to the app would
+    // resume what waits (a merchant app's order).
+    isFromApplicationLunch_ = false;
     isBankIdRequired_ = false;
 
     const std::string launched = bridge::userDefaultText(kLaunchedFirstTimeKey);

@@ -150,32 +150,55 @@ void SessionChain::openChannelforDHA(bool indicator, Completion block) {
         getRequestToken(true, indicator, std::move(block));
         return;
     }
+    if (agreeing_) {
+        waitingForChannel_.emplace_back(indicator, std::move(block));
+        return;
+    }
     if (!Utils::isReachableOnNetWork()) {
         offlineFailure();
         return;
     }
     auto service = std::make_shared<UtilityServiceAccess>();
     service->setIsActivityIndicatorRequired(indicator);
-    notSent(service->openChannelForDHA(
+    agreeing_ = true;
+    const bool sent = service->openChannelForDHA(
         deviceId(), [self = shared_from_this(), block = std::move(block)](const CallOutcome& answer) {
             self->openChannelAnswered(block, answer);
-        }));
+        });
+    notSent(sent);
+    if (!sent) channelAgreementEnded();
+}
+
+void SessionChain::channelAgreementEnded() {
+    agreeing_ = false;
+    // Each goes on a later turn, as a run just started would: with the key
+    // now held, to its token; else with an agreement of its own, one at a time.
+    for (auto& [indicator, block] : std::exchange(waitingForChannel_, {}))
+        platform::MainLoop::main().post(
+            [self = shared_from_this(), indicator, block = std::move(block)]() mutable {
+                self->openChannelforDHA(indicator, std::move(block));
+            });
 }
 
 void SessionChain::openChannelAnswered(Completion block, const CallOutcome& answer) {
     if (!answer.isReplied()) {
         transportFailure(answer);
+        channelAgreementEnded();
         return;
     }
     OpenChannelForDHA parser;
     const CallOutcome outcome = answer.judged(parser.parseJSONResponse(answer.body()));
     if (!outcome.isSuccess()) {
         serviceCodeFailure(outcome.replyCode());
+        channelAgreementEnded();
         return;
     }
     const auto cnonce = agreeChannelKey(parser.length(), parser.primeNumber(), parser.generator(),
                                         parser.keySharedByServer());
-    if (!cnonce) return;
+    if (!cnonce) {
+        channelAgreementEnded();
+        return;
+    }
     finalizeChannelWithBlock(true, *cnonce, std::move(block));
 }
 
@@ -244,6 +267,7 @@ void SessionChain::finalizeChannelWithBlock(bool indicator, const Text& cnonce, 
     if (!Utils::isReachableOnNetWork()) {
         pendingChannelKey_.reset();
         offlineFailure();
+        channelAgreementEnded();
         return;
     }
     const Text publicKey = TFLEncodeDecode::encodeByBase64(bytesOf(Utils::getKeySharedWithServer().value_or("")));
@@ -256,6 +280,7 @@ void SessionChain::finalizeChannelWithBlock(bool indicator, const Text& cnonce, 
         });
     if (!sent) pendingChannelKey_.reset();
     notSent(sent);
+    if (!sent) channelAgreementEnded();
 }
 
 void SessionChain::finalizeAnswered(bool indicator, Completion block, const CallOutcome& answer) {
@@ -263,17 +288,20 @@ void SessionChain::finalizeAnswered(bool indicator, Completion block, const Call
     pendingChannelKey_.reset();
     if (!answer.isReplied()) {
         transportFailure(answer);
+        channelAgreementEnded();
         return;
     }
     FinalizeChannelForDHA parser;
     const CallOutcome outcome = answer.judged(parser.parseJSONResponse(answer.body()));
     if (!outcome.isSuccess()) {
         serviceCodeFailure(outcome.replyCode());
+        channelAgreementEnded();
         return;
     }
     // The server agreed: from now on the key is held for the process.
     if (channelKey) Utils::setSHA512EncryptedKey(channelKey);
     getRequestToken(true, indicator, std::move(block));
+    channelAgreementEnded();
 }
 
 // ---- step 3 ----------------------------------------------------------------

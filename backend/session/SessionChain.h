@@ -16,12 +16,19 @@
 //
 // One instance lives on the application delegate for the process (made with
 // std::make_shared); each step makes its own service object. A run ends at its
-// first failure and is never retried by itself. Main thread only.
+// first failure and is never retried by itself. One channel is agreed at a
+// time: the server keeps one channel for the device, so two agreements at once
+// could leave the phone holding one key and the server the other, and every
+// later call of the session refused. A run started while a channel is being
+// agreed waits for that agreement and goes on from it (with its key, to its
+// own token; after a failure, with an agreement of its own). Main thread only.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/Types.h"
 #include "platform/Value.h"
@@ -66,6 +73,9 @@ public:
     // The channel key derived in step 1 and waiting for the server's
     // confirmation (nil when none waits).
     const Text& pendingChannelKey() const { return pendingChannelKey_; }
+    // A channel is being agreed (step 1 or 2 is on its way), and how many runs wait for it.
+    bool isAgreeingChannel() const { return agreeing_; }
+    size_t runsWaitingForChannel() const { return waitingForChannel_.size(); }
 
 private:
     void openChannelAnswered(Completion block, const CallOutcome& answer);
@@ -92,8 +102,13 @@ private:
     void notSent(bool sent) const;
     static void hideLoader();
     void sendKeyMessageToWatch() const;
+    // The agreement under way ended, agreed or failed (its failure already
+    // reported): the runs that waited for it go on.
+    void channelAgreementEnded();
 
     Text pendingChannelKey_;
+    bool agreeing_ = false;
+    std::vector<std::pair<bool, Completion>> waitingForChannel_;  // each run's loader choice and completion
 };
 
 }  // namespace kesto

@@ -3,6 +3,8 @@
 // loopback HTTPS with the pinned test certificate and the 2048-bit group.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "backend/session/SessionChain.h"
@@ -85,6 +87,47 @@ TEST_F(SessionChainEndToEndTest, ChainOpensTheSessionOverPinnedHttps) {
     platform::MainLoop::main().runUntilIdle();
     EXPECT_EQ(completions, 2);
     EXPECT_TRUE(env.host->eventsStartingWith("applicationFirstLaunchActivity").empty());
+}
+
+// Two runs start at once (the launch's and a return's, say) while the server
+// is slow to open the first one's channel: the server keeps one channel for
+// the device, so the phone agrees one channel only. Both runs reach a token
+// under the key the server holds, each completion runs once, and a later run
+// is not refused.
+TEST_F(SessionChainEndToEndTest, TwoRunsAtOnceAgreeOneChannel) {
+    kesto::Utils::setMobileNumberInKeychain(std::string("91234567"));
+    kesto::sim::BackendDouble::Fault slow;
+    slow.delay = std::chrono::milliseconds(800);
+    slow.once = true;
+    env.backend->setFault("OPEN_CHANNEL_FOR_DHA_URL", slow);
+    auto chain = std::make_shared<kesto::SessionChain>();
+    int first = 0;
+    int second = 0;
+    chain->openChannelforDHA([&] { ++first; });
+    chain->openChannelforDHA([&] { ++second; });
+    runChain([&] { return (first == 1 && second == 1) || !env.app->events.empty(); });
+    platform::MainLoop::main().runUntilIdle();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    EXPECT_TRUE(env.app->events.empty()) << ::testing::PrintToString(env.app->events);
+    const auto keys = env.backend->endpointKeys();
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "OPEN_CHANNEL_FOR_DHA_URL"), 1)
+        << ::testing::PrintToString(keys);
+    const auto deviceId = platform::DeviceInfo::current().identifierForVendor();
+    EXPECT_TRUE(env.backend->channelKeyFor(deviceId) ==
+                kesto::TFLEncodeDecode::decodeBase64WithString(kesto::Utils::getSHA512EncryptedKey()))
+        << "the phone holds the channel key the server holds";
+
+    // The next run goes straight to its token, and the server unwraps its data key.
+    env.backend->clearRecords();
+    int third = 0;
+    chain->openChannelforDHA([&] { ++third; });
+    runChain([&] { return third == 1 || !env.app->events.empty(); });
+    EXPECT_EQ(third, 1) << ::testing::PrintToString(env.app->events);
+    ASSERT_TRUE(kesto::Utils::getTokenID());
+    EXPECT_TRUE(env.backend->dataKeyFor(*kesto::Utils::getTokenID()) ==
+                kesto::TFLEncodeDecode::decodeBase64WithString(kesto::Utils::getRandomKey()))
+        << "the server unwrapped the data key the phone made";
 }
 
 // The server picks the group and the exponent length, and the accepted ranges

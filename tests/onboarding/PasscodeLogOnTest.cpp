@@ -303,6 +303,23 @@ TEST_F(PasscodeLogOnTest, AttemptEndsWhenTheTokenStepFails) {
     ASSERT_TRUE(app.typeAndWait("1357", AppOnDouble::tabBarShown));
 }
 
+// Her PIN needs a session first, and the chain that opens it fails: she is
+// told why, the dots she typed go, and she can type her PIN again (a full row
+// of dots took no more digits, so nothing she typed did anything).
+TEST_F(PasscodeLogOnTest, AChainThatFailsBeforeTheLogOnLeavesTheEntryEmpty) {
+    Utils::setDeviceTokenId(std::string());
+    Utils::setSHA512EncryptedKey(std::nullopt);
+    sim::BackendDouble::Fault broken;
+    broken.status = 500;
+    broken.once = true;
+    app.backend->setFault("OPEN_CHANNEL_FOR_DHA_URL", broken);
+    ASSERT_TRUE(app.typeAndWait("1357", [&] { return AppOnDouble::frontAlert() != nullptr && AppOnDouble::settled(); }));
+    EXPECT_TRUE(app.logOns().empty());
+    EXPECT_EQ(screen->passcodeView()->mutablePasscode(), "");
+    AppOnDouble::frontAlert()->dismissWithClickedButtonIndex(0, false);
+    ASSERT_TRUE(app.typeAndWait("1357", AppOnDouble::tabBarShown));
+}
+
 TEST_F(PasscodeLogOnTest, AttemptEndsWithoutNetwork) {
     AppDelegate::shared()->setIsInterNetAvailbaleOrnot(false);
     ASSERT_TRUE(app.typeAndWait("1357", [&] { return AppOnDouble::frontAlert() != nullptr; }));

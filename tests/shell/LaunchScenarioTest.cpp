@@ -30,6 +30,7 @@
 #include "sim/server/BackendDoubleServer.h"
 #include "sim/server/TestPki.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace kesto::testing {
@@ -223,6 +224,35 @@ TEST_F(LaunchScenarioTest, ServiceDownScreenIsLeftByReturningAndTheChainRunsAgai
         }
         TearDown();
     }
+}
+
+// The launch's chain fails (the bank refuses its token) and the first screen
+// is chosen another way: her watch asks her to log on. The launch is over
+// then, as after her log-on: her next return resumes a merchant app's order
+// that waits (its session token is asked for, so its merchant is validated
+// and its time limit runs), where before nothing ever would.
+TEST_F(LaunchScenarioTest, AFirstScreenChosenAfterAFailedLaunchChainEndsTheLaunch) {
+    returningUser();
+    fault("REQUEST_UNAUTHORIZED_TOKEN_URL", 5001, true);
+    launch();
+    environment->runUntilIdle();
+    ASSERT_TRUE(app->isFromApplicationLunch());
+    ASSERT_EQ(frontAlertMessages().size(), 1u);
+    ui::testing::answerAlert(0);
+
+    app->applicationFirstLaunchActivity();
+    ASSERT_NE(pinScreen(), nullptr);
+    EXPECT_FALSE(app->isFromApplicationLunch());
+
+    app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp));
+    backend->clearRecords();
+    driver->enterBackground();
+    driver->enterForeground();
+    environment->runUntilIdle();
+    const auto keys = backend->endpointKeys();
+    EXPECT_NE(std::find(keys.begin(), keys.end(), "REQUEST_UNAUTHORIZED_TOKEN_URL"), keys.end())
+        << ::testing::PrintToString(keys);
+    app->setObjExternalPaymentRequest(nullptr);
 }
 
 TEST_F(LaunchScenarioTest, IdleTimeOutUsesTheConfiguredMinutes) {

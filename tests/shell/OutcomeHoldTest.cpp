@@ -305,21 +305,34 @@ TEST_F(OutcomeHoldTest, ALinkDuringAMerchantAppsOrderAtTheBankGoesToItsCoordinat
     EXPECT_EQ(log->count("interApp.handleOpenUrl " + link), 1u);
 }
 
-TEST_F(OutcomeHoldTest, ALogoutEndsTheHoldAndTheLinkStillReachesItsMerchantApp) {
-    logIn();
-    auto token = hold().take();
-    const std::string link = "kesto://inapp?orderID=SQ2";
-    app->openURL(link, "test.hotel");
-    platform::MainLoop::main().runUntilIdle();
-    EXPECT_EQ(log->count("interApp.handleOpenUrl " + link), 0u);
-    manager->logoutApplication();
-    EXPECT_FALSE(hold().holding());
-    pass(OutcomeHold::kHandOnDelay);
-    EXPECT_EQ(log->count("interApp.handleOpenUrl " + link), 1u);
-    // The screen that held the token goes later: nothing is handed on again.
-    token.release();
-    pass(OutcomeHold::kHandOnDelay * 2);
-    EXPECT_EQ(log->count("interApp.handleOpenUrl " + link), 1u);
+// Her screens go with a logout, or with a new first screen (the log-on
+// screen the watch's request puts up, the first screen after the service-down
+// one): the hold ends, whoever still has the paying screen, and the link
+// still reaches its merchant app, once.
+TEST_F(OutcomeHoldTest, WhenHerScreensGoTheHoldEndsAndTheLinkStillReachesItsMerchantApp) {
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"a logout", [&] { manager->logoutApplication(); }},
+        {"a new first screen", [&] { app->applicationFirstLaunchActivity(); }},
+    };
+    for (const auto& [name, screensGo] : ways) {
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        logIn();
+        auto token = hold().take();
+        const std::string link = "kesto://inapp?orderID=SQ2";
+        app->openURL(link, "test.hotel");
+        platform::MainLoop::main().runUntilIdle();
+        EXPECT_EQ(log->count("interApp.handleOpenUrl " + link), 0u);
+        screensGo();
+        EXPECT_FALSE(hold().holding());
+        pass(OutcomeHold::kHandOnDelay);
+        EXPECT_EQ(log->count("interApp.handleOpenUrl " + link), 1u);
+        // The screen that held the token goes later: nothing is handed on again.
+        token.release();
+        pass(OutcomeHold::kHandOnDelay * 2);
+        EXPECT_EQ(log->count("interApp.handleOpenUrl " + link), 1u);
+    }
 }
 
 }  // namespace
