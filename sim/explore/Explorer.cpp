@@ -578,6 +578,11 @@ void Explorer::kill() { endAndLaunch(true); }
 
 void Explorer::endAndLaunch(bool kill) {
     log("step " + std::to_string(step_) + (kill ? ": the phone kills the app" : ": she ends the app"));
+    endApp(kill);
+    if (random_.chance(60)) toForeground();
+}
+
+void Explorer::endApp(bool kill) {
     ended();
     // Her merchant apps open this start's orders again, not an ended one's.
     linksOpened_.clear();
@@ -589,7 +594,6 @@ void Explorer::endAndLaunch(bool kill) {
     }
     running_ = false;
     active_ = false;
-    if (random_.chance(60)) toForeground();
 }
 
 void Explorer::push() {
@@ -1019,16 +1023,13 @@ void Explorer::registerAgain() {
     // The bank's faults still waiting were drawn for her deleted profile's calls.
     run_->backend().clearFaults();
     if (!appRunning() || !active_) toForeground();
-    for (int alert = 0; alert < 3 && appRunning() && answerAlert(); ++alert) {
-    }
+    // She answers what the app asks her first (three alerts at most).
+    int alerts = 0;
+    while (alerts < 3 && appRunning() && answerAlert()) ++alerts;
     if (appRunning() && !ui::TextDump::describeChain().ends_with("> DemoViewController")) {
         // She starts from the walkthrough the app opens with.
         log("  the walkthrough is not in front: she ends the app and opens it again");
-        ended();
-        linksOpened_.clear();
-        run_->endApp();
-        running_ = false;
-        active_ = false;
+        endApp(false);
         toForeground();
     }
     if (!appRunning()) return;
@@ -1166,8 +1167,8 @@ void Explorer::readBank() {
         // profile's once the bank has it).
         const bool hasHer = world.customerWithMobileNumber(history_.herNumber) != nullptr;
         if (hasHer && history_.registeringAgainAt) herBack_ = true;
-        const bool deleted = !history_.deletedAt || (herBack_ && !history_.deletedAgainAt);
-        if (deleted && !hasHer) {
+        const bool deletable = !history_.deletedAt || (herBack_ && !history_.deletedAgainAt);
+        if (deletable && !hasHer) {
             (history_.deletedAt ? history_.deletedAgainAt : history_.deletedAt) = step_;
             history_.endings.push_back(step_);
             log(std::string("  the bank recorded the deletion of her ") + (herBack_ ? "new " : "") + "profile");

@@ -115,6 +115,8 @@ private:
     void endInOrder();
     void kill();
     void endAndLaunch(bool kill);
+    // The app ends (killed, or ended in order) and stays ended.
+    void endApp(bool kill);
     void push();
     void notificationAction();
     void watchRequest();
