@@ -81,6 +81,17 @@ protected:
         backend->setFault(endpoint, f);
     }
     bool launchImageShown() const { return coverCount(root()->view()) == 1; }
+    // Her launch whose chain the bank refuses its token: she answers the
+    // chain's one alert and the app stays launching, on its launch image.
+    bool launchWhoseChainFails() {
+        returningUser();
+        fault("REQUEST_UNAUTHORIZED_TOKEN_URL", 5001, true);
+        launch();
+        environment->runUntilIdle();
+        if (!app->isFromApplicationLunch() || frontAlertMessages().size() != 1) return false;
+        ui::testing::answerAlert(0);
+        return true;
+    }
     std::shared_ptr<FakePasscodeScreen> pinScreen() const {
         return std::dynamic_pointer_cast<FakePasscodeScreen>(rootScreen());
     }
@@ -232,13 +243,7 @@ TEST_F(LaunchScenarioTest, ServiceDownScreenIsLeftByReturningAndTheChainRunsAgai
 // that waits (its session token is asked for, so its merchant is validated
 // and its time limit runs), where before nothing ever would.
 TEST_F(LaunchScenarioTest, AFirstScreenChosenAfterAFailedLaunchChainEndsTheLaunch) {
-    returningUser();
-    fault("REQUEST_UNAUTHORIZED_TOKEN_URL", 5001, true);
-    launch();
-    environment->runUntilIdle();
-    ASSERT_TRUE(app->isFromApplicationLunch());
-    ASSERT_EQ(frontAlertMessages().size(), 1u);
-    ui::testing::answerAlert(0);
+    ASSERT_TRUE(launchWhoseChainFails());
 
     app->applicationFirstLaunchActivity();
     ASSERT_NE(pinScreen(), nullptr);
@@ -261,12 +266,7 @@ TEST_F(LaunchScenarioTest, AFirstScreenChosenAfterAFailedLaunchChainEndsTheLaunc
 // chain's failure) instead of waiting for ever; a link that comes while that
 // run is under way starts no second one.
 TEST_F(LaunchScenarioTest, ALinkToTheAppInFrontAfterAFailedLaunchOpensTheSessionAgain) {
-    returningUser();
-    fault("REQUEST_UNAUTHORIZED_TOKEN_URL", 5001, true);
-    launch();
-    environment->runUntilIdle();
-    ASSERT_TRUE(app->isFromApplicationLunch());
-    ui::testing::answerAlert(0);
+    ASSERT_TRUE(launchWhoseChainFails());
     ASSERT_EQ(application->applicationState(), ui::ApplicationState::Active);
 
     backend->clearRecords();
