@@ -127,6 +127,14 @@ public:
     void setApplicationIsActiveIwatch(bool v) { applicationIsActiveIwatch_ = v; }
     bool isFromApplicationLunch() const { return isFromApplicationLunch_; }
     void setIsFromApplicationLunch(bool v);
+    // Opens the session for the launch (the launch's own run, or a return's
+    // before a first screen was chosen); the launch ends with its token.
+    void openLaunchSession();
+    // A link came while the app is in front and its launch is unfinished,
+    // every run for it having failed (no network, an answer lost): the session
+    // is opened again, as a return to the app would, or nothing would ever
+    // serve the order the link made. Nothing while a run is still under way.
+    void resumeFailedLaunch();
     bool isP2bRequired() const { return isP2bRequired_; }
     void setIsP2bRequired(bool v) override { isP2bRequired_ = v; }
     bool isAppNewDownload() const override { return isAppNewDownload_; }
@@ -373,6 +381,9 @@ private:
     // Set from the watch link's thread, read on the main thread.
     std::atomic<bool> applicationIsActiveIwatch_ = false;
     bool isFromApplicationLunch_ = false;
+    // Runs of the chain for the launch that have neither reached a token nor
+    // been given up by the chain.
+    int launchRunsUnderWay_ = 0;
     bool isP2bRequired_ = false;
     bool isAppNewDownload_ = false;
     bool IsInterNetAvailbaleOrnot_ = false;

@@ -505,7 +505,12 @@ void AppDelegateExtension::openURLProcessingforInapp(const std::string& url, con
         if (auto state = services().inAppPaymentState) state->setAppIdentifierString(sourceApplication);
         if (auto coordinator = services().interAppCoordinator) coordinator->handleOpenUrl(url);
         // Resumed as a return to the app resumes it.
-        if (alreadyActive && waitingInAppRequest() && !app()->isFromApplicationLunch()) self->chekInActivityLogout();
+        if (alreadyActive && waitingInAppRequest()) {
+            if (!app()->isFromApplicationLunch())
+                self->chekInActivityLogout();
+            else
+                app()->resumeFailedLaunch();
+        }
     });
 }
 

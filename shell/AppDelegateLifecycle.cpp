@@ -46,6 +46,31 @@ void openSession(bool indicator, std::function<void()> completion) {
 
 // ---------------------------------------------------------------- launch
 
+void AppDelegate::openLaunchSession() {
+    // The run counts until the chain is done with its completion: run after
+    // the token, or let go of unrun after a failure it reported. The last
+    // copy of the completion going tells that.
+    struct RunUnderWay {
+        std::weak_ptr<AppDelegate> app;
+        ~RunUnderWay() {
+            if (auto self = app.lock()) --self->launchRunsUnderWay_;
+        }
+    };
+    ++launchRunsUnderWay_;
+    auto run = std::make_shared<RunUnderWay>();
+    run->app = weak_from_this();
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    openSession(true, [weakSelf, run] {
+        if (auto self = weakSelf.lock()) self->setIsFromApplicationLunch(false);
+    });
+}
+
+void AppDelegate::resumeFailedLaunch() {
+    if (isLuanchedApp_ || !isFromApplicationLunch_ || launchRunsUnderWay_ > 0) return;
+    removeSpalshImage();
+    openLaunchSession();
+}
+
 bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, const platform::Value& launchOptions) {
     // A deletion she confirmed ends before anything of hers is read or shown:
     // the first screen is then the walkthrough, never her passcode screen.
@@ -112,9 +137,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
 
     // The first screen is chosen when the chain's configuration step answers.
     isFromApplicationLunch_ = true;
-    openSession(true, [weakSelf] {
-        if (auto self = weakSelf.lock()) self->setIsFromApplicationLunch(false);
-    });
+    openLaunchSession();
 
     updateMyLocation();
     return true;
@@ -218,9 +241,7 @@ void AppDelegate::applicationDidBecomeActive(ui::Application& application) {
         } else if (self->isApplicationDidEnterBackGround_) {
             // The first screen was never chosen: the whole chain runs again.
             self->removeSpalshImage();
-            openSession(true, [weakSelf] {
-                if (auto again = weakSelf.lock()) again->setIsFromApplicationLunch(false);
-            });
+            self->openLaunchSession();
         }
         if (!self->isFromApplicationLunch_) AppDelegateExtension::sharedManager()->chekInActivityLogout();
         self->isApplicationDidEnterBackGround_ = false;

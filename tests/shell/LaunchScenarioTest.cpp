@@ -81,6 +81,17 @@ protected:
         backend->setFault(endpoint, f);
     }
     bool launchImageShown() const { return coverCount(root()->view()) == 1; }
+    // Her launch whose chain the bank refuses its token: she answers the
+    // chain's one alert and the app stays launching, on its launch image.
+    bool launchWhoseChainFails() {
+        returningUser();
+        fault("REQUEST_UNAUTHORIZED_TOKEN_URL", 5001, true);
+        launch();
+        environment->runUntilIdle();
+        if (!app->isFromApplicationLunch() || frontAlertMessages().size() != 1) return false;
+        ui::testing::answerAlert(0);
+        return true;
+    }
     std::shared_ptr<FakePasscodeScreen> pinScreen() const {
         return std::dynamic_pointer_cast<FakePasscodeScreen>(rootScreen());
     }
@@ -232,13 +243,7 @@ TEST_F(LaunchScenarioTest, ServiceDownScreenIsLeftByReturningAndTheChainRunsAgai
 // that waits (its session token is asked for, so its merchant is validated
 // and its time limit runs), where before nothing ever would.
 TEST_F(LaunchScenarioTest, AFirstScreenChosenAfterAFailedLaunchChainEndsTheLaunch) {
-    returningUser();
-    fault("REQUEST_UNAUTHORIZED_TOKEN_URL", 5001, true);
-    launch();
-    environment->runUntilIdle();
-    ASSERT_TRUE(app->isFromApplicationLunch());
-    ASSERT_EQ(frontAlertMessages().size(), 1u);
-    ui::testing::answerAlert(0);
+    ASSERT_TRUE(launchWhoseChainFails());
 
     app->applicationFirstLaunchActivity();
     ASSERT_NE(pinScreen(), nullptr);
@@ -253,6 +258,31 @@ TEST_F(LaunchScenarioTest, AFirstScreenChosenAfterAFailedLaunchChainEndsTheLaunc
     EXPECT_NE(std::find(keys.begin(), keys.end(), "REQUEST_UNAUTHORIZED_TOKEN_URL"), keys.end())
         << ::testing::PrintToString(keys);
     app->setObjExternalPaymentRequest(nullptr);
+}
+
+// The launch's chain fails and she stays on the launch image; a merchant
+// app's link then reaches the app in front. As a return to the app would,
+// the link opens the session again, so its order is served (or told the
+// chain's failure) instead of waiting for ever; a link that comes while that
+// run is under way starts no second one.
+TEST_F(LaunchScenarioTest, ALinkToTheAppInFrontAfterAFailedLaunchOpensTheSessionAgain) {
+    ASSERT_TRUE(launchWhoseChainFails());
+    ASSERT_EQ(application->applicationState(), ui::ApplicationState::Active);
+
+    backend->clearRecords();
+    const std::string link =
+        "kesto://inapp?version=1&action=inAppPayment&appID=bryggen-app-1&amount=15000&orderID=A1"
+        "&merchantSerialNumber=400101&fallbackURL=bryggen%3A%2F%2Fdone";
+    manager->openURLProcessingforInapp(link, "test.kesto.bryggen");
+    std::string second = link;
+    second.replace(second.find("orderID=A1"), 10, "orderID=A2");
+    manager->openURLProcessingforInapp(second, "test.kesto.bryggen");
+    environment->runUntilIdle();
+    const auto keys = backend->endpointKeys();
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "REQUEST_UNAUTHORIZED_TOKEN_URL"), 1)
+        << ::testing::PrintToString(keys);
+    EXPECT_FALSE(app->isFromApplicationLunch());
+    EXPECT_NE(pinScreen(), nullptr);
 }
 
 TEST_F(LaunchScenarioTest, IdleTimeOutUsesTheConfiguredMinutes) {
