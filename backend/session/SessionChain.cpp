@@ -173,9 +173,9 @@ void SessionChain::channelAgreementEnded() {
     agreeing_ = false;
     // Each goes on a later turn, as a run just started would: with the key
     // now held, to its token; else with an agreement of its own, one at a time.
-    for (auto& [indicator, block] : std::exchange(waitingForChannel_, {}))
+    for (auto& waiting : std::exchange(waitingForChannel_, {}))
         platform::MainLoop::main().post(
-            [self = shared_from_this(), indicator, block = std::move(block)]() mutable {
+            [self = shared_from_this(), indicator = waiting.first, block = std::move(waiting.second)]() mutable {
                 self->openChannelforDHA(indicator, std::move(block));
             });
 }
