@@ -114,16 +114,23 @@ std::shared_ptr<ui::Button> drawerOffers(const std::string& name, const std::str
 bool DeviceRun::waitOnVirtualClock(const std::string& what, const std::function<bool()>& shown, bool printsOnTheWay) {
     auto& loop = platform::MainLoop::main();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options_.patience);
+    // With the bank answering on the phone's clock no network runs in real
+    // time: the loop only has to turn, and the patience is counted on the
+    // phone's clock, so a wait that gives up moves it as far on every machine
+    // (a seed of the explorer plays the same however fast it runs).
+    const bool phoneTime = options_.answersOnPhoneTime;
+    const long ticksAllowed = static_cast<long>(options_.patience / kTick);
     bool done = false;
     // `shown` is asked between the loop's turns, not by the loop: a look
     // that scrolls a list posts the list's layout, and a loop asking it
     // would run those tasks for ever instead of giving up in time.
-    while (!(done = shown()) && std::chrono::steady_clock::now() < deadline) {
-        // Real time for the network, the same time again for the phone's
-        // clock; with the bank answering on the phone's clock no network
-        // runs in real time, and the loop only has to turn.
-        if (options_.answersOnPhoneTime) loop.runUntilIdle();
-        else loop.runUntil(nullptr, kTick);
+    for (long tick = 0; !(done = shown()); ++tick) {
+        if (phoneTime ? tick >= ticksAllowed : std::chrono::steady_clock::now() >= deadline) break;
+        // Real time for the network, the same time again for the phone's clock.
+        if (phoneTime)
+            loop.runUntilIdle();
+        else
+            loop.runUntil(nullptr, kTick);
         if (printsOnTheWay) printIfChanged();
         movePhoneClock(kTick);
     }

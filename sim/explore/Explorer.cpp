@@ -42,6 +42,7 @@
 #include "platform/ui/WebView.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -355,12 +356,15 @@ void Explorer::pass(double seconds) {
     // steps of 15 s (the app's timers fire at their moments either way). The
     // analytics library's threads are not waited for: what they send does
     // not change what the app does, and waiting for them at each of their
-    // moments made a long wait cost seconds of real time.
+    // moments made a long wait cost seconds of real time. While her Pay still
+    // waits for its outcome a long wait looks every half second: the outcome
+    // may stand only its two seconds before what waited takes its place.
     auto& loop = platform::MainLoop::main();
-    const double tick = seconds > 5 ? 15.0 : 0.1;
-    for (double passed = 0; passed < seconds - 1e-9; passed += tick) {
+    for (double passed = 0; passed < seconds - 1e-9;) {
+        const double tick = std::min(seconds <= 5 ? 0.1 : outcomeAwaited() ? 0.5 : 15.0, seconds - passed);
+        passed += tick;
         if (appRunning()) {
-            loop.advance(std::min(tick, seconds - passed));
+            loop.advance(tick);
             loop.runUntilIdle();
             if (auto* watch = run_->watch()) watch->drain();
             readBank();
@@ -942,6 +946,38 @@ void Explorer::issuerPage() {
     platform::MainLoop::main().runUntilIdle();
 }
 
+std::array<Explorer::Choice, Explorer::kChoices> Explorer::choicesNow() const {
+    const std::string dump = screen();
+    const bool running = appRunning();
+    const bool alertUp = running && ui::AlertCenter::shared().frontmost() != nullptr;
+    const bool pinUp = running && !alertUp && ui::Keyboard::view() && typingASecret();
+    const bool payable = running && payShown();
+    // While the phone holds no profile of hers only the world outside acts.
+    const bool hers = !noProfile();
+    const bool homeInFront = running && hers && homeTabBarInFront(dump);
+    const bool notifications = running && !ui::Application::shared()->scheduledLocalNotifications().empty();
+    const bool pageShown = running && ui::TextDump::describeChain().ends_with("> D3SecureVerifyViewController");
+    return {{
+        {14, &Explorer::links, false},
+        {pinUp ? 30 : 0, &Explorer::typePin, true},
+        {payable ? 25 : 0, &Explorer::tapPay, true},
+        {homeInFront ? 22 : 0, &Explorer::road, true},
+        {pageShown ? 25 : 0, &Explorer::issuerPage, true},
+        {running ? (alertUp ? 25 : 10) : 0, &Explorer::tapSomething, true},
+        {running && active_ ? 5 : 0, &Explorer::toBackground, false},
+        {!running || !active_ ? 15 : 0, &Explorer::comeBack, false},
+        {running ? 2 : 0, &Explorer::endInOrder, false},
+        {running ? 2 : 0, &Explorer::kill, false},
+        {running ? 6 : 0, &Explorer::push, false},
+        {notifications ? 5 : 0, &Explorer::notificationAction, false},
+        {running ? 9 : 0, &Explorer::watchRequest, false},
+        {hers ? 10 : 0, &Explorer::bankFault, false},
+        {running ? 7 : 0, &Explorer::moveClock, false},
+        {homeInFront ? 4 : 0, &Explorer::logOut, true},
+        {homeInFront ? 4 : 0, &Explorer::deleteProfile, true},
+    }};
+}
+
 void Explorer::step() {
     // At the deletion the seed chooses whether she registers again on this
     // phone after a few outside events, or whether it ends (once: a second
@@ -955,44 +991,12 @@ void Explorer::step() {
         pass(random_.between(2, 30) / 10.0);
         return;
     }
-    const std::string dump = screen();
-    const bool running = appRunning();
-    const bool alertUp = running && ui::AlertCenter::shared().frontmost() != nullptr;
-    const bool pinUp = running && !alertUp && ui::Keyboard::view() && typingASecret();
-    const bool payable = running && payShown();
-    // While the phone holds no profile of hers only the world outside acts.
-    const bool hers = !noProfile();
-    const bool homeInFront = running && hers && homeTabBarInFront(dump);
-    const bool notifications = running && !ui::Application::shared()->scheduledLocalNotifications().empty();
-    const bool pageShown = running && ui::TextDump::describeChain().ends_with("> D3SecureVerifyViewController");
-    struct Choice {
-        int weight;
-        void (Explorer::*act)();
-    };
-    const Choice choices[] = {
-        {14, &Explorer::links},
-        {pinUp ? 30 : 0, &Explorer::typePin},
-        {payable ? 25 : 0, &Explorer::tapPay},
-        {homeInFront ? 22 : 0, &Explorer::road},
-        {pageShown ? 25 : 0, &Explorer::issuerPage},
-        {running ? (alertUp ? 25 : 10) : 0, &Explorer::tapSomething},
-        {running && active_ ? 5 : 0, &Explorer::toBackground},
-        {!running || !active_ ? 15 : 0, &Explorer::comeBack},
-        {running ? 2 : 0, &Explorer::endInOrder},
-        {running ? 2 : 0, &Explorer::kill},
-        {running ? 6 : 0, &Explorer::push},
-        {notifications ? 5 : 0, &Explorer::notificationAction},
-        {running ? 9 : 0, &Explorer::watchRequest},
-        {hers ? 10 : 0, &Explorer::bankFault},
-        {running ? 7 : 0, &Explorer::moveClock},
-        {homeInFront ? 4 : 0, &Explorer::logOut},
-        {homeInFront ? 4 : 0, &Explorer::deleteProfile},
-    };
+    std::size_t chosen = 0;
+    auto choices = choicesNow();
     int total = 0;
     for (const auto& choice : choices) total += choice.weight;
     int pick = random_.below(total);
-    std::size_t chosen = 0;
-    for (; chosen < std::size(choices); ++chosen) {
+    for (; chosen < choices.size(); ++chosen) {
         if (pick < choices[chosen].weight) break;
         pick -= choices[chosen].weight;
     }
@@ -1000,7 +1004,17 @@ void Explorer::step() {
     // build's bounds check of a member-function call made straight from the
     // array reads its index again after the call.
     const auto act = choices[chosen].act;
-    (this->*act)();
+    // Her finger reaches the app only in front: with the app away she comes
+    // back to it first, and acts if what she meant to use is still there.
+    bool acts = true;
+    if (choices[chosen].finger && appRunning() && !active_) {
+        log("step " + std::to_string(step_) + ": she comes back to the app to use it");
+        toForeground();
+        pass(0.5);
+        acts = choicesNow()[chosen].weight > 0;
+        if (!acts) log("  what she meant to use is no longer there");
+    }
+    if (acts) (this->*act)();
     // She reads the screen for a moment before the next event.
     pass(random_.between(2, 30) / 10.0);
     if (noProfile() || registrationStopped_) ++stepsSinceDeletion_;
@@ -1203,6 +1217,13 @@ void Explorer::readSendings() {
                 history_.afterDeletion.push_back({"collector", Value(events[collectorRead_].body), step_});
         }
     }
+}
+
+bool Explorer::outcomeAwaited() const {
+    if (history_.payTaps.empty()) return false;
+    const int tapped = history_.payTaps.back().step;
+    const auto after = [tapped](const std::vector<int>& steps) { return !steps.empty() && steps.back() >= tapped; };
+    return !after(history_.outcomesTold) && !after(history_.endings);
 }
 
 void Explorer::noteOutcomeTold() {

@@ -16,6 +16,8 @@
 // phone's clock, so a seed plays the same events in the same order each
 // time: its event log is the same. Main thread only; one per process at a
 // time (the app's services are process-wide).
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -168,6 +170,17 @@ private:
     void log(const std::string& line);
     std::string screen() const;
     bool appRunning() const;
+    // The events a step may draw now, each with its weight (0: not now); her
+    // finger's reach the app only in front.
+    struct Choice {
+        int weight;
+        void (Explorer::*act)();
+        bool finger;
+    };
+    static constexpr std::size_t kChoices = 17;
+    std::array<Choice, kChoices> choicesNow() const;
+    // Her last Pay has had no outcome shown yet, and her use of the app went on.
+    bool outcomeAwaited() const;
 
     Options options_;
     SeededRandom random_;

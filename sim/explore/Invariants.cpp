@@ -263,6 +263,9 @@ void checkLostAnswers(const ExploredHistory& history, Findings& found) {
             if (tap.step > lostAt) nextTap = std::min(nextTap, tap.step);
         for (const int started : history.otherPaymentStarts)
             if (started > lostAt) nextTap = std::min(nextTap, started);
+        // Her use of the app ended: the screens that drew the payment are gone.
+        for (const int ended : history.endings)
+            if (ended > lostAt) nextTap = std::min(nextTap, ended + 1);
         for (const auto& drawn : history.outcomesDrawn)
             if (drawn.step >= lostAt && drawn.step < nextTap)
                 found.add("lost answer drawn as an outcome",

@@ -38,7 +38,7 @@ TEST_P(EndOfPlay, WaitsForTheTimeLimitOfALinkHandedOnByTheIdleLogOut) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EndOfPlay,
                          ::testing::Values(KeptLinkSeed{43, "the hotel's app receives ?status=401 for order A7"},
-                                           KeptLinkSeed{56, "the hotel's app receives ?status=401 for order A4"}),
+                                           KeptLinkSeed{230, "the hotel's app receives ?status=401 for order A10"}),
                          [](const ::testing::TestParamInfo<KeptLinkSeed>& info) {
                              return "seed" + std::to_string(info.param.seed);
                          });

@@ -168,6 +168,16 @@ INSTANTIATE_TEST_SUITE_P(
                  h.otherPaymentStarts = {7};
              },
              nullptr},
+        // The app ended after the answer was lost: what a later screen draws
+        // (a web shop's order she rejects) is not that payment's outcome.
+        Case{"outcomeDrawnAfterTheAppEnded",
+             [](ExploredHistory& h) {
+                 h.lostTransactions = {{"KT-1", 4}};
+                 h.answers[0].status = "401";
+                 h.outcomesDrawn = {{false, 8}};
+                 h.endings = {6};
+             },
+             nullptr},
         Case{"watchGetsHerKeyAfterTheWipe",
              [](ExploredHistory& h) {
                  h.afterDeletion.push_back(
