@@ -4,6 +4,7 @@
 #include "profile/watch/WatchSessionLink.h"
 
 #include "shell/AppDelegate.h"
+#include "shell/AppDelegateExtension.h"
 #include "shell/ShellBridges.h"
 
 #include "model/AsyncImageLoader.h"
@@ -14,6 +15,7 @@
 #include "foundation/Utils/KeychainItems.h"
 
 #include "platform/UserDefaults.h"
+#include "platform/ui/Application.h"
 #include "platform/Value.h"
 
 namespace kesto {
@@ -72,6 +74,11 @@ void ProfileDeletion::deleteFromPhone(const ProfileDeletionScreenSteps& screen) 
     Utils::setLockScreenToken(std::string());
     // Her photo and her contacts' photos, on the disk and in memory.
     AsyncImageLoader::emptyCaches();
+    // The notifications the app made of her pushes, and a payment waiting for
+    // her (a push's, a merchant app's order): none is left for a profile made
+    // on this phone later to pay.
+    if (auto application = platform::ui::Application::shared()) application->cancelAllLocalNotifications();
+    AppDelegateExtension::sharedManager()->dropExternalPayment(PaymentDrop::abandoned);
     // Nothing of hers is left to send: the mark goes, and with it the hold on
     // the bank and the watch, before the session chain starts afresh.
     platform::UserDefaults::standard()->removeObjectForKey(kUnderwayKey);

@@ -124,6 +124,12 @@ void AppDelegate::replaceRootViewController(const std::shared_ptr<ui::ViewContro
     window->setRootViewController(root);
 }
 
+bool AppDelegate::holdsAProfile() const {
+    if (bridge::userDefaultText(kLaunchedFirstTimeKey).empty()) return false;
+    const std::string number = bridge::getMobileNumberFromKeychain();
+    return !number.empty() && number != Utils::kNoMobileNumberPlaceholder;
+}
+
 void AppDelegate::applicationFirstLaunchActivity() {
     sessionPresence_.loggedOff();
     isLuanchedApp_ = true;

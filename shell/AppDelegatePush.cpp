@@ -25,6 +25,11 @@ using platform::Value;
 
 namespace {
 
+// A phone that holds no profile (after her deletion, before a registration)
+// has no one to pay with: a push, its buttons and its notifications are
+// dropped, so none waits to be paid by a profile made here later.
+bool noOneToPay() { return !AppDelegate::shared()->holdsAProfile(); }
+
 // A merchant pay screen is being prepared or shown for the waiting merchant request.
 bool merchantPayScreenUp() {
     return AppDelegate::shared()->waitingPayment().payScreenUp();
@@ -89,7 +94,7 @@ namespace {
 
 void dispatchRemotePush(ui::Application& application, const Value& userInfo) {
     const auto push = readRemotePush(userInfo);
-    if (!push) return;
+    if (!push || noOneToPay()) return;
     try {
         if (isMerchantPushAction(push->action)) {
             AppDelegateExtension::sharedManager()->processEcommP2bTransaction(push->aps, push->action);
@@ -121,7 +126,7 @@ void AppDelegate::didReceiveRemoteNotification(ui::Application& application, con
 
 void AppDelegate::handleActionWithIdentifier(ui::Application&, const std::string& identifier,
                                              const Value& remoteUserInfo, std::function<void()> completionHandler) {
-    if (const auto push = readRemotePush(remoteUserInfo)) {
+    if (const auto push = readRemotePush(remoteUserInfo); push && !noOneToPay()) {
         if (isMerchantPushAction(push->action)) {
             handOnMerchantAction(push->aps, identifier, push->action);
         } else if (const auto requestId = pushIdText(push->aps, "requestId")) {
@@ -144,7 +149,8 @@ void AppDelegate::handleActionWithIdentifier(ui::Application&, const std::string
 void AppDelegate::handleActionWithIdentifier(ui::Application&, const std::string& identifier,
                                              const ui::LocalNotification& notification,
                                              std::function<void()> completionHandler) {
-    if (const auto push = readPushDictionary(notification.userInfo); push && isMerchantPushAction(push->action))
+    if (const auto push = readPushDictionary(notification.userInfo);
+        push && isMerchantPushAction(push->action) && !noOneToPay())
         handOnMerchantAction(push->aps, identifier, push->action);
     if (completionHandler) completionHandler();
 }
@@ -161,7 +167,7 @@ void AppDelegate::didReceiveLocalNotification(ui::Application&, const ui::LocalN
         category != kCategoryInvoiceReminder)
         return;
     const auto push = readPushDictionary(notification.userInfo);
-    if (!push || !isMerchantPushAction(push->action) || merchantPayScreenUp()) return;
+    if (!push || !isMerchantPushAction(push->action) || merchantPayScreenUp() || noOneToPay()) return;
     const Value aps = push->aps;
     const std::string action = push->action;
     if (OutcomeHold::shared().keep("notification " + aps.describe(), [aps, action] {

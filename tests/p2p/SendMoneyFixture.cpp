@@ -1,6 +1,10 @@
 #include "SendMoneyFixture.h"
 
+#include "foundation/Utils/KeychainItems.h"
+#include "shell/AppDelegate.h"
+
 #include "platform/MainLoop.h"
+#include "platform/UserDefaults.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -19,6 +23,9 @@ void SendMoneyFixture::SetUp() {
     AppMain::installApplication();
     AppMain::installServices();
     app = AppDelegate::shared();
+    // Her profile on this phone, as her log-on leaves it.
+    platform::UserDefaults::standard()->setObject(platform::Value("Already Launched First"), kLaunchedFirstTimeKey);
+    Utils::setMobileNumberInKeychain("98765432");
     app->setIsInterNetAvailbaleOrnot(true);
     app->setIsUserLogin(true);
     window = std::make_shared<ui::Window>(ui::Screen::mainBounds());

@@ -8,6 +8,7 @@
 #include "model/Look.h"
 #include "tests/onboarding/DrawnText.h"
 
+#include "merchant/PendingMerchantPayment.h"
 #include "profile/MyProfileAccountViewController.h"
 #include "profile/MyProfileViewController.h"
 #include "profile/ProfileDeletion.h"
@@ -30,6 +31,8 @@
 #include "platform/LocalAuthentication.h"
 #include "platform/WatchSession.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/LocalNotification.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Switch.h"
@@ -487,6 +490,27 @@ TEST_P(ProfileDeletionWithWatchTest, EmptiesTheWatchStoreTellsTheWatchAndForgets
 }
 
 INSTANTIATE_TEST_SUITE_P(ConfirmedOrRefusedByTheBank, ProfileDeletionWithWatchTest, ::testing::Bool());
+
+// What the app kept of her pushes goes with her: the notifications it made of
+// them and the payment one left waiting. A profile made on this phone later
+// is never shown nor asked to pay them.
+TEST_F(ProfileSessionEndTest, HerNotificationsAndAWaitingPaymentGoWithTheDeletion) {
+    auto application = ui::Application::shared();
+    ui::LocalNotification request;
+    request.alertBody = "Kaffebrenneriet Torget asks you for 120,00 kr";
+    request.category = "REQUEST_PAYMENT_FLOW";
+    request.userInfo = platform::Value::object({{"action", "P2B"}, {"transactionId", "TX-1003"}});
+    application->scheduleLocalNotification(request);
+    AppDelegate::shared()->setObjExternalPaymentRequest(
+        std::make_shared<PendingMerchantPayment>(std::make_shared<P2BTransactionBMO>()));
+
+    auto profile = openProfileOverTabs();
+    confirmDeletion(*profile);
+    if (HasFatalFailure()) return;
+    settle();
+    EXPECT_TRUE(application->scheduledLocalNotifications().empty());
+    EXPECT_EQ(AppDelegate::shared()->objExternalPaymentRequest(), nullptr);
+}
 
 // Nothing of hers reaches the watch after it was told to clear her data: not
 // the session values the watch was waiting to be handed while out of reach,

@@ -25,6 +25,7 @@ class OutcomeHoldTest : public ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
+        holdHerProfile();
         OutcomeHold::resetForTests();
         application = ui::Application::shared();
         driver = std::make_unique<ui::LifecycleDriver>(application);

@@ -14,6 +14,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/LifecycleDriver.h"
 
+#include <functional>
+
 namespace kesto::testing {
 namespace {
 
@@ -30,6 +32,7 @@ class PushDispatchTest : public ShellFixture {
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
+        holdHerProfile();
         application = ui::Application::shared();
         driver = std::make_unique<ui::LifecycleDriver>(application);
         application->setApplicationState(ui::ApplicationState::Active);
@@ -135,6 +138,45 @@ TEST_F(PushDispatchTest, RemotePushGoesByActionAndState) {
             EXPECT_TRUE(app->objExternalPaymentRequest()->isPaymentProcessStatus());
         }
         TearDown();
+    }
+}
+
+// A phone that holds no profile (after her deletion, before a registration)
+// has no one to pay with: a merchant's push, the buttons of a merchant's or a
+// person's push and a merchant notification she opens reach no handler and
+// leave nothing waiting, so a profile made on this phone later is never asked
+// to pay them.
+TEST_F(PushDispatchTest, APhoneWithoutAProfileDropsPushesAndTheirButtons) {
+    const std::string p2b = R"({"aps":{"action":"P2B","transactionId":417,"alert":"Pay at the till"}})";
+    const std::string request = R"({"aps":{"requestId":"R-7","alert":"Anna asks for 50 kr"}})";
+    ui::LocalNotification notification;
+    notification.category = kCategoryRequestPaymentFlow;
+    notification.userInfo = *json(p2b).find("aps");
+    const std::pair<const char*, std::function<void()>> arrivals[] = {
+        {"a merchant's push", [&] { driver->remotePush(json(p2b), false); }},
+        {"its button", [&] { driver->pushAction("ACCEPT_ACTION", json(p2b)); }},
+        {"a person's request's button", [&] { driver->pushAction("ACCEPT_ACTION", json(request)); }},
+        {"its notification opened", [&] { app->didReceiveLocalNotification(*application, notification); }},
+        {"its notification's button",
+         [&] { app->handleActionWithIdentifier(*application, "ACCEPT_ACTION", notification, nullptr); }},
+    };
+    for (const bool profile : {true, false}) {
+        for (const auto& [name, arrive] : arrivals) {
+            SCOPED_TRACE(std::string(name) + (profile ? ", her profile on the phone" : ", no profile"));
+            TearDown();
+            SetUp();
+            if (!profile) {
+                bridge::setUserDefaultText(kLaunchedFirstTimeKey, "");
+                Utils::clearMobileNumberFromKeychain();
+            }
+            arrive();
+            platform::MainLoop::main().runUntilIdle();
+            EXPECT_EQ(log->entries().empty(), !profile) << ::testing::PrintToString(log->entries());
+            if (!profile) {
+                EXPECT_TRUE(application->scheduledLocalNotifications().empty());
+                EXPECT_EQ(app->objExternalPaymentRequest(), nullptr);
+            }
+        }
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "KestoTestData.h"
 
+#include "foundation/Utils/KeychainItems.h"
 #include "foundation/Utils/SessionValues.h"
+#include "shell/ShellBridges.h"
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Keyboard.h"
@@ -53,6 +55,11 @@ void ShellFixture::logIn(int periodMinutes) {
     Utils::setDeviceTokenId("token");
     Utils::setInactivityTimeoutPeriod(periodMinutes);
     app->setIsUserLogin(true);
+}
+
+void ShellFixture::holdHerProfile() {
+    bridge::setUserDefaultText(kLaunchedFirstTimeKey, "Already Launched First");
+    Utils::setMobileNumberInKeychain("98765432");
 }
 
 void ShellFixture::setRoot(std::shared_ptr<ui::ViewController> root) { window->setRootViewController(std::move(root)); }

@@ -36,6 +36,8 @@ protected:
     // A logged-in session: a session token, the configured idle period (seconds),
     // and isUserLogin YES.
     void logIn(int periodMinutes = 5);
+    // The phone holds her profile: she registered on it and her number is kept.
+    void holdHerProfile();
     // Puts `root` into the key window.
     void setRoot(std::shared_ptr<platform::ui::ViewController> root);
     std::shared_ptr<platform::ui::ViewController> root() const;
