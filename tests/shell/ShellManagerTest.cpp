@@ -606,6 +606,29 @@ TEST_F(ShellManagerTest, StartProcessPaymentPresentsTheScreenForTheWaitingPaymen
     }
 }
 
+// Two registrations of one order (one sent before a log-out, one after her
+// log-on) each ask for its pay screen: the second finds it on her screen and
+// presents no other, so she is never offered a second Pay for it. Another
+// order's screen is presented over it as before.
+TEST_F(ShellManagerTest, TheWaitingPaymentsPayScreenIsPresentedOnce) {
+    auto base = std::make_shared<ui::ViewController>();
+    setRoot(base);
+    auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp);
+    app->setObjExternalPaymentRequest(request);
+    manager->startProcessPayment();
+    auto first = std::dynamic_pointer_cast<ui::NavigationController>(base->presentedViewController());
+    ASSERT_NE(first, nullptr);
+    auto shown = first->visibleViewController();
+    ASSERT_NE(dynamic_cast<FakeMerchantPayScreen*>(shown.get()), nullptr);
+
+    manager->startProcessPayment();
+    EXPECT_EQ(shown->presentedViewController(), nullptr) << "a second pay screen for the same order";
+
+    app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp));
+    manager->startProcessPayment();
+    EXPECT_NE(shown->presentedViewController(), nullptr) << "another order's screen";
+}
+
 TEST_F(ShellManagerTest, DismissPreviousPaymentClosesTheFirstOpenPaymentScreen) {
     struct Case {
         const char* name;
