@@ -400,20 +400,17 @@ void AppDelegateExtension::startProcessPayment() {
     // A screen that already presents another cannot present again: the last
     // one presented (a navigation's visible screen) presents the payment,
     // however many are presented one over the other (a share sheet with a
-    // purchase over it).
-    // The waiting payment already on one of them is not presented again: two
-    // registrations of one order (one sent before a log-out, one after her
-    // log-on) would give it two pay screens, and a second Pay.
-    const auto waiting = app()->waitingPayment().payment();
-    const auto shows = [&waiting](const std::shared_ptr<ui::ViewController>& screen) {
-        auto* pay = dynamic_cast<MerchantPayScreen*>(screen.get());
-        return waiting && pay && pay->transactionInProcess() == waiting;
-    };
+    // purchase over it). A merchant's waiting payment one of them already
+    // shows is not presented again: two registrations of one order (one sent
+    // before a log-out, one after her log-on) would give it two pay screens,
+    // and a second Pay.
+    const auto waiting = app()->objExternalPaymentP2p() ? nullptr : app()->waitingPayment().payment();
     while (auto presented = presenter->presentedViewController()) {
         auto presentedNav = std::dynamic_pointer_cast<ui::NavigationController>(presented);
         auto visible = presentedNav ? presentedNav->visibleViewController() : nullptr;
         presenter = visible ? visible : presented;
-        if (shows(presenter) && !app()->objExternalPaymentP2p()) return;
+        auto* pay = dynamic_cast<MerchantPayScreen*>(presenter.get());
+        if (waiting && pay && pay->transactionInProcess() == waiting) return;
     }
     const int navigation =
         isScreenFromPasscodeScreen_ ? MerchantNavigation::resumedAfterLogOn : MerchantNavigation::outsidePayment;
