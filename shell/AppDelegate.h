@@ -374,6 +374,8 @@ public:
 
 private:
     std::shared_ptr<platform::ui::ViewController> makeWalkthroughRoot();
+    // The first screen the launch chooses: the walkthrough or the passcode screen.
+    void chooseFirstScreen();
     // Asks `view`'s subviews, depth first, to resign first responder.
     static void globalResignFirstResponderRec(const std::shared_ptr<platform::ui::View>& view);
 

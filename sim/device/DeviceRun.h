@@ -562,6 +562,9 @@ private:
     bool logOutFromProfile();
     // `refused`: the bank does not confirm the deletion.
     bool profileDelete(bool refused);
+    bool profileDeleteNoAnswer();
+    // From her profile: the delete row, the question, and her tap on "Delete".
+    bool confirmProfileDeletion();
     bool settingsJourney();
 
     // ReplyEdgeJourneys.cpp: journeys that act only through the hit test and

@@ -393,6 +393,10 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          [](Run& run) { return run.profileDelete(false); }},
         {"profile-delete-refused", "the bank does not confirm the deletion: the phone is wiped, she is told",
          [](Run& run) { return run.profileDelete(true); }},
+        {"profile-delete-no-answer",
+         "the app is killed right after her tap on Delete, before the call reaches the bank: the next start wipes "
+         "the phone and tells her the bank did not confirm; the bank still holds her",
+         [](Run& run) { return run.profileDeleteNoAnswer(); }},
         {"profile-photo-remove",
          "she removes her new photo: the default picture and the photo menu's first form come back",
          [](Run& run) { return run.profilePhotoRemove(); }},
