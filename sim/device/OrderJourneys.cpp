@@ -221,7 +221,7 @@ bool DeviceRun::sameOrderAfterAStart(AcrossAnEnd when) {
         if (!waitOnPhone("her payment at the bank, its answer on its way",
                          [&] { return server_->answersHeldBack() > 0 && paidForOrder(order).first == 1; }))
             return false;
-        note("the bank has paid " + order + "; before its answer comes the phone ends the app");
+        note("the bank has paid " + order + "; before its answer comes she closes the app");
     } else {
         if (!waitOnPhone("the answer for " + order, [&] { return !answersFor(order).empty(); })) return false;
         if (!waitOnPhone("nothing of the payment left", [&] {
