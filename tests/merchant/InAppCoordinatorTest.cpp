@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -21,6 +22,7 @@
 #include "merchant/inapp/InAppPaymentAnswer.h"
 #include "merchant/inapp/InAppPaymentProcessManager.h"
 #include "merchant/inapp/InterAppCommunicationManager.h"
+#include "platform/FileSystem.h"
 #include "platform/testing/TemporaryFolder.h"
 #include "profile/ProfileDeletion.h"
 #include "backend/road/ConnectionUtility.h"
@@ -1424,6 +1426,55 @@ TEST_F(InAppRepeatedOrderTest, AnOrderNoPaymentCallWentOutForOpensAgainAndCanBeP
         SetUp();
         play(c);
     }
+}
+
+// How many calls for her Pay had left the app (given to its transport) when
+// the defaults file that first records a payment call was about to be put in
+// place.
+struct PayCallSeen {
+    kesto::sim::InProcessTransport* transport = nullptr;
+    std::optional<size_t> callsWhenRecorded;
+};
+PayCallSeen& payCallSeen() {
+    static PayCallSeen seen;
+    return seen;
+}
+
+void beforeTheRecordIsInPlace(const std::filesystem::path& temporary) {
+    auto& seen = payCallSeen();
+    if (!seen.transport || seen.callsWhenRecorded) return;
+    const std::string text = platform::FileSystem::readText(temporary).value_or("");
+    const std::string key = "<key>paymentCalled</key>";
+    const auto at = text.find(key);
+    if (at == std::string::npos) return;
+    const auto value = text.find_first_not_of(" \t\n", at + key.size());
+    if (value == std::string::npos || text.compare(value, 7, "<true/>") != 0) return;
+    size_t calls = 0;
+    for (const auto& request : seen.transport->requests())
+        calls += request.url.find("v1/payment/inapp/process") != std::string::npos ? 1 : 0;
+    seen.callsWhenRecorded = calls;
+}
+
+// Her Pay's payment call is on the phone's record before it leaves the phone:
+// a kill while that record is written (it then keeps the record before her
+// Pay, whole) comes before the bank could have heard of her Pay, and a kill
+// after it finds the call recorded.
+TEST_F(InAppRepeatedOrderTest, HerPaysCallIsOnTheDiskBeforeItLeavesThePhone) {
+    auto screen = payScreenAfterLogOn();
+    ASSERT_TRUE(screen);
+    const auto transport = std::dynamic_pointer_cast<kesto::sim::InProcessTransport>(kesto::ConnectionUtility::transport());
+    ASSERT_TRUE(transport);
+    payCallSeen() = PayCallSeen{transport.get(), std::nullopt};
+    platform::FileSystem::setBeforeRenameHookForTests(&beforeTheRecordIsInPlace);
+    pays(screen);
+    waitForAnswers(1);
+    platform::FileSystem::setBeforeRenameHookForTests(nullptr);
+    const auto seen = payCallSeen();
+    payCallSeen() = PayCallSeen{};
+    ASSERT_TRUE(seen.callsWhenRecorded) << "her Pay's call was never recorded on the disk";
+    EXPECT_EQ(*seen.callsWhenRecorded, 0u) << "her Pay's call left the app before the phone recorded it";
+    EXPECT_EQ(recordsFor("v1/payment/inapp/process").size(), 1u);
+    EXPECT_EQ(toldPaid(), 1);
 }
 
 }  // namespace
