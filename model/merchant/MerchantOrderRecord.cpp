@@ -114,7 +114,8 @@ double wallClock() { return platform::Clock::current()->now(); }
 
 }  // namespace
 
-std::optional<MerchantOrderEntry> MerchantOrderRecord::find(const std::string& appID, const std::string& orderID) {
+std::optional<MerchantOrderEntry> MerchantOrderRecord::find(const std::string& appID,
+                                                            const std::string& orderID) {
     for (auto& entry : kept(wallClock()))
         if (entry.appID == appID && entry.orderID == orderID) return std::move(entry);
     return std::nullopt;

@@ -64,7 +64,8 @@ TEST_F(MerchantOrderRecordTest, OneEntryPerOrderReadAsItWasWritten) {
     EXPECT_EQ(a1->transactionId, "KT-A1");
     EXPECT_EQ(a1->answer, kPaid);
     EXPECT_DOUBLE_EQ(a1->changedAt, clock->now());
-    EXPECT_FALSE(MerchantOrderRecord::find("another-app", "A1")) << "an order is its merchant app's and its id";
+    EXPECT_FALSE(MerchantOrderRecord::find("another-app", "A1"))
+        << "an order is its merchant app's and its id";
 }
 
 TEST_F(MerchantOrderRecordTest, AnEntryIsKeptAWeekAfterItsLastChangeWhateverTheClockDoes) {
@@ -94,8 +95,8 @@ TEST_F(MerchantOrderRecordTest, AnEntryIsKeptAWeekAfterItsLastChangeWhateverTheC
 TEST_F(MerchantOrderRecordTest, HerDeletionKeepsOnlyTheOrdersTheBankWasAskedToPayByAppAndId) {
     ASSERT_TRUE(MerchantOrderRecord::put(order("PAID", MerchantOrderState::answered, true, kPaid)));
     ASSERT_TRUE(MerchantOrderRecord::put(order("AT-BANK", MerchantOrderState::atTheBank, true)));
-    ASSERT_TRUE(MerchantOrderRecord::put(
-        order("CANCELLED", MerchantOrderState::answered, false, MerchantOrderAnswer{false, "202", "", "failed"})));
+    ASSERT_TRUE(MerchantOrderRecord::put(order("CANCELLED", MerchantOrderState::answered, false,
+                                               MerchantOrderAnswer{false, "202", "", "failed"})));
     ASSERT_TRUE(MerchantOrderRecord::put(order("WAITING", MerchantOrderState::waiting, false)));
 
     ASSERT_TRUE(MerchantOrderRecord::forgetHer());
@@ -110,7 +111,8 @@ TEST_F(MerchantOrderRecordTest, HerDeletionKeepsOnlyTheOrdersTheBankWasAskedToPa
         EXPECT_FALSE(entry.answer);
     }
     // Nothing of it is left in the stored text either.
-    const std::string stored = platform::UserDefaults::standard()->objectForKey(MerchantOrderRecord::kKey)->describe();
+    const std::string stored =
+        platform::UserDefaults::standard()->objectForKey(MerchantOrderRecord::kKey)->describe();
     EXPECT_EQ(stored.find("KT-"), std::string::npos) << stored;
     ASSERT_TRUE(MerchantOrderRecord::forgetHer());
     EXPECT_EQ(MerchantOrderRecord::entries().size(), 2u) << "a second run changes nothing";
@@ -119,7 +121,8 @@ TEST_F(MerchantOrderRecordTest, HerDeletionKeepsOnlyTheOrdersTheBankWasAskedToPa
 TEST_F(MerchantOrderRecordTest, AnEntryThatDoesNotReadIsLeftOut) {
     ASSERT_TRUE(MerchantOrderRecord::put(order("A1", MerchantOrderState::answered, true, kPaid)));
     auto stored = *platform::UserDefaults::standard()->arrayForKey(MerchantOrderRecord::kKey);
-    stored.push(platform::Value::object({{"appID", "bryggen-app-1"}, {"orderID", "X"}, {"state", "paid twice"}}));
+    stored.push(
+        platform::Value::object({{"appID", "bryggen-app-1"}, {"orderID", "X"}, {"state", "paid twice"}}));
     stored.push(platform::Value("not an entry"));
     ASSERT_TRUE(platform::UserDefaults::standard()->setObject(stored, MerchantOrderRecord::kKey));
     const auto entries = MerchantOrderRecord::entries();
@@ -138,7 +141,9 @@ TEST_F(MerchantOrderRecordTest, AKillWhileTheRecordIsWrittenLeavesTheOldRecordOr
         platform::UserDefaults::setStandard(platform::UserDefaults::atPath(file));
         ASSERT_TRUE(MerchantOrderRecord::put(order("B2", MerchantOrderState::answered, true, kPaid)));
         ASSERT_TRUE(MerchantOrderRecord::put(order("A1", MerchantOrderState::waiting, false)));
-        const auto herPay = [] { MerchantOrderRecord::put(order("A1", MerchantOrderState::atTheBank, true)); };
+        const auto herPay = [] {
+            MerchantOrderRecord::put(order("A1", MerchantOrderState::atTheBank, true));
+        };
         if (killed) {
             const auto leftBehind = platform::testing::killWriterBeforeRename(herPay);
             ASSERT_TRUE(leftBehind) << "the writer never reached its rename";
