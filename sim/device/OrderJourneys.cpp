@@ -240,7 +240,8 @@ bool DeviceRun::sameOrderAfterAStart(AcrossAnEnd when) {
         movePhoneClock(70);
         printIfChanged();
     }
-    note("she leaves the app; the hotel's app, told nothing since, opens the same link for " + order + " again");
+    note(std::string("she leaves the app; the hotel's app") + (late ? ", never told," : "") + " opens the same link for " +
+         order + " again");
     hotelAppOpens({url});
     printIfChanged();
     if (!waitOnPhone("the answer for " + order, [&] { return !answersFor(order).empty(); })) return false;
