@@ -12,6 +12,7 @@
 
 #include "backend/road/DeletionHold.h"
 #include "model/CustomerProfile.h"
+#include "model/merchant/MerchantOrderRecord.h"
 
 #include "foundation/Utils/KeychainItems.h"
 
@@ -141,6 +142,9 @@ void ProfileDeletion::deleteFromPhone(const ProfileDeletionScreenSteps& screen) 
     // on this phone later to pay.
     if (auto application = platform::ui::Application::shared()) application->cancelAllLocalNotifications();
     AppDelegateExtension::sharedManager()->dropExternalPayment(PaymentDrop::abandoned);
+    // The record of merchant orders keeps only those the bank was asked to
+    // pay, by merchant app and order id: no profile made here pays them again.
+    MerchantOrderRecord::forgetHer();
     // Nothing of hers is left to send: the mark goes, and with it the hold on
     // the bank and the watch, before the session chain starts afresh. A
     // deletion the bank did not confirm leaves its note first, so that at

@@ -90,9 +90,11 @@ public:
     // told, when its app is installed); her passcode and number out of the
     // keychain; the mark of a set-up profile, the fingerprint token and its
     // switch, the session token; the background flag; the lock-screen token;
-    // every cached picture (her photo, her contacts' photos); then the mark
-    // (left as the note to tell her when the bank did not confirm), and only
-    // then the session chain started afresh (the screen's last step).
+    // every cached picture (her photo, her contacts' photos); her
+    // notifications and a waiting payment; the record of merchant orders down
+    // to those the bank was asked to pay (merchant app and order id); then the
+    // mark (left as the note to tell her when the bank did not confirm), and
+    // only then the session chain started afresh (the screen's last step).
     static void deleteFromPhone(const ProfileDeletionScreenSteps& screen = {});
 
     bool isDeletionUnderway() const override { return underway(); }

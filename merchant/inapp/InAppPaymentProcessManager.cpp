@@ -59,6 +59,19 @@ void InAppPaymentProcessManager::clearAllData() {
     versionNumberString.clear();
 }
 
+void InAppPaymentProcessManager::takeRequestOf(const InAppPaymentProcessManager& read) {
+    actionString = read.actionString;
+    appIdString = read.appIdString;
+    amountString = read.amountString;
+    orderIdString = read.orderIdString;
+    messageString = read.messageString;
+    merchantSerialNumberString = read.merchantSerialNumberString;
+    dataString = read.dataString;
+    fallbackUrlString = read.fallbackUrlString;
+    versionNumberString = read.versionNumberString;
+    queryDecodes = read.queryDecodes;
+}
+
 std::optional<std::string> InAppPaymentProcessManager::decodeURLString(const std::string& text) {
     return platform::percentDecoded(text, platform::PercentDecoding::brokenEscapeOrNotUtf8Fails);
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AppEnvironment.h"
@@ -41,6 +42,12 @@ protected:
     // one, reachable.
     void launchApp(AppEnvironment::Options options = {}) {
         backend = std::make_shared<sim::BackendDouble>(sim::DiffieHellmanGroup::modp768());
+        launchAppOnTheSameBank(std::move(options));
+    }
+
+    // launchApp with the double as it is: a start of the app after an end
+    // (the app's environment gone first) meets the bank that knows what it did.
+    void launchAppOnTheSameBank(AppEnvironment::Options options = {}) {
         options.transport = bankTransport(std::make_shared<sim::InProcessTransport>(backend));
         environment = std::make_unique<AppEnvironment>(options);
         network = environment->network();
