@@ -51,6 +51,7 @@ public:
     static std::string percentEncode(std::string_view text, bool (*keep)(unsigned char));
     bool isKeySet(const std::string& name) const;
     bool containsVisitorId() const { return isKeySet("WT.co_f"); }
+    // Nothing in the app calls it.
     std::optional<std::string> getSessionId() const;
     // The encoded value under the (unencoded) name, if set.
     std::optional<std::string> valueFor(const std::string& name) const;

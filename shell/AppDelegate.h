@@ -103,12 +103,17 @@ public:
     // The names the screens and handlers know them by; nothing is kept here.
     bool isUserLogin() const { return sessionPresence_.loggedOn(); }
     void setIsUserLogin(bool v) { sessionPresence_.setLoggedOn(v); }
+    // Nothing in the app calls it.
     bool isActivitTimeOut() const { return sessionPresence_.idleLogoutArmed(); }
     void setIsActivitTimeOut(bool v) { sessionPresence_.setIdleLogoutArmed(v); }
+    // Nothing in the app calls it.
     double startTime() const { return sessionPresence_.idleSince(); }
     void setStartTime(double t) { sessionPresence_.setIdleSince(t); }
+    // Nothing in the app calls it.
     double endTime() const { return sessionPresence_.lastIdleCheck(); }
+    // Nothing in the app calls it.
     void setEndTime(double t) { sessionPresence_.setLastIdleCheck(t); }
+    // Nothing in the app calls it.
     bool isLoginFromWatch() const { return sessionPresence_.logOnAskedByWatch(); }
     void setIsLoginFromWatch(bool v) { sessionPresence_.setLogOnAskedByWatch(v); }
 
@@ -300,6 +305,7 @@ public:
 
     // ---- operations
     // Walks the key window's views and asks each to resign first responder.
+    // Nothing in the app calls it.
     static void globalResignFirstResponder();
     // Chooses and installs the first screen: walkthrough or PIN log-on.
     void applicationFirstLaunchActivity() override;
@@ -312,6 +318,7 @@ public:
     Bytes doHmacSha512ToData(const Bytes& message, const std::string& key) const;
     std::string doHmacSha512ToString(const Bytes& message, const Bytes& keyData) const;
     std::string doHmacSha512ToString(const Bytes& message, const std::string& key) const;
+    // Nothing in the app calls it.
     std::string convertHMACToString(const Bytes& mac) const;
     // The app-wide one-button alert (no delegate; the button is the cancel button).
     void customAlert(const std::string& title, const std::string& message, const std::string& button) override;
@@ -340,6 +347,7 @@ public:
     void bankIDValidationCompletedWithSuccess(bool success, bool clickOnCancelButton) override;
     void initilizeApplicationBO();
     void removeApplicationBO();
+    // Nothing in the app calls it.
     bool holdsApplicationBO() const { return static_cast<bool>(objApplicationBL_); }
     // No navigation bar of the app draws its bottom hairline (the argument is unused).
     static void removeNavigationBarDefaultLine(const std::shared_ptr<platform::ui::NavigationController>& nav);

@@ -205,6 +205,7 @@ public:
     // "33.33", "-10" among 3 is "-3.34", "0.29" among 1 is "0.29"). An amount
     // that is not a number, or a count of 0, gives "NaN", which no request
     // body sends. The remainder is the caller's.
+    // Nothing in the app calls it.
     static std::string addExpenseToParticipantWithAmount(const Text& amount, long participantCount);
 
 protected:
