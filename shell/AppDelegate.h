@@ -71,6 +71,11 @@ inline constexpr const char* kRegisterForNotificationsValue = "RegisterforNotifi
 inline constexpr const char* kLaunchedFirstTimeKey = "Application Launched First Time";
 inline constexpr const char* kLaunchedFirstTimeValue = "Already Launched First";
 
+// The phone holds a customer's profile: she registered (or logged on) on it
+// and her number is kept. Not after her deletion, nor before a first
+// registration. The one place of the rule, for whatever must tell.
+bool phoneHoldsAProfile();
+
 class LocationUpdates;
 class Reachability;
 
@@ -130,10 +135,6 @@ public:
     void setIsBankIdRequired(bool v) { isBankIdRequired_ = v; }
     bool applicationIsActiveIwatch() const { return applicationIsActiveIwatch_; }
     void setApplicationIsActiveIwatch(bool v) { applicationIsActiveIwatch_ = v; }
-    // The phone holds a customer's profile: she registered (or logged on) on
-    // it and her number is kept. Not after her deletion, nor before a first
-    // registration.
-    bool holdsAProfile() const;
     bool isFromApplicationLunch() const { return isFromApplicationLunch_; }
     void setIsFromApplicationLunch(bool v);
     // Opens the session for the launch (the launch's own run, or a return's
