@@ -151,7 +151,7 @@ protected:
     // The message page hears every failure of its call through the parser,
     // as nil, with the loader off (offline, its block first hears the code);
     // the object's other calls report theirs.
-    void callFailed(int32_t code, int32_t tag, bool offline) override;
+    void callFailed(int32_t code, int32_t tag, Network network) override;
 
 public:
     // ---- reply readers
