@@ -131,6 +131,7 @@ public:
     // The photo marker ("user.png" or "user22.png").
     std::string photoMarker() const;
     // The invoice row's switch (made with the row).
+    // Nothing in the app calls it.
     std::shared_ptr<platform::ui::Switch> invoiceRowSwitch();
 
 private:

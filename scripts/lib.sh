@@ -6,7 +6,7 @@ KESTO_PACKAGES=(cmake ninja-build g++ lld pkg-config ccache ca-certificates
   nlohmann-json3-dev libcpp-httplib-dev libpng-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpango1.0-dev libcairo2-dev fonts-open-sans fonts-liberation2 fonts-font-awesome
-  chromium python3 clang)
+  chromium python3 clang universal-ctags)
 
 # The trees the scripts build, each configured in one place (scripts/build-cost
 # measures the same trees): select_tree <kind> sets TREE_ARGS (CMake's

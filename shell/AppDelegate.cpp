@@ -124,7 +124,7 @@ void AppDelegate::replaceRootViewController(const std::shared_ptr<ui::ViewContro
     window->setRootViewController(root);
 }
 
-bool AppDelegate::holdsAProfile() const {
+bool phoneHoldsAProfile() {
     if (bridge::userDefaultText(kLaunchedFirstTimeKey).empty()) return false;
     const std::string number = bridge::getMobileNumberFromKeychain();
     return !number.empty() && number != Utils::kNoMobileNumberPlaceholder;

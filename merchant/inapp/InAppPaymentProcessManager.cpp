@@ -77,20 +77,9 @@ std::optional<std::string> InAppPaymentProcessManager::decodeURLString(const std
 }
 
 std::string InAppPaymentProcessManager::escape(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) && c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        }
-    }
-    return out;
+    return platform::percentEncoded(text, [](unsigned char c) {
+        return platform::isAsciiLetterOrDigit(c) || c == '-' || c == '_' || c == '.' || c == '~';
+    });
 }
 
 void InAppPaymentProcessManager::readUrl(const std::string& url) {

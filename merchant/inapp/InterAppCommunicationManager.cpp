@@ -169,8 +169,7 @@ void InterAppCommunicationManager::handleOpenUrl(const std::string& url) {
 }
 
 bool InterAppCommunicationManager::movebackToInappApplicationForInactiveProfile(const OrderPtr& order) {
-    const auto launched = platform::UserDefaults::standard()->stringForKey(kLaunchedFirstTimeKey);
-    if (launched && !launched->empty() && !Utils::getMobileNumberFromKeychain().empty()) return true;
+    if (phoneHoldsAProfile()) return true;
     answerFailure(order, InAppStatus::noProfile);
     return false;
 }

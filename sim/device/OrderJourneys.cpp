@@ -16,6 +16,7 @@
 #include "sim/device/DeviceRun.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/JourneyWorld.h"
 #include "sim/server/HttpsServer.h"
 
 #include "platform/WatchSession.h"
@@ -99,9 +100,9 @@ bool DeviceRun::twoOrdersBeforePay() {
     note("the hotel's app receives " + answersFor("W1").front());
     if (!orderPayScreenAtRest("W2")) return false;
     const bool fourHundred = screenShows(lastScreen_, R"(label "Kr"\n\s*label "400"\n\s*label ",00"\n)");
-    const bool named = screenShows(lastScreen_, R"(label "Hotell Bryggen")");
+    const bool named = screenShows(lastScreen_, "label \"" + literally(kHotelName) + "\"");
     note(std::string("the pay screen shows ") + (fourHundred ? "Kr 400,00" : "another amount") + " for " +
-         (named ? "Hotell Bryggen" : "no hotel's name"));
+         (named ? std::string(kHotelName) : "no hotel's name"));
     if (!fourHundred || !named) return false;
     const std::string pay = bridge::localized("PAY_BUTTON_TEXT");
     if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
