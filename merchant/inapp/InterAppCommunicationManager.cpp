@@ -548,7 +548,7 @@ void InterAppCommunicationManager::recordOrder(const Order& order, const std::op
     // With her profile gone from the phone (a deletion, or none made yet)
     // nothing of her payments is kept: only an order the bank was asked to
     // pay, by its merchant app and order id.
-    const bool hers = !Utils::getMobileNumberFromKeychain().empty();
+    const bool hers = phoneHoldsAProfile();
     if (!hers && !order.paymentCalled) return;
     MerchantOrderEntry entry;
     entry.appID = order.request.appIdString;
