@@ -60,16 +60,26 @@ void resumeAfterHandOn() {
 // A notification button she pressed: handed on, unless a payment is at the
 // bank. That payment is not replaced (its outcome is told and a merchant app
 // answered once, with the bank's outcome); the push waits as a local
-// notification, as one arriving during a payment does.
+// notification, as one arriving during a payment does. Pressed while her
+// outcome stands, it is what she chose after the payment: it waits, as a
+// notification she opened does, and is handed on once she saw her outcome.
 void handOnMerchantAction(const Value& aps, const std::string& identifier, const std::string& action) {
     auto handler = ShellServices::shared().merchantPushHandler;
     if (!handler) return;
     // A merchant app's payment stays at the bank until its app is answered,
     // which may come after she was shown its outcome.
-    if (merchantPaymentAtBank() || herOutcomeNotYetSeen())
+    if (merchantPaymentAtBank() || OutcomeHold::shared().holding()) {
         handler->setLocalNotificationForEcomP2bNotification(aps);
-    else
-        handler->receiveEcomP2bNotification(aps, identifier, action);
+        return;
+    }
+    if (OutcomeHold::shared().keep("action " + identifier + " " + aps.describe(), [aps, identifier, action] {
+            if (auto handler = ShellServices::shared().merchantPushHandler) {
+                handler->receiveEcomP2bNotification(aps, identifier, action);
+                resumeAfterHandOn();
+            }
+        }))
+        return;
+    handler->receiveEcomP2bNotification(aps, identifier, action);
 }
 
 void handOnMerchantPush(const Value& aps, const std::string& identifier, const std::string& action) {

@@ -222,6 +222,7 @@ TEST_F(OutcomeHoldTest, WhatComesWhileHerOutcomeStandsWaitsTillSheSawItThoughNot
     notification.category = kCategoryRequestPaymentFlow;
     notification.userInfo = json(R"({"action":"P2B","transactionId":"TX-1003","alert":"Pay"})");
     const Value personPush = json(R"({"aps":{"requestId":"R-7","alert":"Ola asks for 50 kr"}})");
+    const Value merchantPush = json(R"({"aps":{"action":"P2B","alert":"Pay","transactionId":"TX-1003"}})");
     struct Arrival {
         const char* name;
         std::function<void()> comes;
@@ -233,6 +234,8 @@ TEST_F(OutcomeHoldTest, WhatComesWhileHerOutcomeStandsWaitsTillSheSawItThoughNot
          "merchantPush.receive TAPONNOTIFICATION P2B TX-1003"},
         {"a person's request she accepted", [&] { driver->pushAction(kAcceptAction, personPush); },
          "p2p.receive ACCEPT_ACTION R-7"},
+        {"a merchant's request she accepted", [&] { driver->pushAction(kAcceptAction, merchantPush); },
+         "merchantPush.receive ACCEPT_ACTION P2B TX-1003"},
     };
     for (const bool away : {false, true}) {
         for (const auto& arrival : arrivals) {
