@@ -55,4 +55,9 @@ void Frames::compose() {
     for (auto& then : waiting) then();
 }
 
+void Frames::resetForTests() {
+    KESTO_MAIN_THREAD_ONLY();
+    state() = FrameState{};
+}
+
 }  // namespace platform::ui

@@ -17,5 +17,7 @@ std::uint64_t drawn();
 void afterNext(std::function<void()> then);
 // Composes a frame now, if the application is active; the loop's turn end does this.
 void compose();
+// Forgets the count and every wait, none of them run; between tests.
+void resetForTests();
 
 }  // namespace platform::ui::Frames
