@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/ThreadCheck.h"
+#include "platform/TurnEnd.h"
 #include "platform/VirtualClock.h"
 
 #include <algorithm>
@@ -20,11 +21,25 @@ namespace {
 struct SharedLoop {
     Mutex mutex;
     std::shared_ptr<MainLoop> loop KESTO_GUARDED_BY(mutex);
+    std::function<void()> turnEnd KESTO_GUARDED_BY(mutex);
 };
 
 SharedLoop& sharedLoop() {
     static SharedLoop s;
     return s;
+}
+
+// `loop` has nothing due: when it is the main loop, its turn's observer
+// hears it (called outside the lock, as it may post or schedule).
+void endTurn(const MainLoop* loop) {
+    std::function<void()> observer;
+    {
+        auto& s = sharedLoop();
+        MutexLock lock(s.mutex);
+        if (s.loop.get() != loop) return;
+        observer = s.turnEnd;
+    }
+    if (observer) observer();
 }
 
 [[noreturn]] void stopOffTheLoopThread(const char* where) {
@@ -34,6 +49,12 @@ SharedLoop& sharedLoop() {
 }
 
 }  // namespace
+
+void setTurnEndObserver(std::function<void()> observer) {
+    auto& s = sharedLoop();
+    MutexLock lock(s.mutex);
+    s.turnEnd = std::move(observer);
+}
 
 void checkMainThread(const char* where) {
     std::shared_ptr<MainLoop> loop;
@@ -279,6 +300,13 @@ size_t MainLoop::runUntilIdle() {
         count += drainTasks();
         auto timer = nextDueTimer(clock_->loopTime());
         if (!timer) {
+            {
+                MutexLock lock(mutex_);
+                if (!tasks_.empty()) continue;
+            }
+            // Nothing is due: the turn ends here, and what its observer posts
+            // still runs before the loop waits.
+            endTurn(this);
             MutexLock lock(mutex_);
             if (tasks_.empty()) return count;
             continue;
@@ -293,12 +321,14 @@ size_t MainLoop::advance(double seconds) {
     if (!clock) throw std::logic_error("MainLoop::advance needs a VirtualClock");
     if (!(seconds >= 0.0)) throw std::invalid_argument("MainLoop::advance: time cannot go back");
     const double target = clock->loopTime() + seconds;
-    size_t count = drainTasks();
+    // What is due now runs first; each time time moves on to a later timer,
+    // the loop would have waited, so its turn ends before (runUntilIdle ends it).
+    size_t count = runUntilIdle();
     while (auto timer = nextDueTimer(target)) {
         const double now = clock->loopTime();
         if (timer->fireDate() > now) clock->advance(timer->fireDate() - now);
         count += fireTimer(timer);
-        count += drainTasks();
+        count += runUntilIdle();
     }
     const double now = clock->loopTime();
     if (target > now) clock->advance(target - now);

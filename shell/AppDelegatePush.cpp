@@ -2,9 +2,10 @@
 // dispatch: every push, push action and local notification goes to the merchant
 // or the person-to-person push handler, or shows the in-app banner, by the app's
 // state. A payload that does not read (PushPayload.h) is ignored. While a
-// payment of hers is at the bank (OutcomeHold.h), nothing of this takes its
-// screen: a merchant push waits as a local notification, and a notification
-// she opened waits until she has been shown that payment's outcome.
+// payment of hers is at the bank, or its outcome was not yet before her eyes
+// (OutcomeHold.h), nothing of this takes its screen: a merchant push waits as
+// a local notification, and a notification she opened waits until she has
+// been shown that payment's outcome.
 
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
@@ -41,8 +42,12 @@ bool merchantPaymentAtBank() {
     return AppDelegate::shared()->waitingPayment().atBank();
 }
 
-// A payment of hers is at the bank: its outcome is still to be shown to her.
-bool herPaymentAtBank() { return OutcomeHold::shared().holding(); }
+// A payment of hers is at the bank, or its outcome stands: drawn, and not yet
+// shown to her in front for its moment.
+bool herOutcomeNotYetSeen() {
+    const auto& hold = OutcomeHold::shared();
+    return hold.holding() || hold.outcomeStands();
+}
 
 // What was kept for her payment's outcome is handed on while she is in the
 // app: as on a return to the app, the waiting payment it made is resumed now.
@@ -55,16 +60,26 @@ void resumeAfterHandOn() {
 // A notification button she pressed: handed on, unless a payment is at the
 // bank. That payment is not replaced (its outcome is told and a merchant app
 // answered once, with the bank's outcome); the push waits as a local
-// notification, as one arriving during a payment does.
+// notification, as one arriving during a payment does. Pressed while her
+// outcome stands, it is what she chose after the payment: it waits, as a
+// notification she opened does, and is handed on once she saw her outcome.
 void handOnMerchantAction(const Value& aps, const std::string& identifier, const std::string& action) {
     auto handler = ShellServices::shared().merchantPushHandler;
     if (!handler) return;
     // A merchant app's payment stays at the bank until its app is answered,
     // which may come after she was shown its outcome.
-    if (merchantPaymentAtBank() || herPaymentAtBank())
+    if (merchantPaymentAtBank() || OutcomeHold::shared().holding()) {
         handler->setLocalNotificationForEcomP2bNotification(aps);
-    else
-        handler->receiveEcomP2bNotification(aps, identifier, action);
+        return;
+    }
+    if (OutcomeHold::shared().keep("action " + identifier + " " + aps.describe(), [aps, identifier, action] {
+            if (auto handler = ShellServices::shared().merchantPushHandler) {
+                handler->receiveEcomP2bNotification(aps, identifier, action);
+                resumeAfterHandOn();
+            }
+        }))
+        return;
+    handler->receiveEcomP2bNotification(aps, identifier, action);
 }
 
 void handOnMerchantPush(const Value& aps, const std::string& identifier, const std::string& action) {
@@ -186,7 +201,7 @@ void AppDelegateExtension::processEcommP2bTransaction(const Value& aps, const st
     // Her payment at the bank keeps its screen and whatever alert tells her its
     // outcome: the push waits as a local notification, as one that comes while
     // a merchant pay screen is up.
-    if (herPaymentAtBank()) {
+    if (herOutcomeNotYetSeen()) {
         if (handler && isMerchantPushAction(action) && readPushDictionary(aps))
             handler->setLocalNotificationForEcomP2bNotification(aps);
         return;

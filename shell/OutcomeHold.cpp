@@ -7,6 +7,7 @@
 #include "platform/Timer.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Frames.h"
 
 namespace kesto {
 
@@ -43,6 +44,7 @@ OutcomeHold& OutcomeHold::shared() {
 
 void OutcomeHold::resetForTests() {
     auto& hold = shared();
+    hold.endStand();
     if (hold.handOnTimer_) hold.handOnTimer_->invalidate();
     hold.handOnTimer_.reset();
     hold.kept_.clear();
@@ -59,24 +61,56 @@ OutcomeHold::Token OutcomeHold::take() {
 
 bool OutcomeHold::keep(const std::string& key, std::function<void()> handOn) {
     // Kept arrivals still wait for their turn while a hand-on is on its way.
-    if (!holding() && !handOnTimer_) return false;
+    if (!holding() && !standing_ && !handOnTimer_) return false;
     const bool known = std::any_of(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.key == key; });
     if (!known) kept_.push_back(Kept{key, std::move(handOn)});
     return true;
 }
 
 void OutcomeHold::releaseAll() {
-    if (live_ == 0) return;
+    if (live_ == 0 && !standing_) return;
     // Tokens of this generation now let go of nothing.
     ++generation_;
     live_ = 0;
-    lastTokenWent();
-}
-
-void OutcomeHold::lastTokenWent() {
+    // Her screens went: the log-on screen (or whatever first screen follows)
+    // is no outcome of hers to be seen, so nothing more waits for one.
+    endStand();
     if (kept_.empty()) return;
     if (handOnTimer_) handOnTimer_->invalidate();
     handOnTimer_ = platform::MainLoop::main().scheduleTimer(kHandOnDelay, false, [] { shared().handOnWhenFree(); });
+}
+
+void OutcomeHold::lastTokenWent() {
+    // The outcome is drawn; it is seen only once a frame has shown it with
+    // the app in front, however long she is away. An earlier outcome's wait
+    // ends here: what it kept waits for this one.
+    endStand();
+    if (handOnTimer_) handOnTimer_->invalidate();
+    handOnTimer_.reset();
+    standing_ = true;
+    const uint64_t stand = stand_;
+    platform::ui::Frames::afterNext([stand] { shared().drawnInFront(stand); });
+}
+
+void OutcomeHold::drawnInFront(uint64_t stand) {
+    // A later outcome (or a logout) took this one's place, or another
+    // payment of hers went to the bank since: its own outcome comes first.
+    if (stand != stand_ || !standing_ || holding()) return;
+    seenTimer_ = platform::MainLoop::main().scheduleTimer(kHandOnDelay, false, [] { shared().outcomeSeen(); });
+}
+
+void OutcomeHold::outcomeSeen() {
+    seenTimer_.reset();
+    standing_ = false;
+    ++stand_;
+    if (!kept_.empty()) handOnWhenFree();
+}
+
+void OutcomeHold::endStand() {
+    standing_ = false;
+    ++stand_;
+    if (seenTimer_) seenTimer_->invalidate();
+    seenTimer_.reset();
 }
 
 void OutcomeHold::handOnWhenFree() {
@@ -85,7 +119,7 @@ void OutcomeHold::handOnWhenFree() {
     // first, and its token's going hands on what is kept.
     if (holding()) return;
     // An alert in front tells her something (her refusal, among others): she
-    // reads it first. An outcome drawn while the app is away waits for her return.
+    // reads it first. Gone away after she saw her outcome, what was kept waits for her return.
     auto application = platform::ui::Application::shared();
     const bool away = application && application->applicationState() != platform::ui::ApplicationState::Active;
     if (away || platform::ui::AlertCenter::shared().frontmost()) {

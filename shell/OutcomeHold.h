@@ -7,13 +7,19 @@
 // question takes over, a logout lets every token go at once. The card issuer's
 // page is part of her payment: it holds while it is up, whoever opened it.
 //
+// An outcome drawn is not yet an outcome seen: the last token going leaves
+// the outcome standing until a frame of the screen was composed with the app
+// in front (platform/ui/Frames.h), and for its hand-on delay after that
+// frame. Drawn while she was away, it stands until she is back and has had
+// it before her eyes.
+//
 // The entry points of links and notifications ask it first: while a token is
-// held, a push becomes a local notification (the push dispatch does that), and
-// a link or a notification she opened is kept here, once per key, in the
-// order it came. When the last token goes, what was kept is handed on a moment
-// later, after the screen has shown the outcome, once the app is in front and
-// no alert is (a refusal told in an alert is read before anything takes its
-// place), and each is handed on once.
+// held or an outcome stands, a push becomes a local notification (the push
+// dispatch does that), and a link or a notification she opened is kept here,
+// once per key, in the order it came, whether or not anything was kept before.
+// Once the outcome was seen, what was kept is handed on, once the app is in
+// front and no alert is (a refusal told in an alert is read before anything
+// takes its place), and each is handed on once.
 //
 // One process-wide instance. Main thread only.
 #include <cstdint>
@@ -30,9 +36,10 @@ namespace kesto {
 
 class OutcomeHold {
 public:
-    // Seconds between the last token going and what was kept being handed on:
-    // the outcome stands its second and the screen moves on to what follows
-    // it (a receipt, the conversation) before anything takes its place.
+    // Seconds from the first frame that showed her the outcome to what was
+    // kept being handed on: the outcome stands its second and the screen
+    // moves on to what follows it (a receipt, the conversation) before
+    // anything takes its place.
     static constexpr double kHandOnDelay = 2.0;
     // Seconds between two looks while an alert is in front or the app is away.
     static constexpr double kAlertLookInterval = 0.5;
@@ -63,14 +70,21 @@ public:
 
     // Her Pay: from now on until the token goes, what comes from outside waits.
     [[nodiscard]] Token take();
-    // A payment of hers is at the bank and its outcome not yet shown.
+    // A payment of hers is at the bank and its outcome not yet drawn.
     bool holding() const { return live_ > 0; }
-    // While holding: keeps `handOn` under `key` (a key already kept is not
-    // kept twice) and answers true, so the caller stops. Otherwise answers
-    // false and the caller goes on at once.
+    // Her outcome was drawn and she has not yet seen it for its delay (it
+    // was drawn while she was away, or no frame has shown it in front yet,
+    // or its delay is not over).
+    bool outcomeStands() const { return standing_; }
+    // While holding, while an outcome stands or while what was kept waits to
+    // be handed on: keeps `handOn` under `key` (a key already kept is not kept
+    // twice) and answers true, so the caller stops. Otherwise answers false
+    // and the caller goes on at once.
     bool keep(const std::string& key, std::function<void()> handOn);
-    // A logout: every token goes at once, and what was kept is handed on as
-    // after an outcome (a link still gets its merchant app's answer).
+    // A logout, or a new first screen: every token goes at once, and no
+    // outcome stands (the screens that follow are not her outcome). What was
+    // kept is handed on after the hand-on delay, once the app is in front
+    // and no alert is (a link still gets its merchant app's answer).
     void releaseAll();
     // How many tokens are held, and how many arrivals are kept.
     int liveTokens() const { return live_; }
@@ -82,11 +96,21 @@ private:
         std::function<void()> handOn;
     };
     void lastTokenWent();
+    // A frame showed the outcome of stand `stand` in front: its delay runs.
+    void drawnInFront(uint64_t stand);
+    void outcomeSeen();
+    void endStand();
     void handOnWhenFree();
 
     int live_ = 0;
     uint64_t generation_ = 1;
     std::vector<Kept> kept_;
+    // The outcome stands from the last token's going until it was seen; each
+    // stand has its own number, so a frame awaited by an earlier one is let be.
+    bool standing_ = false;
+    uint64_t stand_ = 0;
+    std::shared_ptr<platform::Timer> seenTimer_;
+    // What was kept waits for an alert to go or for her return.
     std::shared_ptr<platform::Timer> handOnTimer_;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/ui/Alert.h"
 #include "platform/ui/Appearance.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Frames.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/MenuController.h"
@@ -16,6 +17,7 @@ namespace platform::ui {
 void resetUiState() {
     if (auto responder = View::currentFirstResponder()) responder->View::resignFirstResponder();
     Application::reset();
+    Frames::resetForTests();
     ActivityViewController::resetSharedItems();
     AlertCenter::reset();
     Storyboard::reset();

@@ -542,8 +542,16 @@ private:
     // shop's order pushed instead of the café's request. `moneyRequest`: she
     // accepts Live Brekke's money-request push and pays it.
     enum class PaymentRoad { till, person, invoice, groupRequest, moneyRequest };
-    enum class Arrival { requestPush, requestPushFromOutside, webShopPush, hotelLink };
+    // `hotelLinkOnHerReturn`: she leaves the app right after her tap, the
+    // bank pays while she is away, and the hotel's link brings her back: her
+    // outcome (the receipt, the conversation) first, then the hotel's order,
+    // which she pays.
+    enum class Arrival { requestPush, requestPushFromOutside, webShopPush, hotelLink, hotelLinkOnHerReturn };
     bool arrivalDuringPayment(PaymentRoad road, Arrival arrival);
+    // Her outcome drawn while she was away (a screen `herOutcome` tells), the
+    // hotel's link for `order` brings the app to the front: false when her
+    // outcome is not what she sees there for a second.
+    bool hotelLinkBringsHerBack(const std::string& order, const std::function<bool(const std::string&)>& herOutcome);
     // WatchJourneys.cpp
     // From the tab bar, opens a watch settings screen through the settings.
     bool openWatchScreen(const std::string& identifier, const std::string& what);

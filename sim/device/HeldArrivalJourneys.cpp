@@ -4,11 +4,14 @@
 // she accepted from its push), the same push opened from the phone's
 // notifications after she left the app, a web shop's order pushed during her
 // payment at a till, or a hotel's app opening its payment link while she pays
-// a till. She is shown her payment's outcome first; the push waits as a
+// a till, or, after she left the app at once and the bank paid while she was
+// away, as the link that brings her back. She is shown her payment's outcome
+// first (back in front, for its moment); the push waits as a
 // notification (the phone hands it to the app a second later, as it does in
 // front) and opens the pushed request's pay screen only afterwards, the request
 // still waiting at the bank; the hotel's order opens afterwards and is
-// answered once. The bank has her payment once. Every finger goes through the
+// answered once (cancelled, or paid once when the link brought her back).
+// The bank has her payment once. Every finger goes through the
 // hit test to what the screen draws; every check reads the screen or what the
 // bank recorded.
 #include "sim/device/DeviceRun.h"
@@ -108,6 +111,31 @@ std::string orderShown(const OrderOfScreens& screens, const std::string& other) 
 }
 
 }  // namespace
+
+bool DeviceRun::hotelLinkBringsHerBack(const std::string& order,
+                                       const std::function<bool(const std::string&)>& herOutcome) {
+    if (!herOutcome(lastScreen_)) {
+        note("the screen does not show her outcome while she is away");
+        return false;
+    }
+    note("the bank answered while she was away, and the screen moved on to her outcome there");
+    const std::string url = hotelOrderUrl("21400", order);
+    note("the hotel's app opens " + url + ", which brings the app to the front");
+    // Every screen drawn from her return on, until a second has passed.
+    OrderOfScreens back(*this, herOutcome, [&](const std::string& screen) { return !herOutcome(screen); });
+    driver_->openURL(url, std::string(kHotelApp));
+    bool fired = false;
+    auto second = platform::MainLoop::main().scheduleTimer(1.0, false, [&fired] { fired = true; });
+    const bool waited = waitFor("a second back in the app", [&fired] { return fired; });
+    second->invalidate();
+    if (!waited) return false;
+    // Back in front she has her outcome before her eyes for its moment:
+    // nothing took its place within that second.
+    const bool stood = !back.otherAt && herOutcome(lastScreen_);
+    note(stood ? "a second after her return she still sees her outcome"
+               : "within a second of her return her outcome is gone: " + oneLine(onscreen::textOf(onscreen::screen())));
+    return stood;
+}
 
 bool DeviceRun::arrivalDuringPayment(PaymentRoad road, Arrival arrival) {
     // Where her payment goes to the bank on each road, what she taps to send
@@ -233,7 +261,8 @@ bool DeviceRun::arrivalDuringPayment(PaymentRoad road, Arrival arrival) {
     auto hotelOrderShown = [order](const std::string& screen) {
         return onTop(screen, "P2bProcessPaymentViewController") && screenShows(screen, "label \"[^\"\\n]*: " + order + "\"");
     };
-    const bool pushed = arrival != Arrival::hotelLink;
+    const bool linked = arrival == Arrival::hotelLink || arrival == Arrival::hotelLinkOnHerReturn;
+    const bool pushed = !linked;
     const PushedRequest& request = arrival == Arrival::webShopPush ? kWebShopOrder : kCafeRequest;
     auto requestShown = [&request](const std::string& screen) { return requesterPayScreen(request, screen); };
     OrderOfScreens screens(*this, outcomeShown,
@@ -290,19 +319,26 @@ bool DeviceRun::arrivalDuringPayment(PaymentRoad road, Arrival arrival) {
             pushWaited = false;
             note("the phone was given no notification to show: the push went on at once");
         }
-    } else {
+    } else if (arrival == Arrival::hotelLink) {
         const std::string url = hotelOrderUrl("21400", order);
         note("right after her tap, while the bank works, she leaves the app; the hotel's app opens " + url +
              "; she is back");
         hotelAppOpens({url});
         printIfChanged();
+    } else {
+        note("right after her tap she leaves the app");
+        driver_->resignActive();
+        driver_->enterBackground();
     }
 
     if (!waitFor("her payment's outcome", [&] { return screens.outcomeAt.has_value(); })) return false;
     note("her outcome: " + oneLine(onscreen::textOf(onscreen::screen())));
     // A business's payment moves on to its receipt a second after the outcome.
-    if ((road == PaymentRoad::till || road == PaymentRoad::invoice) &&
-        !waitFor("the receipt of " + herPayment, [&] { return onTop(lastScreen_, "P2bPaymentDetailViewController"); }))
+    const bool business = road == PaymentRoad::till || road == PaymentRoad::invoice;
+    auto receipt = [](const std::string& screen) { return onTop(screen, "P2bPaymentDetailViewController"); };
+    if (business && !waitFor("the receipt of " + herPayment, [&] { return receipt(lastScreen_); })) return false;
+    if (arrival == Arrival::hotelLinkOnHerReturn &&
+        !hotelLinkBringsHerBack(order, business ? std::function<bool(const std::string&)>(receipt) : outcomeShown))
         return false;
     const int paid = herPayments() - before;
     note("the bank recorded " + herPayment + " " + std::to_string(paid) + " time" + (paid == 1 ? "" : "s"));
@@ -320,6 +356,24 @@ bool DeviceRun::arrivalDuringPayment(PaymentRoad road, Arrival arrival) {
     note(orderShown(screens, pushed ? std::string(request.requester) + "'s pay screen" : "the hotel's order"));
     if (!screens.otherAt || *screens.otherAt <= *screens.outcomeAt) return false;
 
+    if (arrival == Arrival::hotelLinkOnHerReturn) {
+        // She pays the hotel's order: the bank pays it once, its app is told once.
+        const std::string pay = bridge::localized("PAY_BUTTON_TEXT");
+        if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
+        if (!waitOnPhone("the hotel's answer", [] { return !hotelAnswers().empty(); })) return false;
+        if (!waitOnPhone("nothing of the hotel's payment left", [&] {
+                return !onTop(lastScreen_, "P2bProcessPaymentViewController") && alertTold(lastScreen_).empty() &&
+                       screenAtRest(lastScreen_);
+            }))
+            return false;
+        for (const auto& answer : hotelAnswers()) note("the hotel's app receives " + answer);
+        const auto [orderPaid, orderAmount] = paidForOrder(order);
+        note("the bank recorded " + std::to_string(orderPaid) + " payment" + (orderPaid == 1 ? "" : "s") + " for " +
+             order + (orderPaid ? " of " + std::to_string(orderAmount) + " øre" : std::string()));
+        const auto answers = hotelAnswers();
+        return answers.size() == 1 && answers[0].starts_with("?status=100&transactionId=") && orderPaid == 1 &&
+               orderAmount == 21400 && herPayments() - before == 1;
+    }
     if (arrival == Arrival::hotelLink) {
         // She does not want the hotel's order now: Cancel, and yes.
         const std::string cancel = bridge::localized("CANCEL_BUTTON_TEXT");

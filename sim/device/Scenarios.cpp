@@ -274,6 +274,24 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          "payment's outcome and receipt first, then the hotel's order opens; she cancels it and the hotel's app is "
          "answered once",
          [](Run& run) { return run.arrivalDuringPayment(PaymentRoad::till, Arrival::hotelLink); }},
+        {"pay-till-away-then-link",
+         "right after her tap on Pay at the café's till she leaves the app; the bank pays while she is away, and "
+         "the hotel's app opens its payment link, which brings the app to the front: she sees her receipt first, "
+         "then the hotel's order opens; she pays it, the bank pays it once and the hotel's app is told status=100 "
+         "once",
+         [](Run& run) { return run.arrivalDuringPayment(PaymentRoad::till, Arrival::hotelLinkOnHerReturn); }},
+        {"send-money-away-then-link",
+         "right after she sends 100 kr to Anne Larsen she leaves the app; the bank pays while she is away, and the "
+         "hotel's app opens its payment link, which brings the app to the front: she sees the conversation with "
+         "her payment first, then the hotel's order opens; she pays it, the bank pays it once and the hotel's app "
+         "is told status=100 once",
+         [](Run& run) { return run.arrivalDuringPayment(PaymentRoad::person, Arrival::hotelLinkOnHerReturn); }},
+        {"pay-invoice-away-then-link",
+         "right after her tap on Pay now for Oslo Energi's invoice she leaves the app; the bank pays while she is "
+         "away, and the hotel's app opens its payment link, which brings the app to the front: she sees the "
+         "invoice's receipt first, then the hotel's order opens; she pays it, the bank pays it once and the "
+         "hotel's app is told status=100 once",
+         [](Run& run) { return run.arrivalDuringPayment(PaymentRoad::invoice, Arrival::hotelLinkOnHerReturn); }},
         {"inapp-pay", "a hotel's app asks for a payment by URL; she pays it and the hotel's app is told",
          [](Run& run) { return run.inApp(InAppCase::pay); }},
         {"inapp-cancel", "a hotel's app asks for a payment by URL; she cancels it and the hotel's app is told",

@@ -179,7 +179,9 @@ TEST_F(OutcomeHoldTest, AnAlertInFrontIsReadBeforeAnythingIsHandedOn) {
     EXPECT_EQ(handed, 1);
 }
 
-TEST_F(OutcomeHoldTest, AnOutcomeDrawnWhileTheAppIsAwayHandsOnOnlyWhenSheIsBack) {
+// Drawn while she was away, her outcome is seen only once she is back: its
+// moment runs from the first frame in front, not from its drawing.
+TEST_F(OutcomeHoldTest, AnOutcomeDrawnWhileTheAppIsAwayStandsItsMomentOnceSheIsBack) {
     int handed = 0;
     auto token = hold().take();
     EXPECT_TRUE(keepCounting("link A", handed));
@@ -187,9 +189,13 @@ TEST_F(OutcomeHoldTest, AnOutcomeDrawnWhileTheAppIsAwayHandsOnOnlyWhenSheIsBack)
     token.release();
     pass(OutcomeHold::kHandOnDelay * 4);
     EXPECT_EQ(handed, 0);
+    EXPECT_TRUE(hold().outcomeStands());
     application->setApplicationState(ui::ApplicationState::Active);
-    pass(OutcomeHold::kAlertLookInterval);
+    pass(OutcomeHold::kHandOnDelay / 2);
+    EXPECT_EQ(handed, 0) << "back in front, the outcome stands its moment first";
+    pass(OutcomeHold::kHandOnDelay / 2);
     EXPECT_EQ(handed, 1);
+    EXPECT_FALSE(hold().outcomeStands());
 }
 
 TEST_F(OutcomeHoldTest, ATokenFromBeforeALogoutDoesNotEndALaterHold) {
@@ -201,6 +207,115 @@ TEST_F(OutcomeHoldTest, ATokenFromBeforeALogoutDoesNotEndALaterHold) {
     EXPECT_EQ(hold().liveTokens(), 1);
     after.release();
     EXPECT_FALSE(hold().holding());
+}
+
+// ---------------------------------------------------------------- her outcome stands
+
+// An arrival that comes while her outcome stands waits for her to have seen
+// it, though nothing was kept before: drawn in front, a frame shows it at the
+// end of the turn that drew it (an arrival in that same turn, as on a busy
+// phone, waits); drawn while she was away, it stands until she is back, and
+// however long she stays away.
+TEST_F(OutcomeHoldTest, WhatComesWhileHerOutcomeStandsWaitsTillSheSawItThoughNothingWasKept) {
+    const std::string link = "kesto://inapp?orderID=SQ1";
+    ui::LocalNotification notification;
+    notification.category = kCategoryRequestPaymentFlow;
+    notification.userInfo = json(R"({"action":"P2B","transactionId":"TX-1003","alert":"Pay"})");
+    const Value personPush = json(R"({"aps":{"requestId":"R-7","alert":"Ola asks for 50 kr"}})");
+    const Value merchantPush = json(R"({"aps":{"action":"P2B","alert":"Pay","transactionId":"TX-1003"}})");
+    struct Arrival {
+        const char* name;
+        std::function<void()> comes;
+        std::string handedOn;  // what the log shows once it is handed on
+    };
+    const Arrival arrivals[] = {
+        {"a merchant app's link", [&] { app->openURL(link, "test.hotel"); }, "interApp.handleOpenUrl " + link},
+        {"a notification she opened", [&] { driver->localNotification(notification); },
+         "merchantPush.receive TAPONNOTIFICATION P2B TX-1003"},
+        {"a person's request she accepted", [&] { driver->pushAction(kAcceptAction, personPush); },
+         "p2p.receive ACCEPT_ACTION R-7"},
+        {"a merchant's request she accepted", [&] { driver->pushAction(kAcceptAction, merchantPush); },
+         "merchantPush.receive ACCEPT_ACTION P2B TX-1003"},
+    };
+    for (const bool away : {false, true}) {
+        for (const auto& arrival : arrivals) {
+            SCOPED_TRACE(std::string(arrival.name) + (away ? ", her outcome drawn while she was away" : ", in front"));
+            TearDown();
+            SetUp();
+            auto token = hold().take();
+            if (away) application->setApplicationState(ui::ApplicationState::Background);
+            token.release();
+            EXPECT_TRUE(hold().outcomeStands());
+            if (away) pass(OutcomeHold::kHandOnDelay * 5);
+            arrival.comes();
+            platform::MainLoop::main().runUntilIdle();
+            EXPECT_EQ(log->count(arrival.handedOn), 0u) << "handed on before she saw her outcome";
+            EXPECT_EQ(hold().keptCount(), 1u);
+            if (away) application->setApplicationState(ui::ApplicationState::Active);
+            pass(OutcomeHold::kHandOnDelay * 3 / 4);
+            EXPECT_EQ(log->count(arrival.handedOn), 0u) << "handed on before her outcome stood its moment";
+            pass(OutcomeHold::kHandOnDelay / 4);
+            EXPECT_EQ(log->count(arrival.handedOn), 1u);
+            EXPECT_FALSE(hold().outcomeStands());
+            pass(OutcomeHold::kHandOnDelay * 2);
+            EXPECT_EQ(log->count(arrival.handedOn), 1u);
+        }
+    }
+}
+
+// A merchant push that comes while her outcome stands waits as a local
+// notification, as one during her payment does; once she saw the outcome,
+// the next is handed on at once.
+TEST_F(OutcomeHoldTest, AMerchantPushWhileHerOutcomeStandsWaitsAsALocalNotification) {
+    const Value push =
+        json(R"({"aps":{"action":"P2B","alert":"Kaffebrenneriet Torget asks you for 120,00 kr","transactionId":"TX-1003"}})");
+    for (const bool away : {false, true}) {
+        SCOPED_TRACE(away ? "her outcome drawn while she was away" : "in front");
+        TearDown();
+        SetUp();
+        app->setIsUserLogin(true);
+        auto token = hold().take();
+        if (away) application->setApplicationState(ui::ApplicationState::Background);
+        token.release();
+        if (away) pass(OutcomeHold::kHandOnDelay * 5);
+        driver->remotePush(push, true);
+        EXPECT_EQ(log->entries(), std::vector<std::string>{"merchantPush.setLocalNotification"});
+        EXPECT_EQ(application->scheduledLocalNotifications().size(), 1u);
+        if (away) {
+            application->setApplicationState(ui::ApplicationState::Active);
+            platform::MainLoop::main().runUntilIdle();
+            log->clear();
+            driver->remotePush(push, true);
+            EXPECT_EQ(log->entries(), std::vector<std::string>{"merchantPush.setLocalNotification"})
+                << "back in front, her outcome stands its moment first";
+        }
+        pass(OutcomeHold::kHandOnDelay);
+        log->clear();
+        driver->remotePush(push, true);
+        EXPECT_EQ(log->entries(), std::vector<std::string>{"merchantPush.receive TAPONNOTIFICATION_FOREGROUND P2B TX-1003"});
+    }
+}
+
+// A logout (or a new first screen) takes her screens: no outcome of hers
+// stands after it, so what comes next goes on at once, and what was kept
+// before is handed on a moment later without waiting for a frame of hers.
+TEST_F(OutcomeHoldTest, ALogoutEndsAStandingOutcome) {
+    int handed = 0;
+    auto token = hold().take();
+    application->setApplicationState(ui::ApplicationState::Background);
+    EXPECT_TRUE(keepCounting("link A", handed));
+    token.release();
+    EXPECT_TRUE(hold().outcomeStands());
+    hold().releaseAll();
+    EXPECT_FALSE(hold().outcomeStands());
+    application->setApplicationState(ui::ApplicationState::Active);
+    pass(OutcomeHold::kHandOnDelay);
+    EXPECT_EQ(handed, 1);
+    EXPECT_FALSE(keepCounting("link B", handed)) << "nothing stands after the logout";
+    // A logout with nothing held and nothing standing changes nothing.
+    hold().releaseAll();
+    EXPECT_FALSE(hold().outcomeStands());
+    EXPECT_FALSE(keepCounting("link C", handed));
 }
 
 // ---------------------------------------------------------------- the entry points
@@ -256,6 +371,9 @@ TEST_F(OutcomeHoldTest, AMerchantPushWaitsAsALocalNotification) {
         token.release();
         log->clear();
         alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+        application->setApplicationState(ui::ApplicationState::Active);
+        pass(OutcomeHold::kHandOnDelay);
+        log->clear();
         driver->remotePush(push, true);
         EXPECT_EQ(log->entries(), std::vector<std::string>{c.handedOnAfter});
     }
