@@ -57,6 +57,7 @@ public:
 
         // Lets go; the last token to go lets what was kept be handed on. Twice is once.
         void release();
+        // Nothing in the app calls it.
         bool holds() const { return generation_ != 0; }
 
     private:
@@ -87,6 +88,7 @@ public:
     // and no alert is (a link still gets its merchant app's answer).
     void releaseAll();
     // How many tokens are held, and how many arrivals are kept.
+    // Nothing in the app calls them.
     int liveTokens() const { return live_; }
     size_t keptCount() const { return kept_.size(); }
 
