@@ -507,9 +507,16 @@ void AppDelegateExtension::openURLProcessingforInapp(const std::string& url, con
     const bool alreadyActive = ui::Application::shared()->applicationState() == ui::ApplicationState::Active;
     auto self = shared_from_this();
     platform::MainLoop::main().post([self, url, sourceApplication, alreadyActive] {
+        // The same order's link again joins that order and changes nothing:
+        // the note that tells her of its refusal stays up, and her tap on it
+        // answers the order. Taken down here (or by a resume that logs her
+        // out), it would answer the order before the link could join it, and
+        // the link would open the order again.
+        const auto coordinator = services().interAppCoordinator;
+        if (coordinator && coordinator->joinsOpenOrder(url)) return;
         self->removeUIPopUpOnLogout();
         if (auto state = services().inAppPaymentState) state->setAppIdentifierString(sourceApplication);
-        if (auto coordinator = services().interAppCoordinator) coordinator->handleOpenUrl(url);
+        if (coordinator) coordinator->handleOpenUrl(url);
         // Resumed as a return to the app resumes it.
         if (alreadyActive && waitingInAppRequest()) {
             if (!app()->isFromApplicationLunch())

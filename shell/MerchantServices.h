@@ -56,6 +56,9 @@ public:
     virtual ~InterAppCoordinator() = default;
     // Parses and checks a merchant app's payment URL (making the waiting request).
     virtual void handleOpenUrl(const std::string& url) = 0;
+    // The link names an order still open (waiting, at the bank, held, or
+    // refused with its note up): it joins that order rather than opening one.
+    virtual bool joinsOpenOrder(const std::string& url) const = 0;
     virtual void validateMerchantId() = 0;
     virtual void getUserDetailsResponceWithStatusInapp(int code) = 0;
     virtual void getTransactionDetailForPayment(bool keepOpenFlows) = 0;

@@ -108,6 +108,13 @@ bool InterAppCommunicationManager::isOpenOrder(const std::string& key) const {
     return std::any_of(open_.begin(), open_.end(), names) || std::any_of(noted_.begin(), noted_.end(), names);
 }
 
+bool InterAppCommunicationManager::joinsOpenOrder(const std::string& url) const {
+    if (url.empty()) return false;
+    InAppPaymentProcessManager link;
+    link.readUrl(url);
+    return isOpenOrder(orderKey(link));
+}
+
 bool InterAppCommunicationManager::takeBankIdFirst(const std::shared_ptr<P2BTransactionBMO>& payment) {
     const auto order = orderOf(payment);
     if (!order || !order->bankIdFirst) return false;

@@ -61,6 +61,7 @@ public:
 
     // ---- InterAppCoordinator
     void handleOpenUrl(const std::string& url) override;
+    bool joinsOpenOrder(const std::string& url) const override;
     void validateMerchantId() override;
     void getUserDetailsResponceWithStatusInapp(int code) override;
     void getTransactionDetailForPayment(bool keepOpenFlows) override;

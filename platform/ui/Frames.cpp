@@ -16,7 +16,7 @@ struct FrameState {
     std::vector<std::function<void()>> afterNext;
 };
 
-FrameState& state() {
+FrameState& frameState() {
     static FrameState frames;
     return frames;
 }
@@ -35,20 +35,20 @@ void composeAtTurnEnds() {
 std::uint64_t Frames::drawn() {
     KESTO_MAIN_THREAD_ONLY();
     composeAtTurnEnds();
-    return state().drawn;
+    return frameState().drawn;
 }
 
 void Frames::afterNext(std::function<void()> then) {
     KESTO_MAIN_THREAD_ONLY();
     composeAtTurnEnds();
-    if (then) state().afterNext.push_back(std::move(then));
+    if (then) frameState().afterNext.push_back(std::move(then));
 }
 
 void Frames::compose() {
     KESTO_MAIN_THREAD_ONLY();
     auto application = Application::existing();
     if (!application || application->applicationState() != ApplicationState::Active) return;
-    auto& frames = state();
+    auto& frames = frameState();
     ++frames.drawn;
     // Those waiting for this frame go; one that asks again waits for the next.
     auto waiting = std::exchange(frames.afterNext, {});
@@ -57,7 +57,7 @@ void Frames::compose() {
 
 void Frames::resetForTests() {
     KESTO_MAIN_THREAD_ONLY();
-    state() = FrameState{};
+    frameState() = FrameState{};
 }
 
 }  // namespace platform::ui

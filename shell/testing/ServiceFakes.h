@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -247,6 +248,9 @@ class FakeInterAppCoordinator : public InterAppCoordinator {
 public:
     explicit FakeInterAppCoordinator(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
     void handleOpenUrl(const std::string& url) override { log_->add("interApp.handleOpenUrl " + url); }
+    bool joinsOpenOrder(const std::string& url) const override { return openOrderLinks.contains(url); }
+    // The links joinsOpenOrder answers true for.
+    std::set<std::string> openOrderLinks;
     void validateMerchantId() override { log_->add("interApp.validateMerchantId"); }
     void getUserDetailsResponceWithStatusInapp(int code) override;
     void getTransactionDetailForPayment(bool keepOpenFlows) override;

@@ -1428,6 +1428,28 @@ TEST_F(InAppRepeatedOrderTest, AnOrderNoPaymentCallWentOutForOpensAgainAndCanBeP
     }
 }
 
+// The same order's link again while the note of its refused registration is
+// up joins that order: the note stays, her tap on it is the one answer, and
+// the order is not registered again (the link once took the note down, which
+// answered the order 999, and opened it anew).
+TEST_F(InAppRepeatedOrderTest, ALinkAgainWhileItsRefusalIsToldJoinsTheOrder) {
+    open();
+    refuse("v1/payment/inapp/register", "6003");
+    logOn();
+    coordinator()->getTransactionDetailForPayment(true);
+    settle();
+    ASSERT_TRUE(ui::testing::frontmostAlert());
+    const size_t registeredBefore = registrations();
+    linkAgain();
+    EXPECT_TRUE(everyAnswer().empty()) << ::testing::PrintToString(everyAnswer());
+    EXPECT_EQ(registrations(), registeredBefore);
+    dismissTheNote();
+    const auto told = everyAnswer();
+    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+    EXPECT_EQ(told.front().rfind("?status=402&", 0), 0u) << told.front();
+    EXPECT_FALSE(coordinator()->pendingPayment());
+}
+
 // How many calls for her Pay had left the app (given to its transport) when
 // the defaults file that first records a payment call was about to be put in
 // place.
