@@ -1456,6 +1456,10 @@ void Explorer::noteOutcomeTold() {
     const bool loggedOut = chain.ends_with("NavigationController > PasscodeNewViewController");
     if (loggedOut && !loggedOut_ && (history_.endings.empty() || history_.endings.back() != step_))
         history_.sessionEnds.push_back(step_);
+    if (!loggedOut && loggedOut_ && !history_.sessionEnds.empty() &&
+        (history_.sessionsResumed.empty() || history_.sessionsResumed.back() < history_.sessionEnds.back()) &&
+        homeTabBarInFront(screen()))
+        history_.sessionsResumed.push_back(step_);
     loggedOut_ = loggedOut;
     // The road's payment screen may come only after the bank's answer to its
     // last step; the first payment screen within two steps that names the
@@ -1597,11 +1601,19 @@ Explorer::Outcome Explorer::play() {
     // then. Every order of this start is answered by the last rest.
     if (!outcome_.broken) {
         if (appRunning()) {
-            log("end: she comes back to the app, answers its alerts and leaves it 400 s at a time");
+            log("end: she comes back to the app, answers its alerts, logs on if it asks her to, and leaves it 400 s at a time");
             if (!active_) toForeground();
             answerAlert();
+            pass(1);
+            if (appRunning() && !noProfile() && ui::Keyboard::view() && typingASecret()) {
+                log("  she types her PIN");
+                run_->typeOnKeyboard(pin_);
+                pass(2);
+                answerAlert();
+            }
             for (int round = 0; round < kSettleRounds && appRunning(); ++round) {
                 const std::size_t told = history_.answers.size();
+                if (round > 0) log("  she leaves it another 400 s");
                 pass(400);
                 observe();
                 // An alert that came meanwhile waits for her; her tap may answer an order.

@@ -142,6 +142,8 @@ struct ExploredHistory {
     // the bank ending her session): the screens of her payment are gone,
     // but her use of the app goes on.
     std::vector<int> sessionEnds;
+    // Steps at which she was logged on again after such a log-out.
+    std::vector<int> sessionsResumed;
     // Steps at which she confirmed her profile's deletion: from the first
     // of them (or the bank's record of it) nothing of hers leaves the
     // phone but the deletion's own call.

@@ -350,6 +350,9 @@ void checkOutcomesTold(const ExploredHistory& history, Findings& found) {
         const int told = firstIn(history.outcomesTold, tapped, std::min(nextTap, ended == kNever ? kNever : ended + 1));
         if (told != kNever || ended != kNever) continue;
         if (nextTap == kNever && !history.settled) continue;  // it may still be told
+        // Logged out without asking, she has not logged on again: it is still to be told her then.
+        const int loggedOut = firstIn(history.sessionEnds, tapped, nextTap);
+        if (loggedOut != kNever && firstIn(history.sessionsResumed, loggedOut, nextTap) == kNever) continue;
         found.add("outcome not told",
                   "she tapped Pay at step " + std::to_string(tapped) +
                       " and the bank was asked to pay, but no outcome was shown to her " +
@@ -382,6 +385,8 @@ void checkLostAnswers(const ExploredHistory& history, Findings& found) {
         for (const auto& answer : history.answers) {
             const ExploredOrder* order = orderOf(history, answer.fallback, answer.orderId);
             if (!order || order->saleUnitId != payment->saleUnitId || order->orderId != payment->orderId) continue;
+            // An answer before the payment (she cancelled, and its app tried the order again) is not its outcome.
+            if (answer.step < payment->step) continue;
             if (answer.status != InAppStatus::text(InAppStatus::timeLimit))
                 found.add("lost answer told as an outcome",
                           orderName(answer.fallback, answer.orderId) + ": the bank's answer was lost, yet its app was told status=" +

@@ -548,8 +548,16 @@ INSTANTIATE_TEST_SUITE_P(
              [](ExploredHistory& h) {
                  h.outcomesTold.clear();
                  h.sessionEnds = {3};
+                 h.sessionsResumed = {5};
              },
              "outcome not told"},
+        // Not logged on again by the end: it is still to be told her then.
+        Case{"loggedOutUnaskedNotLoggedOnAgain",
+             [](ExploredHistory& h) {
+                 h.outcomesTold.clear();
+                 h.sessionEnds = {3};
+             },
+             nullptr},
         // She logged out (or the app ended) before the outcome came.
         Case{"endedBeforeTheOutcome",
              [](ExploredHistory& h) {
