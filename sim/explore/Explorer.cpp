@@ -49,6 +49,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <system_error>
 
@@ -125,6 +126,19 @@ bool paysOrAsks(const std::string& path) {
         "/invoice/approve",       "/p2b/authenticate",          "/ecomm/authenticate",  "/invoice/authenticate",
         "/makePaymentV02",        "/splitBillPayment/makePayment", "/requestPaymentV02", "/splitBillPayment/requestPayment"};
     return std::any_of(std::begin(kEnds), std::end(kEnds), [&](const char* end) { return path.ends_with(end); });
+}
+
+// The road a call that pays or asks for money is on, as a reader names it.
+std::string roadOfCall(const std::string& path) {
+    static const std::pair<const char*, const char*> kRoads[] = {
+        {"/payment/inapp/process", "a merchant app"},   {"/v1/payment/process", "the till"},
+        {"/p2b/", "a merchant's request"},             {"/ecomm/", "a web shop"},
+        {"/invoice/", "an invoice"},                    {"/splitBillPayment/makePayment", "a group's settlement"},
+        {"/splitBillPayment/requestPayment", "a group's request for money"},
+        {"/makePaymentV02", "a person"},                {"/requestPaymentV02", "a money request"}};
+    for (const auto& [part, road] : kRoads)
+        if (path.find(part) != std::string::npos) return road;
+    return path;
 }
 
 // The code a reply of the bank carries ("responseInfo"."responseCode" or
@@ -872,9 +886,11 @@ void Explorer::payWhileBankWorks() {
     for (const char* path : kPayingPaths) run_->backend().setFault(path, slow);
     const std::size_t taps = history_.payTaps.size();
     notePayTap();
+    lastPayingPath_.clear();
     const bool tapped = tapControl(payPattern(), "the payment's button");
     if (!tapped) history_.payTaps.resize(taps);
     pass(random_.between(1, 20) / 10.0);
+    if (!lastPayingPath_.empty()) log("  the bank works on her payment on " + roadOfCall(lastPayingPath_));
     // The slowness was for this Pay's call alone.
     run_->backend().clearFaults();
     if (!tapped || !appRunning()) return;
@@ -1279,6 +1295,20 @@ void Explorer::readBank() {
         if (paysOrAsks(record.path)) {
             history_.paymentCalls.push_back(step_);
             paysOrAsked = true;
+            lastPayingPath_ = record.path;
+        }
+        // What the bank did with a call that pays (not one that asks, nor the
+        // card issuer's check before a payment).
+        if (paysOrAsks(record.path) && record.path.find("authenticate") == std::string::npos &&
+            record.path.find("requestPayment") == std::string::npos) {
+            const bool unheard = record.reply.dropConnection ||
+                                 record.reply.delay >= std::chrono::seconds(WebServiceHandler::kDefaultTimeOut);
+            // A failure without a code tells the phone nothing of what the bank did: as good as unheard.
+            const bool codeless = refusedBy(record.reply) && replyCode(record.reply).empty();
+            history_.bankOutcomes.push_back({unheard || codeless      ? ExploredBankOutcome::lost
+                                             : refusedBy(record.reply) ? ExploredBankOutcome::refused
+                                                                       : ExploredBankOutcome::paid,
+                                             step_});
         }
         if (record.path == kRegisterPath || record.path == kProcessPath || record.path == kValidatePath)
             log("  the bank answers " + record.path.substr(record.path.rfind('/') + 1) + " of the merchant app's payment: " +
@@ -1470,17 +1500,29 @@ void Explorer::noteOutcomeTold() {
             roadScreen_ = topmostScreen();
         roadAdopted_ = true;
     }
-    if (!history_.outcomesTold.empty() && history_.outcomesTold.back() == step_) return;
+    const bool toldThisStep = !history_.outcomesTold.empty() && history_.outcomesTold.back() == step_;
     const auto inFront = [&](const char* screen) { return chain.ends_with(std::string("> ") + screen); };
     bool told = inFront("P2bPaymentDetailViewController") || inFront("MessageViewController");
     // An alert over a payment's own screen tells her what became of it.
     told = told || (ui::AlertCenter::shared().frontmost() &&
                     (inFront("P2bProcessPaymentViewController") || inFront("PreviewViewController") ||
                      inFront("InitiatePaymentViewController")));
-    if (!told)
-        for (const auto& image : onscreen::drawn<ui::ImageView>(onscreen::screen()))
-            if (image->image() && image->image()->name().starts_with("InAppPaymentProgress")) told = true;
-    if (told) history_.outcomesTold.push_back(step_);
+    for (const auto& image : onscreen::drawn<ui::ImageView>(onscreen::screen())) {
+        const std::string name = image->image() ? image->image()->name() : std::string();
+        if (!name.starts_with("InAppPaymentProgress")) continue;
+        told = true;
+        notePicture(name.substr(std::string("InAppPaymentProgress").size()));
+    }
+    if (told && !toldThisStep) history_.outcomesTold.push_back(step_);
+}
+
+void Explorer::notePicture(const std::string& kind) {
+    // Once per picture after her last Pay (or acceptance): it stands while she looks at it.
+    int started = history_.payTaps.empty() ? -1 : history_.payTaps.back().step;
+    if (!history_.otherPaymentStarts.empty()) started = std::max(started, history_.otherPaymentStarts.back());
+    const auto& last = history_.pictures;
+    if (!last.empty() && last.back().kind == kind && last.back().step >= started) return;
+    history_.pictures.push_back({kind, step_});
 }
 
 void Explorer::readAnswers() {
@@ -1627,6 +1669,12 @@ Explorer::Outcome Explorer::play() {
         observe();
         history_.settled = true;
         check();
+        // What the bank recorded, road by road.
+        std::map<std::string, int> roads;
+        for (const auto& payment : history_.paid) ++roads[payment.road + (payment.request ? "" : " (paid)")];
+        std::string recorded;
+        for (const auto& [road, count] : roads) recorded += (recorded.empty() ? "" : ", ") + std::to_string(count) + " " + road;
+        log("end: the bank recorded " + (recorded.empty() ? std::string("nothing of hers") : recorded));
     }
     run_.reset();
     return std::move(outcome_);

@@ -170,6 +170,8 @@ private:
     void readAnswers();
     // Whether the screen tells her a payment's outcome now; noted in the history.
     void noteOutcomeTold();
+    // The picture of a payment's outcome drawn ("Success", "Failed", "Unknown"), into the history.
+    void notePicture(const std::string& kind);
     // Her use of the app ended at this step (log-out, end, deletion).
     void ended();
     // The buttons that pay on the screen in front (Pay, Pay now; on a
@@ -245,6 +247,8 @@ private:
     bool herBack_ = false;
     bool running_ = false;
     bool smallPhone_ = false;
+    // The last call that paid or asked for money the bank received.
+    std::string lastPayingPath_;
     // Her PIN: a new one once she reactivated her locked profile.
     std::string pin_ = kHerPin;
     bool active_ = false;

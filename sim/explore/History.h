@@ -109,6 +109,22 @@ struct ExploredOutcomeDrawn {
     int step = 0;
 };
 
+// What the bank did with a call that pays (a merchant app's order, a till's
+// payment, an approval of a request, an invoice or a web-shop order, a
+// payment to a person or a settlement): paid, refused with an answer the
+// phone heard, or its answer lost (or later than the phone waits).
+struct ExploredBankOutcome {
+    enum Kind { paid, refused, lost } kind = paid;
+    int step = 0;
+};
+
+// The picture of a payment's outcome the screen drew ("Success", "Failed"
+// or "Unknown"), the first time it drew it after her last Pay.
+struct ExploredPicture {
+    std::string kind;
+    int step = 0;
+};
+
 // Something that left the phone (to the watch, the bank, the collector).
 struct ExploredSending {
     std::string to;           // "watch", "bank", "collector"
@@ -152,6 +168,8 @@ struct ExploredHistory {
     // with the step it was lost at.
     std::vector<std::pair<std::string, int>> lostTransactions;
     std::vector<ExploredOutcomeDrawn> outcomesDrawn;
+    std::vector<ExploredBankOutcome> bankOutcomes;
+    std::vector<ExploredPicture> pictures;
     // Steps at which the screen told her a payment's outcome, whatever it
     // was: paid, failed or not known (a business's outcome picture, the
     // conversation her payment to a person went to, an alert after Pay).

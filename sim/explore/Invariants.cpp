@@ -331,6 +331,35 @@ void checkShown(const ExploredHistory& history, Findings& found) {
         found.add("settlement refused", "the bank refused her group's settlement: " + problem, step);
 }
 
+// The picture of her payment's outcome against what the bank last did with
+// the payment she started before it: a tick only for a payment made, a
+// cross never for one made, "not known" only for an answer the phone never
+// heard.
+void checkPictures(const ExploredHistory& history, Findings& found) {
+    for (const auto& picture : history.pictures) {
+        int started = -1;
+        for (const auto& tap : history.payTaps)
+            if (tap.step <= picture.step) started = std::max(started, tap.step);
+        for (const int other : history.otherPaymentStarts)
+            if (other <= picture.step) started = std::max(started, other);
+        const ExploredBankOutcome* bank = nullptr;
+        for (const auto& outcome : history.bankOutcomes)
+            if (outcome.step >= started && outcome.step <= picture.step) bank = &outcome;
+        static const char* const kDid[] = {"paid", "refused", "lost its answer"};
+        const std::string did = bank ? std::string("the bank ") + kDid[bank->kind] + " at step " + std::to_string(bank->step)
+                                     : std::string("the bank was asked to pay nothing");
+        const std::string what = "the screen drew her payment's outcome as \"" + picture.kind + "\"; " + did;
+        if (started < 0 || !bank) {
+            if (picture.kind == "Success") found.add("outcome drawn otherwise", what, picture.step);
+            continue;
+        }
+        const bool wrong = (picture.kind == "Success" && bank->kind != ExploredBankOutcome::paid) ||
+                           (picture.kind == "Failed" && bank->kind == ExploredBankOutcome::paid) ||
+                           (picture.kind == "Unknown" && bank->kind != ExploredBankOutcome::lost);
+        if (wrong) found.add("outcome drawn otherwise", what, picture.step);
+    }
+}
+
 // Every payment she started is told to her with its outcome before she
 // taps another payment's button, unless her use of the app ended first.
 void checkOutcomesTold(const ExploredHistory& history, Findings& found) {
@@ -479,6 +508,7 @@ std::vector<Violation> checkInvariants(const ExploredHistory& history) {
     checkAnswers(history, found);
     checkPayments(history, found);
     checkShown(history, found);
+    checkPictures(history, found);
     checkOutcomesTold(history, found);
     checkLostAnswers(history, found);
     checkDeletion(history, found);

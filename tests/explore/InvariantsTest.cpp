@@ -527,6 +527,44 @@ INSTANTIATE_TEST_SUITE_P(
                  h.outcomesTold.push_back(8);
              },
              nullptr},
+        // The outcome's picture against what the bank did with her Pay's call.
+        Case{"refusalDrawnUnknown",
+             [](ExploredHistory& h) {
+                 tapOnly(h, std::nullopt, 15000);
+                 h.bankOutcomes = {{ExploredBankOutcome::refused, 7}};
+                 h.pictures = {{"Unknown", 7}};
+             },
+             "outcome drawn otherwise"},
+        Case{"refusalDrawnFailed",
+             [](ExploredHistory& h) {
+                 tapOnly(h, std::nullopt, 15000);
+                 h.bankOutcomes = {{ExploredBankOutcome::refused, 7}};
+                 h.pictures = {{"Failed", 7}};
+             },
+             nullptr},
+        Case{"lostAnswerDrawnUnknown",
+             [](ExploredHistory& h) {
+                 tapOnly(h, std::nullopt, 15000);
+                 h.bankOutcomes = {{ExploredBankOutcome::lost, 7}};
+                 h.pictures = {{"Unknown", 7}};
+             },
+             nullptr},
+        Case{"paymentDrawnFailed",
+             [](ExploredHistory& h) {
+                 payTill(h, 15000);
+                 h.bankOutcomes = {{ExploredBankOutcome::paid, 7}};
+                 h.pictures = {{"Failed", 7}};
+             },
+             "outcome drawn otherwise"},
+        Case{"paymentDrawnPaid",
+             [](ExploredHistory& h) {
+                 payTill(h, 15000);
+                 h.bankOutcomes = {{ExploredBankOutcome::paid, 7}};
+                 h.pictures = {{"Success", 7}};
+             },
+             nullptr},
+        Case{"paidDrawnBeforeAnyPay", [](ExploredHistory& h) { h.pictures = {{"Success", 2}}; },
+             "outcome drawn otherwise"},
         // Her payment's outcome never shown, by the end or before her next Pay.
         Case{"outcomeNeverTold", [](ExploredHistory& h) { h.outcomesTold.clear(); }, "outcome not told"},
         Case{"outcomeNotToldBeforeTheNextPay",
