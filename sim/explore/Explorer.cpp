@@ -1272,6 +1272,24 @@ void Explorer::readBank() {
     auto& backend = run_->backend();
     const auto records = backend.recordsFrom(recordsRead_);
     if (records.empty()) return;
+    const std::size_t paidBefore = history_.paid.size();
+    // A payment the bank made in these records, as what it did with her Pay's call.
+    // (Its answer lost, the phone never heard that it paid.)
+    struct NotePaid {
+        ExploredHistory& history;
+        std::size_t before;
+        std::size_t outcomesBefore;
+        int step;
+        ~NotePaid() {
+            for (std::size_t i = outcomesBefore; i < history.bankOutcomes.size(); ++i)
+                if (history.bankOutcomes[i].kind == ExploredBankOutcome::lost) return;
+            for (std::size_t i = before; i < history.paid.size(); ++i)
+                if (!history.paid[i].request) {
+                    history.bankOutcomes.push_back({ExploredBankOutcome::paid, step});
+                    break;
+                }
+        }
+    } notePaid{history_, paidBefore, history_.bankOutcomes.size(), step_};
     recordsRead_ += records.size();
     bool paysOrAsked = false;
     for (const auto& record : records) {
@@ -1304,11 +1322,11 @@ void Explorer::readBank() {
             const bool unheard = record.reply.dropConnection ||
                                  record.reply.delay >= std::chrono::seconds(WebServiceHandler::kDefaultTimeOut);
             // A failure without a code tells the phone nothing of what the bank did: as good as unheard.
+            // (A payment made is read off the bank's record of it, below: a call may only start one.)
             const bool codeless = refusedBy(record.reply) && replyCode(record.reply).empty();
-            history_.bankOutcomes.push_back({unheard || codeless      ? ExploredBankOutcome::lost
-                                             : refusedBy(record.reply) ? ExploredBankOutcome::refused
-                                                                       : ExploredBankOutcome::paid,
-                                             step_});
+            if (unheard || refusedBy(record.reply))
+                history_.bankOutcomes.push_back(
+                    {unheard || codeless ? ExploredBankOutcome::lost : ExploredBankOutcome::refused, step_});
         }
         if (record.path == kRegisterPath || record.path == kProcessPath || record.path == kValidatePath)
             log("  the bank answers " + record.path.substr(record.path.rfind('/') + 1) + " of the merchant app's payment: " +

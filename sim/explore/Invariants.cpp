@@ -337,11 +337,16 @@ void checkShown(const ExploredHistory& history, Findings& found) {
 // heard.
 void checkPictures(const ExploredHistory& history, Findings& found) {
     for (const auto& picture : history.pictures) {
+        // The payment she started last before the step it was drawn at (one
+        // started in that step may not have reached the bank yet).
         int started = -1;
         for (const auto& tap : history.payTaps)
-            if (tap.step <= picture.step) started = std::max(started, tap.step);
+            if (tap.step < picture.step) started = std::max(started, tap.step);
         for (const int other : history.otherPaymentStarts)
-            if (other <= picture.step) started = std::max(started, other);
+            if (other < picture.step) started = std::max(started, other);
+        if (started < 0)
+            for (const auto& tap : history.payTaps)
+                if (tap.step == picture.step) started = tap.step;
         const ExploredBankOutcome* bank = nullptr;
         for (const auto& outcome : history.bankOutcomes)
             if (outcome.step >= started && outcome.step <= picture.step) bank = &outcome;
