@@ -1427,7 +1427,10 @@ void Explorer::readBank() {
             }
         }
     }
-    if (!paysOrAsked && noProfile()) return;
+    // Without a profile of hers only the bank's record of its deletion is still to be read.
+    const bool deletionRecorded =
+        history_.deletedAt && (!history_.registeringAgainAt || history_.deletedAgainAt);
+    if (!paysOrAsked && noProfile() && deletionRecorded) return;
     backend.withWorld([&](World& world) {
         for (const auto& payment : world.merchant.payments) {
             if (payment.status != PaymentStatus::paid) continue;
