@@ -1521,6 +1521,8 @@ void Explorer::noteOutcomeTold() {
             roadScreen_ = topmostScreen();
         roadAdopted_ = true;
     }
+    // Shown to her only with the app in front: a receipt drawn while she is away is not yet seen.
+    if (!active_) return;
     const bool toldThisStep = !history_.outcomesTold.empty() && history_.outcomesTold.back() == step_;
     const auto inFront = [&](const char* screen) { return chain.ends_with(std::string("> ") + screen); };
     bool told = inFront("P2bPaymentDetailViewController") || inFront("MessageViewController");

@@ -344,9 +344,12 @@ void checkPictures(const ExploredHistory& history, Findings& found) {
             if (tap.step < picture.step) started = std::max(started, tap.step);
         for (const int other : history.otherPaymentStarts)
             if (other < picture.step) started = std::max(started, other);
-        if (started < 0)
+        if (started < 0) {
             for (const auto& tap : history.payTaps)
                 if (tap.step == picture.step) started = tap.step;
+            for (const int other : history.otherPaymentStarts)
+                if (other == picture.step) started = other;
+        }
         const ExploredBankOutcome* bank = nullptr;
         for (const auto& outcome : history.bankOutcomes)
             if (outcome.step >= started && outcome.step <= picture.step) bank = &outcome;
@@ -354,7 +357,8 @@ void checkPictures(const ExploredHistory& history, Findings& found) {
         const std::string did = bank ? std::string("the bank ") + kDid[bank->kind] + " at step " + std::to_string(bank->step)
                                      : std::string("the bank was asked to pay nothing");
         const std::string what = "the screen drew her payment's outcome as \"" + picture.kind + "\"; " + did;
-        if (started < 0 || !bank) {
+        if (started < 0) bank = nullptr;
+        if (!bank) {
             if (picture.kind == "Success") found.add("outcome drawn otherwise", what, picture.step);
             continue;
         }
