@@ -12,6 +12,7 @@ namespace kesto {
 
 class WTAppDelegate : public platform::ui::ApplicationDelegate {
 public:
+    // Nothing in the app calls it.
     void applicationDidFinishLaunching(platform::ui::Application& application);
     bool didFinishLaunchingWithOptions(platform::ui::Application& application,
                                        const platform::Value& launchOptions) override;
@@ -26,6 +27,7 @@ public:
 class WTUIViewController : public platform::ui::ViewController {
 public:
     // Upright portrait only.
+    // Nothing in the app calls it.
     bool shouldAutorotateToInterfaceOrientation(int orientation) const { return orientation == 1; }
     void viewDidAppear(bool animated) override;
     // The title its screen views carry: the tab item's, the navigation item's,

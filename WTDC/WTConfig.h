@@ -72,6 +72,7 @@ public:
     const WTConfigSetting WT_ID_METHOD;
 
     // The setting's value by the lookup order, in each form.
+    // Nothing in the app calls them.
     bool getBoolValueForConfigSetting(const WTConfigSetting& setting) const;
     std::optional<std::string> getStringValueForConfigSetting(const WTConfigSetting& setting) const;
     int32_t getIntValueForConfigSetting(const WTConfigSetting& setting) const;
@@ -131,6 +132,7 @@ public:
 
     const std::filesystem::path& persistedPListPath() const { return persistedPListPath_; }
     // Copies of the two settings files' dictionaries.
+    // Nothing in the app calls them.
     std::optional<platform::Value> pListConfig() const;
     platform::Value persistedConfig() const;
 

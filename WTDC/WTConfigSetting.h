@@ -40,6 +40,7 @@ struct WTConfigSetting {
 
     bool acceptsString(const std::string& value) const { return !validateString || validateString(value); }
     bool acceptsInt(int32_t value) const { return !validateInt || validateInt(value); }
+    // Nothing in the app calls it.
     bool acceptsNumber(int64_t value) const { return !validateNumber || validateNumber(value); }
 
     std::string key;

@@ -86,6 +86,7 @@ public:
     // The one manager; the first call makes it and starts its threads.
     static std::shared_ptr<WTDCManager> sharedInstance();
     // The manager if one was made, without making one.
+    // Nothing in the app calls it.
     static std::shared_ptr<WTDCManager> instanceIfMade();
     // The transport the send thread posts through; its callbacks must not go
     // to the main loop (the send thread waits for them). Unset, the library
@@ -114,22 +115,28 @@ public:
     // Queues the event's string (the facade's trackEvent).
     void addEventToCacheAsync(const std::shared_ptr<WTEvent>& event);
     // Stores the event at once on the calling thread.
+    // Nothing in the app calls it.
     void addEventToCache(const std::shared_ptr<WTEvent>& event);
     // Stores the event on a new background thread, which the manager joins
     // before it goes (never left running on its own).
+    // Nothing in the app calls it.
     void commitEvent(const std::shared_ptr<WTEvent>& event);
     // Stores every string queued now, on the calling thread (at termination and
     // on entering the background), and the session record with them.
     void drainEventQueue();
+    // Nothing in the app calls it.
     void clearEventQueue();
     int64_t currentQueueSize();
     // Strings waiting in the foreground queue.
+    // Nothing in the app calls it.
     size_t pendingQueueSize() const;
     const std::shared_ptr<WTDCStore>& store() const { return store_; }
     // Moves an older installation's store file; logs as the library does.
     void movePersistentStoreFrom(const std::filesystem::path& source, const std::filesystem::path& target,
                                  bool overrideTarget);
+    // Nothing in the app calls it.
     void removePersistentStore(const std::filesystem::path& path);
+    // Nothing in the app calls it.
     bool collectionThreadRunning() const { return collectionThread_.joinable(); }
     // The foreground queue's two moves: append at the end; take the first
     // string (nothing from an empty queue).
@@ -149,10 +156,13 @@ public:
     // Returns once the send thread has ended (it ends only when stopped); at
     // once when there is none, or when called on the send thread itself.
     void waitForSendThreadToFinish();
+    // Nothing in the app calls it.
     void shutdownEventTracking() { stopSendThread(); }
     void setInstanceToBackgroundMode();
     void setInstanceToForegroundMode();
+    // Nothing in the app calls it.
     bool paused() const;
+    // Nothing in the app calls it.
     bool sendThreadRunning() const;
 
     // ---- what the threads are doing (for a test or a run that moves the
@@ -163,19 +173,24 @@ public:
     // moment the clock has reached counts as busy until it rests again, so a
     // clock moved only while this holds sees every thread do its work at the
     // moment it meant to, however long the work takes.
+    // Nothing in the app calls it.
     bool threadsAtRest() const;
     // The earliest moment of the clock a thread of the library rests until;
     // none while neither rests on the clock.
+    // Nothing in the app calls it.
     std::optional<double> nextRestEnd() const;
     // True from the moment the sender begins a pass until the pass is over: a
     // pause asked for meanwhile lets the pass finish, and none begins after it.
+    // Nothing in the app calls it.
     bool sendPassUnderWay() const;
     // The passes the sender has ended so far, skipped ones included.
+    // Nothing in the app calls it.
     int passesMade() const;
     // True while something the library was given is still to go out: strings
     // still queued, or stored rows that the sender means to post at its next
     // pass (it runs, is not paused, and its last pass was neither skipped nor
     // ended by a failing collector).
+    // Nothing in the app calls it.
     bool hasEventsToSend();
     // The collection address of the posts.
     std::string eventsAddress() const;
@@ -189,6 +204,7 @@ public:
     void establishVisitorId();
     // Takes the visitor id and its method from the preferences, else the id
     // of an older installation's store record; false when neither has one.
+    // Nothing in the app calls it.
     bool establishVisitorIdFromPreferences();
     std::optional<std::string> vendorId() const;
     static std::string randomId();
@@ -201,10 +217,12 @@ public:
     bool isNewDay();
     std::optional<std::string> visitorId() const;
     std::optional<std::string> sessionId() const;
+    // Nothing in the app calls it.
     double lastEventTime() const;
     std::optional<std::string> dcsReferrer() const;
     // Takes the new-visitor flag (the sender's first post of a row without visitor pairs).
     bool takeNewVisitor();
+    // Nothing in the app calls it.
     void setCustomVisitorId(const std::string& visitorId);
     std::string addSessionInfo(const std::string& url) const;
     bool openURLWithSessionInfo(const std::string& url) const;

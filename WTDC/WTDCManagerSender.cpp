@@ -12,6 +12,7 @@
 #include "platform/Battery.h"
 #include "platform/Clock.h"
 #include "platform/CurlTransport.h"
+#include "platform/PercentDecoding.h"
 #include "platform/SynchronousUrlLoading.h"
 #include "platform/ThreadSafety.h"
 
@@ -41,8 +42,8 @@ platform::Guarded<std::shared_ptr<platform::UrlTransport>>& installedTransport()
 
 // Characters a URL may hold as they stand; everything else is escaped.
 std::string escapeForUrl(const std::string& text) {
-    return WTEvent::percentEncode(text, [](unsigned char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+    return platform::percentEncoded(text, [](unsigned char c) {
+        return platform::isAsciiLetterOrDigit(c) ||
                std::string_view("-_.~!*'();:@&=+$,/?#[]%").find(static_cast<char>(c)) != std::string_view::npos;
     });
 }

@@ -63,6 +63,7 @@ public:
     bool deleteEvent(int64_t id);
     bool setRetryCount(int64_t id, int64_t count);
     int64_t eventCount();
+    // Nothing in the app calls them.
     bool clearEvents();
     std::vector<EventRow> allEvents() { return oldestEvents(-1); }
 
@@ -73,6 +74,7 @@ public:
     std::vector<VisitorRow> visitors();
 
     // Connections open now (for tests: a finished thread leaves none).
+    // Nothing in the app calls it.
     size_t openConnections() const;
 
 private:

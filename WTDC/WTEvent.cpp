@@ -6,6 +6,7 @@
 #include "WTDC/WTLog.h"
 
 #include "platform/Clock.h"
+#include "platform/PercentDecoding.h"
 #include "platform/Resources.h"
 #include "platform/TextCompare.h"
 
@@ -49,26 +50,9 @@ std::string WTEvent::appName() {
     return "Unknown Application";
 }
 
-std::string WTEvent::percentEncode(std::string_view text, bool (*keep)(unsigned char)) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (unsigned char c : text) {
-        if (keep(c)) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0xF]);
-        }
-    }
-    return out;
-}
-
 std::string WTEvent::EncodeValue(std::string_view text) {
-    return percentEncode(text, [](unsigned char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-               c == '.' || c == '*' || c == ',';
+    return platform::percentEncoded(text, [](unsigned char c) {
+        return platform::isAsciiLetterOrDigit(c) || c == '-' || c == '_' || c == '.' || c == '*' || c == ',';
     });
 }
 

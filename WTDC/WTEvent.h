@@ -46,11 +46,9 @@ public:
     void setValue(const Text& value, int index);
 
     static std::string EncodeValue(std::string_view text);
-    // Percent-encodes every byte of `text` that `keep` does not accept ("%" and
-    // two upper-case hexadecimal digits).
-    static std::string percentEncode(std::string_view text, bool (*keep)(unsigned char));
     bool isKeySet(const std::string& name) const;
     bool containsVisitorId() const { return isKeySet("WT.co_f"); }
+    // Nothing in the app calls it.
     std::optional<std::string> getSessionId() const;
     // The encoded value under the (unencoded) name, if set.
     std::optional<std::string> valueFor(const std::string& name) const;

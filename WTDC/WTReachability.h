@@ -32,6 +32,7 @@ public:
     static void setProviderFactory(ProviderFactory factory);
 
     static std::shared_ptr<WTReachability> reachabilityForInternetConnection();
+    // Nothing in the app calls them.
     static std::shared_ptr<WTReachability> reachabilityWithHostName(const std::string& hostName);
     static std::shared_ptr<WTReachability> reachabilityWithAddress(const std::string& address);
     static std::shared_ptr<WTReachability> reachabilityForLocalWiFi();

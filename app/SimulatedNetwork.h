@@ -12,6 +12,7 @@ namespace kesto {
 
 class SimulatedNetwork final : public platform::NetworkReachabilityProvider {
 public:
+    // Nothing in the app calls it.
     void setReachable(bool reachable);
     bool reachable() const;
 

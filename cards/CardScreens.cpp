@@ -16,7 +16,7 @@
 #include "shell/BaseViewViewController.h"
 #include "shell/ShellUtilities.h"
 
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "foundation/ServiceValueConverter.h"
 
 #include "platform/Value.h"

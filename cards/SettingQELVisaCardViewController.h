@@ -32,6 +32,7 @@ public:
     ~SettingQELVisaCardViewController() override;
 
     void setObjcardSeleted(std::shared_ptr<CardInfoBO> card) { objcardSeleted_ = std::move(card); }
+    // Nothing in the app calls it.
     const std::shared_ptr<platform::ui::TableView>& cardQELListOfSettingTVC() const { return table_; }
     const std::shared_ptr<platform::ui::Button>& btnUpdate() const { return btnUpdate_; }
     const std::shared_ptr<platform::ui::Label>& lblDetCardList() const { return lblDetCardList_; }
@@ -40,6 +41,7 @@ public:
     void deleteCreditCard();
     void removeCard();
     void switchOptionClick(platform::ui::Switch& sender);
+    // Nothing in the app calls it.
     void settingQELCardClickWithIndex(int) {}
     void clickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
 

@@ -149,6 +149,13 @@ function(kesto_library name)
   set_property(GLOBAL PROPERTY KESTO_LIB_${name}_VISIBLE ${visible})
   set_property(GLOBAL PROPERTY KESTO_LIB_${name}_VISIBLE_TESTING ${visible_testing})
 
+  # A tree's first configure takes a while here (every header the library may
+  # see is linked into its folder): a line per library shows it moving. Later
+  # configures, quick, stay quiet (KESTO_CONFIGURED, set at the end of one).
+  if(NOT KESTO_CONFIGURED)
+    list(LENGTH sources source_count)
+    message(STATUS "Library kesto_${name}: ${source_count} source files, its headers linked")
+  endif()
   if(sources)
     if(KESTO_LIBRARY_BATCH GREATER 1)
       _kesto_batches(sources kesto_${name} ${KESTO_LIBRARY_BATCH} HERE ${sources})

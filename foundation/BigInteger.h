@@ -24,8 +24,10 @@ public:
 
     // Makers. An initialiser that may answer nil answers a null pointer.
     static Ptr bigintWithInt32(int32_t value);
+    // Nothing in the app calls it.
     static Ptr bigintWithUnsignedInt32(uint32_t value);
     // A copy of `value`; nil raises.
+    // Nothing in the app calls it.
     static Ptr bigintWithBigInteger(const Ptr& value);
     // Parses an optional "-" and digits of the radix (2 to 36, letters in
     // either case); nil for "", "-" or any other character. nil text raises.
@@ -35,10 +37,13 @@ public:
     // source; when that source fails the answer is nil, never a weak number.
     static Ptr bigintWithRandomNumberOfSize(int size, bool exact);
     // Reads a value written by encodeWithCoder (keyed coders only).
+    // Nothing in the app calls it.
     static Ptr initWithCoder(Coder& coder);
 
     // The receiver itself.
+    // Nothing in the app calls it.
     Ptr copyWithZone() const;
+    // Nothing in the app calls it.
     void encodeWithCoder(Coder& coder) const;
 
     // "01 00" for 256, "- 0A" for -10, "00" for zero.
@@ -47,8 +52,10 @@ public:
     std::string toRadix(int radix) const;
     // Copies min(length, 2 * digits) bytes of the magnitude, least significant
     // first, and zero-fills the rest of the `length` bytes.
+    // Nothing in the app calls it.
     void getBytes(uint8_t* buffer, int64_t length) const;
     int32_t intValue() const;
+    // Nothing in the app calls it.
     int64_t longValue() const;
 
     int compare(const Ptr& other) const;
@@ -68,6 +75,7 @@ public:
     uint32_t hash() const;
     int sign() const;
     Ptr abs() const;
+    // Nothing in the app calls it.
     Ptr negate() const;
     bool isEven() const;
     bool isOdd() const;
@@ -85,17 +93,26 @@ public:
     Ptr exp(uint32_t exponent) const;
     // receiver^exponent mod m in 0 to m-1; exponent >= 0, m > 0.
     Ptr exp(const Ptr& exponent, const Ptr& modulo) const;
+    // Nothing in the app calls it.
     Ptr shiftLeft(int n) const;
+    // Nothing in the app calls it.
     Ptr shiftRight(int n) const;
     int64_t bitCount() const;
+    // Nothing in the app calls it.
     Ptr bitwiseNotUsingWidth(int width) const;
+    // Nothing in the app calls it.
     Ptr bitwiseAnd(const Ptr& a) const;
+    // Nothing in the app calls it.
     Ptr bitwiseOr(const Ptr& a) const;
+    // Nothing in the app calls it.
     Ptr bitwiseXor(const Ptr& a) const;
+    // Nothing in the app calls it.
     Ptr greatestCommonDivisor(const Ptr& a) const;
     // x with receiver * x = 1 (mod m) in 0 to m-1, nil when none exists.
+    // Nothing in the app calls it.
     Ptr inverseModulo(const Ptr& modulo) const;
     bool isProbablePrime() const;
+    // Nothing in the app calls it.
     Ptr nextProbablePrime() const;
 
     // The record, for the routines.

@@ -1,5 +1,7 @@
 #include "foundation/ServiceValueConverter.h"
 
+#include "foundation/ReplyText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <iterator>
@@ -107,14 +109,13 @@ bool getBoolValue(const std::optional<platform::Value>& value) {
 
 Text getStringValue(const std::optional<platform::Value>& value) {
     if (!value) return std::nullopt;
-    if (const std::string* text = value->asText()) return *text;
-    return std::string();
+    return ReplyText::textOnly(&*value).value_or("");
 }
 
 std::string getIdentifierText(const std::optional<platform::Value>& value) {
     // A flag is a number to the platform, but names nothing.
-    if (!value || !(value->isText() || (value->isNumber() && !value->isFlag()))) return "";
-    const std::string shown = value->isText() ? *value->asText() : value->describe();
+    if (!value || value->isFlag()) return "";
+    const std::string shown = ReplyText::numberAsText(&*value).value_or("");
     std::string lower = shown;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     static constexpr std::string_view kNoValue[] = {"nan", "<null>", "(null)", "inf", "-inf"};

@@ -24,6 +24,7 @@ public:
     static bool validateName(const Text& text);
     // The text occurs, as one contiguous piece, in the contact index string
     // (letters, "ø", the Norwegian and accented letters, "#" and "-"). "" answers NO.
+    // Nothing in the app calls it.
     static bool validateCharacterStringOrnot(const Text& text);
     // At least one character is an ASCII digit.
     static bool validateNumber(const Text& text);
@@ -45,6 +46,7 @@ public:
     static int64_t modulusEleven(int64_t x);
     // Calendar days from the start of a's day to the start of b's day in the
     // device's calendar (negative when b is earlier). Times are seconds since 1970.
+    // Nothing in the app calls it.
     static int daysBetweenDate(double a, double b);
     // An 11-digit Norwegian account number: the special bank codes, or the mod-11 check.
     static bool isValidAccountNumber(const Text& text);

@@ -35,8 +35,10 @@ public:
     void stopAnimation();
 
     int32_t timerCount() const { return timerCount_; }
+    // Nothing in the app calls it.
     bool isAnimating() const { return progressTimer_ && progressTimer_->isValid(); }
     // The fill colour of each dot for the current tick.
+    // Nothing in the app calls it.
     std::vector<platform::ui::Color> dotColours() const;
     // The colours of a phase: dot `index` at tick `count`.
     static platform::ui::Color dotColour(int32_t count, uint32_t index);

@@ -35,8 +35,11 @@ namespace kesto {
 class PaymentReceptInfoView_delegate {
 public:
     virtual ~PaymentReceptInfoView_delegate() = default;
+    // Nothing in the app calls it.
     virtual void clickCardDetail() {}
+    // Nothing in the app calls it.
     virtual void clikOnLocationButton() {}
+    // Nothing in the app calls it.
     virtual void clickOnLoyaltyProgram() {}
     virtual void gotoMerchantWebsite() {}
     // A result other than paid or rejected has been shown.
@@ -141,6 +144,7 @@ public:
     int32_t checkOutStatus() const { return checkOutStatus_; }
     bool invoiceSecureURLLoadingInAction() const { return invoiceSecureURLLoadingInAction_; }
     // Titles of the rows built, top to bottom.
+    // Nothing in the app calls it.
     std::vector<std::string> rowTitles() const;
 
 private:

@@ -6,6 +6,7 @@
 #include "backend/road/ReplyCodes.h"
 #include "backend/road/ConnectionUtility.h"
 #include "backend/road/DeletionHold.h"
+#include "foundation/ReplyText.h"
 #include "backend/road/ServerTrustPolicy.h"
 #include "backend/Utils/JsonTemplate.h"
 #include "backend/Utils/ServiceRequest.h"
@@ -141,7 +142,7 @@ void AsyncImageConnection::start() {
     auto transport = ConnectionUtility::transport();
     // The request carries her session token: while her deletion is under way
     // the picture fails as one that could not be fetched.
-    if (!request || !transport || DeletionHold::holdsBack(false)) {
+    if (!request || !transport || DeletionHold::holdsBack(DeletionHold::Traffic::anyOther)) {
         failLater();
         return;
     }
@@ -205,9 +206,7 @@ Text AsyncImageConnection::pictureTextOfReply(const Bytes& data, int type) {
     if (!parsed.ok()) return std::nullopt;
     const Value& reply = *parsed.value;
     if (isPhotoType(type)) {
-        const Value* field = reply.find("requestedImage");
-        if (!field) return std::nullopt;
-        std::string text = field->describe();
+        std::string text = ReplyText::described.textOrEmpty(reply, "requestedImage");
         if (text.empty() || text == "<null>" || text == "\n" || text == "Base64" || text.size() < 30)
             return std::nullopt;
         return text;
@@ -221,9 +220,7 @@ Text AsyncImageConnection::pictureTextOfReply(const Bytes& data, int type) {
         }
         const Value* result = reply.find("result");
         if (!result || !result->isObject()) return std::nullopt;
-        const Value* logo = result->find("logo");
-        if (!logo) return std::nullopt;
-        std::string text = logo->describe();
+        std::string text = ReplyText::described.textOrEmpty(*result, "logo");
         if (text.size() < 31) return std::nullopt;
         return text;
     }

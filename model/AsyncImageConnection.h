@@ -68,6 +68,7 @@ public:
     bool isLoading() const { return loading_; }
     bool isCancelled() const { return cancelled_; }
     // YES when the memory cache holds the key's picture.
+    // Nothing in the app calls it.
     bool isInCache() const;
 
     // Sends the request, unless this connection already runs. A load that can

@@ -63,6 +63,7 @@ public:
     void cancelLoadingURL(const ImageKey& URL);
     // Cancel only: the connections stay in the queue until a finish or failure
     // of their key is delivered.
+    // Nothing in the app calls them.
     void cancelLoadingImagesForTarget(const AsyncImageView* target, AsyncImageAction action);
     void cancelLoadingImagesForTarget(const AsyncImageView* target);
     // The key of the last queued connection of the target (and action), or nil.

@@ -51,6 +51,7 @@ public:
     // The key of this view's pending load, or nil.
     ImageKey imageURL() const;
     // Does nothing: a picture is asked for through getImagefromCache.
+    // Nothing in the app calls it.
     void setImageURL(const ImageKey&) {}
 
     const std::shared_ptr<platform::ui::ActivityIndicatorView>& activityView() const { return activityView_; }

@@ -1,6 +1,6 @@
 #include "model/CardReplyFields.h"
 
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "foundation/Utils/DataKey.h"
 
 namespace kesto {

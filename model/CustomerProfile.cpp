@@ -6,7 +6,7 @@
 
 #include "backend/Utils/ErrorMessages.h"
 #include "backend/profile/ProfileServiceAccess.h"
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "backend/road/SessionEndingCodes.h"
 #include "backend/session/SessionHost.h"
 #include "foundation/Utils/DataKey.h"
@@ -72,7 +72,7 @@ bool exactTrueFlag(const Reply& value) {
 }
 
 // "text form": "%@" after the null rule, so a missing key is "(null)".
-std::string textFormOf(const Reply& value) { return value ? value->describe() : std::string("(null)"); }
+std::string textFormOf(const Reply& value) { return ReplyText::described.text(value).value_or("(null)"); }
 
 // An object member that holds something: present, not null, an object.
 const Value* objectMember(const Value& reply, std::string_view key) {
@@ -415,7 +415,7 @@ void CustomerProfile::fillFromUserDetails(const Value& reply) {
     strtotalAvailableLimit_ = ReplyText::businessObjects.text(at("totalAvailableLimit"));
     // Read without the null rule: "%@" of the value as it came.
     const auto accountStatus = reply.get("bankAccountStatus");
-    accountSatus_ = Value::intValueOfText(accountStatus ? accountStatus->describe() : std::string("(null)"));
+    accountSatus_ = Value::intValueOfText(ReplyText::described.textOrEmpty(accountStatus));
 
     dailyRequestPaymentCountLimit_ = intOf(at("dailyRequestPaymentCountLimit"));
     weeklyRequestPaymentCountLimit_ = intOf(at("weeklyRequestPaymentCountLimit"));

@@ -54,6 +54,7 @@ class CustomerProfile_delegate {
 public:
     virtual ~CustomerProfile_delegate() = default;
     virtual void alertViewTag(int /*tag*/, int /*buttonIndex*/) {}
+    // Nothing in the app calls it.
     virtual void webServiceCompleteSucess(int /*tag*/) {}
     virtual void webServiceError(int /*code*/, int /*tag*/, const std::string& /*message*/) {}
 };
@@ -135,6 +136,7 @@ public:
     void updatePaymentCard(const Text& pspTransactionId, const std::shared_ptr<CardInfoBO>& card,
                            WebserviceCallback block);
     // Another card after the provider's page (tag 1567): (reply, 0, 1567).
+    // Nothing in the app calls it.
     void addMorePaymentCard(const Text& pspTransactionId, WebserviceCallback block);
 
     // ---- reply readers (called by the calls above; public for the screens' own tests)
@@ -150,6 +152,7 @@ public:
     // on; on NO one alert (tag 100025) has been shown.
     bool checkUserAmountValidationBeforMakePayment(const Text& amount);
     // YES when another money request may be sent; on NO one alert (tag 9090) has been shown.
+    // Nothing in the app calls it.
     bool checkRequestPaymentLimits();
     // An alert with the profile as its delegate and these buttons in this
     // order (cancel first; a nil button is left out), kept as the app's

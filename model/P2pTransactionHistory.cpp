@@ -4,7 +4,7 @@
 
 #include "backend/p2p/MessageServiceAcess.h"
 #include "backend/p2p/PaymentServiceAccess.h"
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "foundation/Utils/DataKey.h"
 #include "foundation/Utils/Dates.h"
 #include "foundation/Utils/DeviceAndText.h"

@@ -86,7 +86,9 @@ public:
     // Lets go of both objects; a call they run still answers.
     // Nothing in the app calls it.
     void removeWebAcessObject();
-    // Success hook: cancels, then lets go of both objects.
+    // Success hook: cancels, then lets go of both objects. The item runs no
+    // call of its own through the reply check.
+    // Nothing in the app calls it.
     void webserviceResponceParse(const std::optional<platform::Value>& reply, int32_t tag) override;
 
     // The display form of a deciphered card number: "x." and its last four

@@ -2,7 +2,7 @@
 
 #include "backend/p2p/P2pPaymentType.h"
 #include "backend/road/AppDelegateServices.h"
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "foundation/Utils/Amounts.h"
 #include "foundation/Utils/DataKey.h"
 #include "foundation/Utils/Dates.h"

@@ -58,6 +58,7 @@ public:
 
     void viewDidLoad() override;
     // The alternative cancel: dismisses and asks for the transaction history.
+    // Nothing in the app calls it.
     void cancelBtnClick();
     // The bar's cancel: the BankID-for-1026 flag is cleared, the delegate hears (NO, YES).
     void cancelBtnClickFromBar();

@@ -32,6 +32,7 @@ public:
     std::vector<Shape> drawRect() const;
     void draw(platform::ui::Canvas& canvas) const override;
 
+    // Nothing in the app calls it.
     void showRoundBorder();
     void hideRoundBorder();
 

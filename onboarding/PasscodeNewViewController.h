@@ -110,6 +110,7 @@ public:
     bool shouldChangeCharactersInRange(platform::ui::TextField& field, platform::ui::TextRange range,
                                        const std::string& replacement) override;
     bool textFieldShouldBeginEditing(platform::ui::TextField& field) override;
+    // Nothing in the app calls them.
     void backspaceButtonClicked();
     void keyPressed(const std::string& text);
     // Judges a complete entry by mode.

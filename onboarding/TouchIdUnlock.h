@@ -30,6 +30,7 @@ public:
     // the passcode). Otherwise `handler` hears whether the fingerprint matched,
     // after the failure's alert (none for a cancel) was scheduled.
     void validateForTouchIdWithCompletionHandler(std::function<void(bool success)> handler);
+    // Nothing in the app calls it.
     void showTouchidAutheticationError(const std::string& text);
     bool canAuthenticateByTouchId() const;
     // The alert text key of a failed check's error code; "" for none.

@@ -103,6 +103,7 @@ public:
     const std::shared_ptr<RetriveAllContactsBL>& retriveAllContact() const { return retriveAllContact_; }
     const std::shared_ptr<P2BSearchBusinessUnitBL>& p2bSearchBusiness() const { return p2bSearchBusiness_; }
     bool isSearchValidNumber() const { return isSearchValidNumber_; }
+    // Nothing in the app calls it.
     bool isBusinessSearchPending() const { return timerForP2bSearch_ && timerForP2bSearch_->isValid(); }
 
     void viewDidLoad() override;

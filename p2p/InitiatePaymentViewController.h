@@ -119,6 +119,7 @@ public:
     bool isNextButtonClick() const { return isNextButtonClick_; }
     int keyBoardShowType() const { return keyBoardShowType_; }
     // The message area's bottom spacing (the keyboard's height while it is up).
+    // Nothing in the app calls it.
     double messageAreaBottomSpacing() const { return messageAreaBottom_.constant(); }
 
     // ---- fee

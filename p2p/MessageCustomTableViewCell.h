@@ -114,6 +114,7 @@ public:
 
     // A clear text view that cannot be edited, with the given frame, text,
     // font, alignment and colour.
+    // Nothing in the app calls it.
     static std::shared_ptr<platform::ui::TextView> createTextView(platform::ui::Rect frame,
                                                                   const std::string& text,
                                                                   const platform::ui::Font& font,

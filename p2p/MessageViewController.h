@@ -137,6 +137,7 @@ public:
     bool isDeltedUserSendMoney() const { return isDeltedUserSendMoney_; }
     void setIsDeltedUserSendMoney(bool value) { isDeltedUserSendMoney_ = value; }
     // The bubble cell the table shows at (section, row), scrolled into view.
+    // Nothing in the app calls it.
     std::shared_ptr<MessageCustomTableViewCell> bubbleAt(int section, int row);
     // The messages' heights, each text measured once.
     const Utils::TextHeights& messageHeights() const { return messageHeights_; }

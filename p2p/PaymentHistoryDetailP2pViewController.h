@@ -52,6 +52,7 @@ public:
     static platform::ui::ImagePtr getCardType(const Text& brand);
 
     // The picture made by the last share, nil before the first.
+    // Nothing in the app calls it.
     static platform::ui::ImagePtr capturedScreenshot();
     static void resetCapturedScreenshot();
 

@@ -1,8 +1,11 @@
 #pragma once
-// The one percent-decoder: "%" followed by two hexadecimal digits becomes the
-// byte they write. Its callers differ only in what they do with a "%" that is
+// The one percent-decoder and the one percent-encoder. Decoding: "%" followed
+// by two hexadecimal digits becomes the byte they write. Its callers differ
+// only in what they do with a "%" that is
 // not followed by two hexadecimal digits (a broken escape), whether the bytes
 // must be UTF-8 and whether "+" stands for a space; each names its policy.
+// Encoding: each byte the caller does not keep becomes "%" and two upper-case
+// hexadecimal digits; the callers differ only in the bytes they keep.
 // Stateless.
 #include <optional>
 #include <string>
@@ -29,5 +32,11 @@ int hexDigitValue(char c);
 // The text with its escapes decoded by `policy`; nullopt only where the
 // policy fails.
 std::optional<std::string> percentDecoded(std::string_view text, PercentDecoding policy);
+
+// The text with every byte that `keep` does not accept written as "%XX".
+std::string percentEncoded(std::string_view text, bool (*keep)(unsigned char));
+
+// ASCII letters and digits, the bytes every caller keeps.
+bool isAsciiLetterOrDigit(unsigned char c);
 
 }  // namespace platform

@@ -47,6 +47,7 @@ public:
     const std::string& strEmail() const { return strEmail_; }
     const std::shared_ptr<UITextFieldDiabledCP>& txtEmil() const { return txtEmil_; }
     const std::shared_ptr<platform::ui::Label>& errorLabel() const { return errorLabel_; }
+    // Nothing in the app calls it.
     const std::shared_ptr<platform::ui::TableViewCell>& emailRow() const { return row_; }
     const std::shared_ptr<platform::ui::TableView>& tblView() const { return tblView_; }
 

@@ -503,6 +503,9 @@ void MyProfileViewController::logoutFromIphone() {
 
 void MyProfileViewController::deleteMyProfile(bool confirmedByBank) {
     auto self = sharedAs<MyProfileViewController>();
+    // The answer is kept with the mark before anything is removed: a start
+    // that finishes this deletion knows whether to tell her.
+    ProfileDeletion::recordAnswer(confirmedByBank);
     std::shared_ptr<profileViewController_delegate> receiver;
     ProfileDeletionScreenSteps steps;
     steps.tellOpener = [&] {
@@ -522,9 +525,7 @@ void MyProfileViewController::deleteMyProfile(bool confirmedByBank) {
     hideLoader();
     // The phone is wiped either way; the customer learns when the bank still
     // holds her profile.
-    if (!confirmedByBank)
-        AppDelegate::shared()->customAlert(localized("ERROR_TEXT"), localized("PROFILE_NOT_DELETED_AT_BANK_TEXT"),
-                                           localized("OK_BUTTON_TEXT"));
+    ProfileDeletion::tellWhatTheBankDidNotConfirm();
 }
 
 void MyProfileViewController::removeMemory() {

@@ -12,7 +12,7 @@
 // tab screen beneath it on its stack, so the customer never stays on the
 // profile of a session that is over. A deletion the back end did not confirm
 // still wipes the phone, then tells the customer that the profile could not
-// be removed at the bank. Her confirmation marks the deletion under way before
+// be removed at the bank (until she has pressed OK, a start tells her again). Her confirmation marks the deletion under way before
 // the bank is called; the wipe itself is ProfileDeletion's, which a start that
 // finds the mark runs too.
 //
@@ -131,6 +131,7 @@ public:
     // The photo marker ("user.png" or "user22.png").
     std::string photoMarker() const;
     // The invoice row's switch (made with the row).
+    // Nothing in the app calls it.
     std::shared_ptr<platform::ui::Switch> invoiceRowSwitch();
 
 private:

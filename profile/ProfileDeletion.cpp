@@ -6,17 +6,22 @@
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/ShellBridges.h"
+#include "shell/widgets/AlertView.h"
 
 #include "model/AsyncImageLoader.h"
 
 #include "backend/road/DeletionHold.h"
 #include "model/CustomerProfile.h"
+#include "model/merchant/MerchantOrderRecord.h"
 
 #include "foundation/Utils/KeychainItems.h"
 
 #include "platform/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/Value.h"
+
+#include <memory>
+#include <string>
 
 namespace kesto {
 
@@ -45,7 +50,7 @@ void deleteWatchData() {
 
 bool ProfileDeletion::markUnderway() {
     auto defaults = platform::UserDefaults::standard();
-    defaults->setBool(true, kUnderwayKey);
+    defaults->setInteger(static_cast<int64_t>(DeletionAnswer::none), kUnderwayKey);
     const bool kept = defaults->synchronize();
     // From here nothing of hers goes to the watch; what was queued for it
     // before would still reach it.
@@ -54,6 +59,64 @@ bool ProfileDeletion::markUnderway() {
 }
 
 bool ProfileDeletion::underway() { return DeletionHold::underway(); }
+
+namespace {
+
+// An answer as a mark or a note keeps it: any value but the two answers that
+// came (an earlier version's flag YES among them) is an answer that never came.
+DeletionAnswer answerKept(int64_t kept) {
+    if (kept == static_cast<int64_t>(DeletionAnswer::confirmed)) return DeletionAnswer::confirmed;
+    if (kept == static_cast<int64_t>(DeletionAnswer::notConfirmed)) return DeletionAnswer::notConfirmed;
+    return DeletionAnswer::none;
+}
+
+// The alert that tells her, while it is up.
+std::weak_ptr<platform::ui::AlertView>& unconfirmedAlert() {
+    static std::weak_ptr<platform::ui::AlertView> shown;
+    return shown;
+}
+
+}  // namespace
+
+void ProfileDeletion::recordAnswer(bool confirmedByBank) {
+    if (!underway()) return;
+    const auto answer = confirmedByBank ? DeletionAnswer::confirmed : DeletionAnswer::notConfirmed;
+    platform::UserDefaults::standard()->setInteger(static_cast<int64_t>(answer), kUnderwayKey);
+}
+
+std::optional<DeletionAnswer> ProfileDeletion::answerRecorded() {
+    if (!underway()) return std::nullopt;
+    return answerKept(platform::UserDefaults::standard()->integerForKey(kUnderwayKey));
+}
+
+std::optional<DeletionAnswer> ProfileDeletion::untoldAnswer() {
+    auto defaults = platform::UserDefaults::standard();
+    if (!defaults->objectForKey(kNotConfirmedKey)) return std::nullopt;
+    const auto answer = answerKept(defaults->integerForKey(kNotConfirmedKey));
+    if (answer == DeletionAnswer::confirmed) return std::nullopt;
+    return answer;
+}
+
+bool ProfileDeletion::tellWhatTheBankDidNotConfirm() {
+    const auto answer = untoldAnswer();
+    if (!answer) return false;
+    if (auto shown = unconfirmedAlert().lock(); shown && shown->isVisible()) return true;
+    // A failed call says the bank could not remove it; with no answer the
+    // bank may have removed it or not, and only says it did not confirm.
+    const bool failed = *answer == DeletionAnswer::notConfirmed;
+    auto alert = AlertView::make(
+        bridge::localized("ERROR_TEXT"),
+        bridge::localized(failed ? "PROFILE_NOT_DELETED_AT_BANK_TEXT" : "PROFILE_DELETION_NOT_CONFIRMED_TEXT"),
+        bridge::localized("OK_BUTTON_TEXT"), {});
+    unconfirmedAlert() = alert->activeAlert();
+    // Only her OK ends it: an alert taken away by a log-out, or an app ended
+    // while it was up, leaves the note for the next start.
+    alert->showWithDismissHandler([](int, const std::string&) {
+        platform::UserDefaults::standard()->removeObjectForKey(kNotConfirmedKey);
+        bridge::synchronizeUserDefaults();
+    });
+    return true;
+}
 
 void ProfileDeletion::deleteFromPhone(const ProfileDeletionScreenSteps& screen) {
     auto app = AppDelegate::shared();
@@ -79,9 +142,17 @@ void ProfileDeletion::deleteFromPhone(const ProfileDeletionScreenSteps& screen) 
     // on this phone later to pay.
     if (auto application = platform::ui::Application::shared()) application->cancelAllLocalNotifications();
     AppDelegateExtension::sharedManager()->dropExternalPayment(PaymentDrop::abandoned);
+    // The record of merchant orders keeps only those the bank was asked to
+    // pay, by merchant app and order id: no profile made here pays them again.
+    MerchantOrderRecord::forgetHer();
     // Nothing of hers is left to send: the mark goes, and with it the hold on
-    // the bank and the watch, before the session chain starts afresh.
-    platform::UserDefaults::standard()->removeObjectForKey(kUnderwayKey);
+    // the bank and the watch, before the session chain starts afresh. A
+    // deletion the bank did not confirm leaves its note first, so that at
+    // every moment one of the two is on the disk until she is told.
+    auto defaults = platform::UserDefaults::standard();
+    if (const auto answer = answerRecorded(); answer && *answer != DeletionAnswer::confirmed)
+        defaults->setInteger(static_cast<int64_t>(*answer), kNotConfirmedKey);
+    defaults->removeObjectForKey(kUnderwayKey);
     bridge::synchronizeUserDefaults();
     runScreenStep(screen.restartSession);
 }

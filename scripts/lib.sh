@@ -6,7 +6,7 @@ KESTO_PACKAGES=(cmake ninja-build g++ lld pkg-config ccache ca-certificates
   nlohmann-json3-dev libcpp-httplib-dev libpng-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libpango1.0-dev libcairo2-dev fonts-open-sans fonts-liberation2 fonts-font-awesome
-  chromium python3 clang)
+  chromium python3 clang universal-ctags)
 
 # The trees the scripts build, each configured in one place (scripts/build-cost
 # measures the same trees): select_tree <kind> sets TREE_ARGS (CMake's
@@ -109,10 +109,20 @@ tell_jobs() {  # <jobs>
   fi
 }
 
-# Configures the tree of `kind` in `dir`.
+# Configures the tree of `kind` in `dir`. A tree's first configure (about a
+# minute: the compilers are tried, the packages found and every library's
+# headers linked into its folder of the build tree) prints what it is doing
+# as it goes, a line per library among them; later ones, a second or two, are
+# quiet.
 configure_tree() {  # <kind> <dir>
   select_tree "$1"
-  env ${TREE_CC:+CC=$TREE_CC} ${TREE_CXX:+CXX=$TREE_CXX} cmake -S . -B "$2" -G Ninja "${TREE_ARGS[@]}" >/dev/null
+  local command=(env ${TREE_CC:+CC=$TREE_CC} ${TREE_CXX:+CXX=$TREE_CXX} cmake -S . -B "$2" -G Ninja "${TREE_ARGS[@]}")
+  if [ -f "$2/CMakeCache.txt" ]; then
+    "${command[@]}" >/dev/null
+  else
+    echo "== configuring $2 (the first time takes about a minute)"
+    "${command[@]}"
+  fi
 }
 
 # Configures the tree of `kind` in `dir` and builds its targets with `jobs`

@@ -124,7 +124,7 @@ void AppDelegate::replaceRootViewController(const std::shared_ptr<ui::ViewContro
     window->setRootViewController(root);
 }
 
-bool AppDelegate::holdsAProfile() const {
+bool phoneHoldsAProfile() {
     if (bridge::userDefaultText(kLaunchedFirstTimeKey).empty()) return false;
     const std::string number = bridge::getMobileNumberFromKeychain();
     return !number.empty() && number != Utils::kNoMobileNumberPlaceholder;
@@ -139,7 +139,13 @@ void AppDelegate::applicationFirstLaunchActivity() {
     // resume what waits (a merchant app's order).
     isFromApplicationLunch_ = false;
     isBankIdRequired_ = false;
+    chooseFirstScreen();
+    // Over the first screen: a deletion the bank did not confirm, of which an
+    // ended app could not tell her.
+    if (auto deletion = ShellServices::shared().profileDeletion) deletion->tellOfAnUnconfirmedDeletion();
+}
 
+void AppDelegate::chooseFirstScreen() {
     const std::string launched = bridge::userDefaultText(kLaunchedFirstTimeKey);
     if (launched.empty()) {
         // First use on this device: any number left in the keychain by an earlier

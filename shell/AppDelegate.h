@@ -71,6 +71,11 @@ inline constexpr const char* kRegisterForNotificationsValue = "RegisterforNotifi
 inline constexpr const char* kLaunchedFirstTimeKey = "Application Launched First Time";
 inline constexpr const char* kLaunchedFirstTimeValue = "Already Launched First";
 
+// The phone holds a customer's profile: she registered (or logged on) on it
+// and her number is kept. Not after her deletion, nor before a first
+// registration. The one place of the rule, for whatever must tell.
+bool phoneHoldsAProfile();
+
 class LocationUpdates;
 class Reachability;
 
@@ -103,12 +108,17 @@ public:
     // The names the screens and handlers know them by; nothing is kept here.
     bool isUserLogin() const { return sessionPresence_.loggedOn(); }
     void setIsUserLogin(bool v) { sessionPresence_.setLoggedOn(v); }
+    // Nothing in the app calls it.
     bool isActivitTimeOut() const { return sessionPresence_.idleLogoutArmed(); }
     void setIsActivitTimeOut(bool v) { sessionPresence_.setIdleLogoutArmed(v); }
+    // Nothing in the app calls it.
     double startTime() const { return sessionPresence_.idleSince(); }
     void setStartTime(double t) { sessionPresence_.setIdleSince(t); }
+    // Nothing in the app calls it.
     double endTime() const { return sessionPresence_.lastIdleCheck(); }
+    // Nothing in the app calls it.
     void setEndTime(double t) { sessionPresence_.setLastIdleCheck(t); }
+    // Nothing in the app calls it.
     bool isLoginFromWatch() const { return sessionPresence_.logOnAskedByWatch(); }
     void setIsLoginFromWatch(bool v) { sessionPresence_.setLogOnAskedByWatch(v); }
 
@@ -125,10 +135,6 @@ public:
     void setIsBankIdRequired(bool v) { isBankIdRequired_ = v; }
     bool applicationIsActiveIwatch() const { return applicationIsActiveIwatch_; }
     void setApplicationIsActiveIwatch(bool v) { applicationIsActiveIwatch_ = v; }
-    // The phone holds a customer's profile: she registered (or logged on) on
-    // it and her number is kept. Not after her deletion, nor before a first
-    // registration.
-    bool holdsAProfile() const;
     bool isFromApplicationLunch() const { return isFromApplicationLunch_; }
     void setIsFromApplicationLunch(bool v);
     // Opens the session for the launch (the launch's own run, or a return's
@@ -300,6 +306,7 @@ public:
 
     // ---- operations
     // Walks the key window's views and asks each to resign first responder.
+    // Nothing in the app calls it.
     static void globalResignFirstResponder();
     // Chooses and installs the first screen: walkthrough or PIN log-on.
     void applicationFirstLaunchActivity() override;
@@ -312,6 +319,7 @@ public:
     Bytes doHmacSha512ToData(const Bytes& message, const std::string& key) const;
     std::string doHmacSha512ToString(const Bytes& message, const Bytes& keyData) const;
     std::string doHmacSha512ToString(const Bytes& message, const std::string& key) const;
+    // Nothing in the app calls it.
     std::string convertHMACToString(const Bytes& mac) const;
     // The app-wide one-button alert (no delegate; the button is the cancel button).
     void customAlert(const std::string& title, const std::string& message, const std::string& button) override;
@@ -340,6 +348,7 @@ public:
     void bankIDValidationCompletedWithSuccess(bool success, bool clickOnCancelButton) override;
     void initilizeApplicationBO();
     void removeApplicationBO();
+    // Nothing in the app calls it.
     bool holdsApplicationBO() const { return static_cast<bool>(objApplicationBL_); }
     // No navigation bar of the app draws its bottom hairline (the argument is unused).
     static void removeNavigationBarDefaultLine(const std::shared_ptr<platform::ui::NavigationController>& nav);
@@ -374,6 +383,8 @@ public:
 
 private:
     std::shared_ptr<platform::ui::ViewController> makeWalkthroughRoot();
+    // The first screen the launch chooses: the walkthrough or the passcode screen.
+    void chooseFirstScreen();
     // Asks `view`'s subviews, depth first, to resign first responder.
     static void globalResignFirstResponderRec(const std::shared_ptr<platform::ui::View>& view);
 

@@ -102,6 +102,7 @@ public:
     // ---- application business object
     void initililizeWebservice();
     void removeApplicationlayer();
+    // Nothing in the app calls it.
     bool holdsApplicationLayer() const { return static_cast<bool>(blApplication_); }
 
     // ---- the picture disk-cache index

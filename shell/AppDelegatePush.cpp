@@ -28,7 +28,7 @@ namespace {
 // A phone that holds no profile (after her deletion, before a registration)
 // has no one to pay with: a push, its buttons and its notifications are
 // dropped, so none waits to be paid by a profile made here later.
-bool noOneToPay() { return !AppDelegate::shared()->holdsAProfile(); }
+bool noOneToPay() { return !phoneHoldsAProfile(); }
 
 // A merchant pay screen is being prepared or shown for the waiting merchant request.
 bool merchantPayScreenUp() {

@@ -34,6 +34,7 @@ public:
     void getbankidAndbankIdMobileAuthetication(bool bankIdMobile, WebserviceCallback block);
     void updateNotificationToken(const std::string& token, WebserviceCallback block);
     // Only failures reach the block.
+    // Nothing in the app calls it.
     void getunAuthToken(WebserviceCallback block);
 
     // The reply's "bankIdURL" with null made empty, as "%@" writes it.
@@ -42,6 +43,7 @@ public:
     void initilizeWebAcess();
     // Cancels the running call (no block is called for it) and lets the
     // service object go.
+    // Nothing in the app calls them.
     void removeWebServices();
     bool holdsWebAcess() const { return static_cast<bool>(utilityWebAcess_); }
 

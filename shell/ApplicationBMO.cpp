@@ -1,7 +1,7 @@
 #include "shell/ApplicationBMO.h"
 
 #include "backend/road/P2PDataHandlerFactory.h"
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "backend/road/ResponseInfo.h"
 
 namespace kesto {

@@ -144,6 +144,7 @@ public:
     // (the whole reply on success with code 0, else the message; code; tag).
     using Answer = std::function<void(const std::any& replyOrMessage, int32_t code, int32_t tag)>;
     virtual ~OlderInfoCardReader() = default;
+    // Nothing in the app calls them.
     virtual void getActiveInfoCardDetailsgetActiveInfoCardDetailsForTokenID(const Text& tokenId,
                                                                           const Text& infoCardId, Answer block) = 0;
     virtual void initWithInfoCardsDictionary(const platform::Value& reply) = 0;
@@ -153,6 +154,7 @@ public:
 class OlderInfoCardScreen {
 public:
     virtual ~OlderInfoCardScreen() = default;
+    // Nothing in the app calls it.
     virtual void setCardArrayFrom(const OlderInfoCardReader& reader) = 0;
 };
 

@@ -1,9 +1,12 @@
 #include "shell/LoadingOverlay.h"
 
+#include <algorithm>
+
 #include "shell/AppDelegate.h"
 #include "shell/ShellBridges.h"
 
 #include "platform/ui/ActivityIndicatorView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -16,6 +19,8 @@ namespace {
 
 // The platform's flexible-width resizing flag.
 constexpr unsigned kAutoresizingFlexibleWidth = 1u << 1;
+// The "Loading..." label's height.
+constexpr double kLabelHeight = 50;
 
 LoadingOverlayViews& slots() {
     static LoadingOverlayViews views;
@@ -52,7 +57,18 @@ void showActivityIndicator(bool show, const std::string& /*message*/) {
     dimming->setBackgroundColor(ui::Color::black());
     dimming->setAlpha(0.5);
 
-    auto label = std::make_shared<ui::Label>(ui::Rect{{width / 2 - 50, height / 2 - 25}, {100, 50}});
+    // The text stands centred on the window and the indicator 40 points above
+    // it, unless the keyboard is up and its top would cut the text (on the
+    // 3.5-inch phone its top, 244 points down, is above the text's foot at
+    // 265): then both move up just so far that the text stands on the
+    // keyboard's top, and "Loading..." is read whole.
+    double middle = height / 2;
+    if (ui::Keyboard::isVisible()) {
+        const double keyboardTop = ui::Keyboard::frame().minY() - frame.origin.y;
+        middle = std::min(middle, keyboardTop - kLabelHeight / 2);
+    }
+
+    auto label = std::make_shared<ui::Label>(ui::Rect{{width / 2 - 50, middle - kLabelHeight / 2}, {100, kLabelHeight}});
     label->setAutoresizingMask(kAutoresizingFlexibleWidth);
     label->setFont(ui::Font::boldSystemFont(15));
     label->setNumberOfLines(1);
@@ -63,7 +79,7 @@ void showActivityIndicator(bool show, const std::string& /*message*/) {
 
     auto indicator = std::make_shared<ui::ActivityIndicatorView>(ui::ActivityIndicatorViewStyle::WhiteLarge);
     indicator->setFrame(ui::Rect{{0, 0}, {50, 50}});
-    indicator->setCenter(ui::Point{width / 2, height / 2 - 40});
+    indicator->setCenter(ui::Point{width / 2, middle - 40});
 
     window->addSubview(dimming);
     window->addSubview(label);

@@ -14,6 +14,11 @@ public:
     // Removes from the phone whatever of her the deletion had not yet removed,
     // as the profile screen's deletion does, and ends it.
     virtual void finishDeletion() = 0;
+    // Once a first screen is up: tells her of a deletion whose wipe ended
+    // without the bank's confirmation and that she has not yet acknowledged
+    // (the app was ended before she could read it, or before the bank
+    // answered); nothing when there is none.
+    virtual void tellOfAnUnconfirmedDeletion() = 0;
 };
 
 }  // namespace kesto

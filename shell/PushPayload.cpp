@@ -1,5 +1,7 @@
 #include "shell/PushPayload.h"
 
+#include "foundation/ReplyText.h"
+
 #include "platform/Clock.h"
 #include "platform/ui/Application.h"
 
@@ -25,11 +27,11 @@ bool isMerchantPushAction(const std::string& action) {
 std::optional<std::string> pushIdText(const Value& aps, const char* key) {
     if (!aps.isObject()) return std::nullopt;
     const Value* value = aps.find(key);
-    if (!value) return std::nullopt;
-    if (value->isInteger()) return std::to_string(value->integerValue());
-    const std::string* text = value->asText();
-    if (!text || text->empty() || *text == "(null)" || *text == "<null>") return std::nullopt;
-    return *text;
+    // An integer in decimal or a text; "(null)" and "<null>" read as no text.
+    if (!value || !(value->isInteger() || value->isText())) return std::nullopt;
+    std::string text = ReplyText::businessObjects.textOrEmpty(value);
+    if (text.empty()) return std::nullopt;
+    return text;
 }
 
 std::optional<PushPayload> readPushDictionary(const Value& dictionary) {

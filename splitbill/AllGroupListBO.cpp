@@ -1,6 +1,6 @@
 #include "splitbill/AllGroupListBO.h"
 
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "splitbill/SplitBillReading.h"
 
 namespace kesto {

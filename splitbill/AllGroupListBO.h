@@ -40,6 +40,7 @@ public:
 
     // Drops the running request: its answer is never read.
     void cancelAllOperation();
+    // Nothing in the app calls it.
     void checkmemoryForGroupWebservice();
     // From the first page again (also while a page request is out).
     void retriveAllGroupList();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "foundation/Utils/Amounts.h"
 #include "shell/ShellBridges.h"
 #include "splitbill/GroupBO.h"

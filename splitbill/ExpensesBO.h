@@ -88,6 +88,7 @@ public:
     void spiltEqually(const std::string& total, bool onAmountEdit);
     // The share of the amount for `count`, rounded down to hundredths, as
     // two-decimal text; "0.00" for a count of 0.
+    // Nothing in the app calls it.
     static std::string addExpenseToParticipantWithAmount(const std::string& amount, long count);
     // What the shares leave over of the total: total − share × count, exactly
     // (0 when they make the total; the total itself for a count of 0).

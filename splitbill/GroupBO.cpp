@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "backend/splitbill/SplitBillRequestFields.h"
 #include "platform/TextCompare.h"
 #include "shell/FeatureScreens.h"
@@ -345,13 +345,13 @@ void GroupBO::deleteGroup(const Text& groupId, WebserviceCallback block) {
     service->deleteGroup(groupId, read::url("SplitBillGroup/deleteGroup"), std::move(completion));
 }
 
-void GroupBO::callFailed(int32_t code, int32_t tag, bool offline) {
+void GroupBO::callFailed(int32_t code, int32_t tag, Network network) {
     if (tag != ServiceTag::fetchAllGroupChat) {
-        BaseBO::callFailed(code, tag, offline);
+        BaseBO::callFailed(code, tag, network);
         return;
     }
     hideActivityIndicator();
-    if (auto block = blockWebserviceCallback(); offline && block) block({}, code, tag);
+    if (auto block = blockWebserviceCallback(); network == Network::offline && block) block({}, code, tag);
     webserviceResponceParse(std::nullopt, tag);
 }
 

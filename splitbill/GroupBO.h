@@ -50,6 +50,7 @@ public:
     // Makes the current group from a list entry when there is none; answers
     // the current group (an existing one unchanged).
     static std::shared_ptr<GroupBO> createGroupshareInstance(const GroupInfoBase& entry);
+    // Nothing in the app calls it.
     static std::shared_ptr<GroupBO> createGroupshareInstanceCreateGroup();
     // Makes the current group the one the split-bill calls read and the one
     // the shell drops (app start).
@@ -90,11 +91,13 @@ public:
     std::shared_ptr<GroupParticipantBO> getAdminUser() const;
     std::shared_ptr<GroupParticipantBO> getParticpantByParticipantId(const Text& participantId) const;
     Text getParticipantIdofLoginUser() const;
+    // Nothing in the app calls it.
     Text getParticipantIdofAdminUser() const;
     bool checkSettlementIsCompleteOrNot() const;
     bool isAllParticipantmakeIAmdone() const;
     bool isLastParticipantmakeIamdone() const;
     bool showSwitchEnableOrdisable() const;
+    // Nothing in the app calls it.
     bool checkSettlement() const;
     bool showPlusButtonAndEditANDDeleteAction() const;
     void makeAllparticipantSettled();
@@ -121,6 +124,7 @@ public:
     void addMessageToGroupChat(const std::shared_ptr<GroupChatBO>& message);
     void cancelAllOperation();
     // The request object of the call still out, or a new one.
+    // Nothing in the app calls it.
     std::shared_ptr<GroupServiceAcess> checkmemoryForGroupWebservice();
 
     // ---- calls
@@ -147,7 +151,7 @@ protected:
     // The message page hears every failure of its call through the parser,
     // as nil, with the loader off (offline, its block first hears the code);
     // the object's other calls report theirs.
-    void callFailed(int32_t code, int32_t tag, bool offline) override;
+    void callFailed(int32_t code, int32_t tag, Network network) override;
 
 public:
     // ---- reply readers

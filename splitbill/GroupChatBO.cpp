@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "foundation/Utils/DataKey.h"
 #include "platform/Clock.h"
 #include "platform/TextCompare.h"

@@ -2,7 +2,7 @@
 
 #include <numbers>
 
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "shell/ShellBridges.h"
 #include "splitbill/SplitBillReading.h"
 

@@ -1,6 +1,6 @@
 #include "splitbill/GroupParticipantBO.h"
 
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "foundation/Utils/DataKey.h"
 #include "model/AsyncImageView.h"
 #include "model/P2pUser.h"

@@ -1,7 +1,7 @@
 #include "splitbill/SplitBillReading.h"
 
 #include "backend/Utils/ServiceRequest.h"
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 
 namespace kesto::SplitBillReading {
 

@@ -1,6 +1,6 @@
 #include "splitbill/SplitSettlementBO.h"
 
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "platform/Unicode.h"
 #include "shell/ShellBridges.h"
 #include "splitbill/GroupBO.h"

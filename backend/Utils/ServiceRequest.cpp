@@ -1,6 +1,7 @@
 #include "backend/Utils/ServiceRequest.h"
 
 #include "backend/road/BackendHosts.h"
+#include "platform/PercentDecoding.h"
 #include "platform/Resources.h"
 
 namespace kesto::Utils {
@@ -39,21 +40,11 @@ std::string getURLFromPlistForKey(const std::string& key) {
 }
 
 std::string addPercentEscapes(const std::string& text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        const bool escape = c <= 0x20 || c >= 0x7F || c == '"' || c == '%' || c == '<' || c == '>' ||
-                            c == '\\' || c == '^' || c == '`' || c == '{' || c == '|' || c == '}';
-        if (escape) {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0x0F];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
+    return platform::percentEncoded(text, [](unsigned char c) {
+        // Printable ASCII stands, but for the marks a URL may not hold as they are.
+        constexpr std::string_view kEscaped = "\"%<>\\^`{|}";
+        return c > 0x20 && c < 0x7F && kEscaped.find(static_cast<char>(c)) == std::string_view::npos;
+    });
 }
 
 platform::UrlRequest createPostRequestForURLString(const std::string& urlText, const std::string& body) {

@@ -1,7 +1,7 @@
 #include "backend/loyalty/P2BMerchantInfo.h"
 
 #include "backend/merchant/MerchantReplyFields.h"
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "foundation/ServiceValueConverter.h"
 
 namespace kesto {

@@ -1,7 +1,7 @@
 #include "backend/loyalty/P2BSearchBusinessUnitBL.h"
 
 #include "backend/Utils/ServiceRequest.h"
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "foundation/ServiceValueConverter.h"
 #include "foundation/Utils/Amounts.h"
 #include "platform/Decimal.h"

@@ -21,12 +21,15 @@ public:
     using EndpointClient::EndpointClient;
 
     // {tokenID, searchMobileNumbers: [the number as given]}.
+    // Nothing in the app calls it.
     void callWebserviceForSearchP2P(const Text& mobileNumber, const std::string& url, Completion completionBlock);
     // {pageInfo: {startIndex, endIndex}} with the token in the headers.
+    // Nothing in the app calls it.
     void callWebserviceForPaginationP2BListOfTransaction(const Text& startIndex, const Text& endIndex,
                                                          const std::string& url, Completion completionBlock);
     // The request with "Authorization" "Token <session token>" and
     // "Accept-Language" the request language.
+    // Nothing in the app calls them.
     static platform::UrlRequest addTokenToheader(platform::UrlRequest request);
     void refreshp2b(const std::string& url, Completion completionBlock);
     void getTransactionDetail(const Text& transactionId, const std::string& url, Completion completionBlock);

@@ -98,6 +98,7 @@ public:
 private:
     // POSTs {tokenID, then the entries of `body`} to `path` on the merchant
     // base, the token in the header too.
+    // Nothing in the app calls it.
     void sendMerchantCall(const char* path, const std::optional<platform::Value>& body, Completion completion);
 };
 

@@ -1,6 +1,6 @@
 #include "backend/profile/GetBankNameParser.h"
 
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 
 namespace kesto {
 

@@ -45,6 +45,7 @@ public:
     // "forcedBankIDAuthenticated" (the session's BankID status); "invoiceOpted" is always "X".
     void activateProfileForTokenID(const Text& tokenId, const Text& email, Completion completionBlock);
     // Every number enciphered here; with no number nothing is sent.
+    // Nothing in the app calls it.
     void searchP2PProfileForTokenID(const Text& tokenId, const std::vector<std::string>& searchMobileNumbers,
                                     Completion completionBlock);
     // The PINs arrive enciphered.
@@ -63,19 +64,27 @@ public:
     // `update` selects both the card-update address and the card id in the body.
     void registerCreditCardForTokenID(const Text& tokenId, const Text& transactionId, const Text& status, bool update,
                                       const Text& cardID, Completion completionBlock);
+    // Nothing in the app calls it.
     void getProfileDetailOfuserTokenId(const Text& tokenId, Completion completionBlock);
     // The next two have no key of their own: fixed paths on the person-to-person service.
+    // Nothing in the app calls it.
     void resetPINForTokenId(const Text& tokenId, const Text& mobileNumber, Completion completionBlock);
+    // Nothing in the app calls it.
     void deleteProfileForTokenId(const Text& tokenId, Completion completionBlock);
     void deleteIncompleteProfileForTokenId(const Text& tokenId, Completion completionBlock);
     // The account number is plain (the first four digits of a number being typed).
+    // Nothing in the app calls it.
     void getBankNameForTokenId(const Text& tokenId, const Text& accountNumber, Completion completionBlock);
     // nil and "" are both sent as "".
+    // Nothing in the app calls it.
     void updateEmialidOfuserToken(const Text& tokenId, const Text& email, bool toUpdate,
                                   Completion completionBlock);
+    // Nothing in the app calls it.
     void getBalanceDetailsForTokenId(const Text& tokenId, Completion completionBlock);
     // The same request as getPaymentSourcesForTokenId.
+    // Nothing in the app calls it.
     void getAllPaymentSourceForTokenId(const Text& tokenId, Completion completionBlock);
+    // Nothing in the app calls it.
     void requestHigherTransferLimitForTokenId(const Text& tokenId, Completion completionBlock);
     // Card number, mobile number and PIN arrive enciphered.
     void reactiveProfileByCardForTokenId(const Text& tokenId, const Text& maskedCardNo, const Text& mobileNumber,
@@ -92,6 +101,7 @@ public:
     void reactiveProfileByBankIDForTokenId(const Text& tokenId, long bankIDStatus, const Text& mobileNumber,
                                            const Text& newPIN, Completion completionBlock);
     // Account number enciphered here.
+    // Nothing in the app calls it.
     void checkBankAccountExistForTokenId(const Text& tokenId, const Text& bankAccountNumber,
                                          Completion completionBlock);
     void addPaymentCardForTokenID(const Text& tokenId, const Text& transactionId, const Text& status, bool update,
@@ -118,10 +128,12 @@ public:
     // nil values are sent as "".
     void updatePaymentCardTransationId(const Text& transactionId, const Text& status, const PaymentCardFields& card,
                                        Completion completionBlock);
+    // Nothing in the app calls it.
     void addMorePaymentCardForPayment(const Text& transactionId, Completion completionBlock);
 
     // Has no request behind it: sends nothing and fails locally, so that a
     // caller waiting on the block is answered.
+    // Nothing in the app calls it.
     void callBackNotificationBlock(Completion completionBlock);
 
 private:

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "backend/road/ReplyCodes.h"
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "backend/road/SessionEndingCodes.h"
 #include "backend/session/SessionHost.h"
 #include "foundation/Utils/Amounts.h"
@@ -58,12 +58,12 @@ void BaseBO::checkErrorMessageForWebservice(const CallOutcome& outcome, int32_t 
     lastOutcomeUnknown_ = outcome.leavesOutcomeUnknown();
 
     if (outcome.kind() == CallOutcome::Kind::offline) {
-        callFailed(ReplyCode::noNetwork, tag, true);
+        callFailed(ReplyCode::noNetwork, tag, Network::offline);
         return;
     }
 
     if (outcome.isTransportLevelFailure()) {
-        callFailed(outcome.code(), tag, false);
+        callFailed(outcome.code(), tag, Network::reached);
         return;
     }
 
@@ -79,11 +79,11 @@ void BaseBO::checkEnvelopedReply(const std::optional<Value>& reply, int32_t tag)
     const Value* envelope = reply ? reply->find("responseInfo") : nullptr;
     // An envelope that is no dictionary carries no code either.
     if (!envelope || !envelope->isObject()) {
-        callFailed(ReplyCode::unreadableReply, tag, false);
+        callFailed(ReplyCode::unreadableReply, tag, Network::reached);
         return;
     }
     if (!carriesCode(envelope->get("responseCode"))) {
-        callFailed(ReplyCode::unreadableReply, tag, false);
+        callFailed(ReplyCode::unreadableReply, tag, Network::reached);
         return;
     }
     const int32_t code = readCode(envelope->get("responseCode"));
@@ -102,7 +102,7 @@ void BaseBO::checkEnvelopedReply(const std::optional<Value>& reply, int32_t tag)
 
 void BaseBO::checkTopLevelReply(const std::optional<Value>& reply, int32_t tag) {
     if (!reply) {
-        callFailed(ReplyCode::unreadableReply, tag, false);
+        callFailed(ReplyCode::unreadableReply, tag, Network::reached);
         return;
     }
     const int32_t code =
@@ -110,11 +110,11 @@ void BaseBO::checkTopLevelReply(const std::optional<Value>& reply, int32_t tag) 
     if (code == ReplyCode::success) {
         webserviceResponceParse(reply, tag);
     } else {
-        callFailed(code, tag, false);
+        callFailed(code, tag, Network::reached);
     }
 }
 
-void BaseBO::callFailed(int32_t code, int32_t tag, bool) { report(code, tag); }
+void BaseBO::callFailed(int32_t code, int32_t tag, Network) { report(code, tag); }
 
 void BaseBO::hideActivityIndicator() {
     // `showActivityIndicator:message:` with NO.

@@ -205,6 +205,7 @@ public:
     // "33.33", "-10" among 3 is "-3.34", "0.29" among 1 is "0.29"). An amount
     // that is not a number, or a count of 0, gives "NaN", which no request
     // body sends. The remainder is the caller's.
+    // Nothing in the app calls it.
     static std::string addExpenseToParticipantWithAmount(const Text& amount, long participantCount);
 
 protected:
@@ -218,12 +219,17 @@ protected:
     // error hook with (code, tag, "") when the object implements it.
     void report(int32_t code, int32_t tag);
 
+    // Whether a failed call reached the network at all.
+    enum class Network {
+        reached,  // the call went out; the service or the transport failed it
+        offline,  // the phone had no network, so nothing went out
+    };
     // Failure hook: the reply check found the call failed with `code`
-    // (`offline` when the phone had no network; a service code of an
+    // (`network` says whether the phone had one; a service code of an
     // enveloped reply, which only the block hears with its message, is not
     // told here). Here the code is reported; an object whose screen hears a
     // call's failures another way overrides it for that call's tag.
-    virtual void callFailed(int32_t code, int32_t tag, bool offline);
+    virtual void callFailed(int32_t code, int32_t tag, Network network);
 
     // The loading overlay off at once.
     static void hideActivityIndicator();

@@ -69,7 +69,7 @@ Text ConnectionUtility::body() const { return ServiceValueConverter::toString(st
 bool ConnectionUtility::startConnection() {
     auto transport = transportSlot();
     if (!transport || !request_) return false;
-    if (DeletionHold::holdsBack(isProfileDeletion_)) {
+    if (DeletionHold::holdsBack(DeletionHold::trafficOf(isProfileDeletion_))) {
         // Answered as a call that could not be sent: whatever waits on it
         // comes down, and nothing of hers reached the bank.
         answerWithoutSending();

@@ -92,6 +92,7 @@ public:
     void demoServiceResponse(const DemoRequest& demo);
 
     // Whether an answer may be kept in the URL cache: never for https.
+    // Nothing in the app calls it.
     static bool shouldCacheResponse(const platform::UrlResponse& response);
 
     static std::shared_ptr<platform::UrlTransport> transport();

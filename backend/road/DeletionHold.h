@@ -20,11 +20,21 @@ public:
     // The user default that marks a deletion under way.
     static constexpr const char* kUnderwayKey = "Profile Deletion Underway";
 
+    // Whose is what is about to leave the phone.
+    enum class Traffic {
+        anyOther,      // a request, a picture load or a message of anything but the deletion
+        deletionsOwn,  // the deletion's own call or its own message to the watch
+    };
+
     // Whether a deletion of her profile is under way on this phone.
     static bool underway();
     // Whether something about to leave the phone must stay: a deletion is
     // under way and it is not the deletion's own.
-    static bool holdsBack(bool isTheDeletionsOwn) { return !isTheDeletionsOwn && underway(); }
+    static bool holdsBack(Traffic traffic) { return traffic != Traffic::deletionsOwn && underway(); }
+    // The deletion's own when `isTheDeletionsOwn`.
+    static Traffic trafficOf(bool isTheDeletionsOwn) {
+        return isTheDeletionsOwn ? Traffic::deletionsOwn : Traffic::anyOther;
+    }
 };
 
 }  // namespace kesto

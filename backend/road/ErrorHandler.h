@@ -30,11 +30,14 @@ public:
     // The message for callers that show it their own way.
     std::string getErrorMessage(const std::shared_ptr<ResponseInfo>& info) const;
     // The error alert with "SERVER_PROCESSING_ERROR"; completion(NO) on dismissal.
+    // Nothing in the app calls it.
     void showDefaultError(Completion completion);
     // Has no behaviour; answers nil.
+    // Nothing in the app calls it.
     std::optional<std::string> getClientErrorCode(int32_t code) const;
     // The status reported back to a merchant app for a failed in-app payment:
     // 301 for 8107/8108, 451 for 7000/8105, 999 otherwise.
+    // Nothing in the app calls it.
     int32_t generateInAppSpecificErrorCodeFromResponse(const std::shared_ptr<ResponseInfo>& info) const;
 
 private:

@@ -28,9 +28,11 @@ public:
 
     // Lets go of the overlay; the last token to go hides it. Twice is once.
     void release();
+    // Nothing in the app calls it.
     bool holds() const { return generation_ != 0; }
 
     // How many tokens hold the overlay now.
+    // Nothing in the app calls it.
     static int liveTokens();
     // Forgets every live token (they then release nothing); for tests.
     static void resetForTests();

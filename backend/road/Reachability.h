@@ -31,8 +31,11 @@ public:
     // The default route (0.0.0.0), the only target the app uses.
     static std::shared_ptr<Reachability> reachabilityForInternetConnection();
     // nullptr when the platform reference cannot be made.
+    // Nothing in the app calls it.
     static std::shared_ptr<Reachability> reachabilityWithAddress(const std::string& address);
+    // Nothing in the app calls it.
     static std::shared_ptr<Reachability> reachabilityWithHostname(const std::string& hostName);
+    // Nothing in the app calls it.
     static std::shared_ptr<Reachability> reachabilityForLocalWiFi();
     static std::shared_ptr<Reachability> initWithReachabilityRef(
         std::shared_ptr<platform::NetworkReachabilityProvider> reference);
@@ -48,11 +51,14 @@ public:
 
     bool isReachableWithFlags(uint32_t flags) const;
     bool isReachable() const;
+    // Nothing in the app calls it.
     bool isReachableViaWWAN() const;
     bool isReachableViaWiFi() const;
     bool isConnectionRequired() const;
     bool connectionRequired() const { return isConnectionRequired(); }
+    // Nothing in the app calls it.
     bool isConnectionOnDemand() const;
+    // Nothing in the app calls it.
     bool isInterventionRequired() const;
     int currentReachabilityStatus() const;
     uint32_t reachabilityFlags() const;
@@ -60,9 +66,13 @@ public:
 
     bool reachableOnWWAN() const { return reachableOnWWAN_; }
     void setReachableOnWWAN(bool on) { reachableOnWWAN_ = on; }
+    // Nothing in the app calls it.
     Block reachableBlock();
+    // Nothing in the app calls it.
     void setReachableBlock(Block block);
+    // Nothing in the app calls it.
     Block unreachableBlock();
+    // Nothing in the app calls it.
     void setUnreachableBlock(Block block);
 
 private:

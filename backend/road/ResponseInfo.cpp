@@ -1,7 +1,7 @@
 #include "backend/road/ResponseInfo.h"
 
 #include "backend/road/ReplyCodes.h"
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 
 namespace kesto {
 

@@ -33,6 +33,7 @@ public:
     std::optional<platform::Value> objectWithString(const std::optional<std::string>& text, bool allowScalar,
                                                     SBJsonError* error);
 
+    // Nothing in the app calls them.
     bool humanReadable() const { return jsonWriter_.humanReadable(); }
     void setHumanReadable(bool on) { jsonWriter_.setHumanReadable(on); }
     bool sortKeys() const { return jsonWriter_.sortKeys(); }

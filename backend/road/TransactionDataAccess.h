@@ -18,6 +18,7 @@ class TransactionDataAccess {
 public:
     virtual ~TransactionDataAccess() = default;
 
+    // Nothing in the app calls it.
     virtual void initWithSerializer(std::shared_ptr<iSerializerProtocol> serializer,
                                     std::shared_ptr<iDataAccessProtocol> accessor) = 0;
     virtual void assignSerializer(std::shared_ptr<iSerializerProtocol> serializer,

@@ -122,7 +122,7 @@ void WebServiceHandler::invokeRestfulWebServiceWithRequestURL(const std::string&
     }
     // No call of this road is the deletion's own: while one is under way,
     // nothing is sent.
-    if (!DeletionHold::holdsBack(false)) {
+    if (!DeletionHold::holdsBack(DeletionHold::Traffic::anyOther)) {
         const auto request = makeRequest(url, headers, bodyOrParameters, methodCode);
         auto delegate = std::make_shared<Delegate>(shared_from_this(), completion);
         if (session_ && session_->start(request, delegate)) return;

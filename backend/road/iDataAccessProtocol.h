@@ -13,6 +13,7 @@ public:
     virtual ~iDataAccessProtocol() = default;
     virtual void sendPOSTDataToURL(const std::string& url, const platform::HeaderList& headers,
                                    const Text& body, WebServiceCompletion completion) = 0;
+    // Nothing in the app calls it.
     virtual void sendGETDataToURL(const std::string& url, const platform::HeaderList& headers,
                                   const Text& parameters, WebServiceCompletion completion) = 0;
 };

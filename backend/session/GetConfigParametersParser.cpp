@@ -1,6 +1,6 @@
 #include "backend/session/GetConfigParametersParser.h"
 
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "backend/session/SessionHost.h"
 
 namespace kesto {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "foundation/TFLEncodeDecode.h"
 #include "platform/Crypto.h"
 

@@ -34,8 +34,10 @@ public:
 
     // HMAC-SHA512 of the text's bytes under the key's bytes (both up to a
     // first NUL, as C strings): 64 bytes.
+    // Nothing in the app calls it.
     static Bytes doHmacSha512(const std::string& text, const std::string& key);
     // Base64 of the bytes.
+    // Nothing in the app calls it.
     static std::string convertHMACToString(const Bytes& hmac);
 
 private:

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 
 namespace kesto {
 

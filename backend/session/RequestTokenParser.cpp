@@ -1,6 +1,6 @@
 #include "backend/session/RequestTokenParser.h"
 
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "backend/session/SessionHost.h"
 #include "platform/Format.h"
 

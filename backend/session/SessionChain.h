@@ -55,6 +55,7 @@ public:
     // of the secret's decimal text under the salt; nil when derivation fails.
     static Text generateSecretKey(const std::string& secret, const Bytes& salt);
     // Step 2.
+    // Nothing in the app calls it.
     void finalizeChannelwithCnonce(const Text& cnonce, Completion block);
     void finalizeChannelWithBlock(bool indicator, const Text& cnonce, Completion block);
     // Step 3; with `configure` a good token leads on to step 4.
@@ -74,6 +75,7 @@ public:
     // confirmation (nil when none waits).
     const Text& pendingChannelKey() const { return pendingChannelKey_; }
     // A channel is being agreed (step 1 or 2 is on its way), and how many runs wait for it.
+    // Nothing in the app calls them.
     bool isAgreeingChannel() const { return agreeing_; }
     size_t runsWaitingForChannel() const { return waitingForChannel_.size(); }
 

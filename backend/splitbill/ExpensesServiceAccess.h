@@ -44,8 +44,10 @@ public:
     void deleteExpences(const ExpenseFields& expense, const platform::Value& groupBurdenList,
                         const Text& loggedInUserParticipantId, const std::string& url, Completion completionBlock);
     // Sends `body` as it is.
+    // Nothing in the app calls it.
     void spiltBillSendMakePayment(const Text& body, const std::string& url, Completion completionBlock);
     // The object of values[i] under keys[i]; lists of different lengths send nothing.
+    // Nothing in the app calls it.
     void spiltBillMakePaymentRequest(const std::vector<std::string>& keys, const std::vector<platform::Value>& values,
                                      const std::string& url, Completion completionBlock);
 

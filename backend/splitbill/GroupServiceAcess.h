@@ -43,6 +43,7 @@ public:
     void fetchAllparticipant(const GroupFields& group, const std::string& url, Completion completionBlock);
     // These two have no request behind them: they send nothing and fail
     // locally, so that a caller waiting on the block is answered.
+    // Nothing in the app calls them.
     void addParticipantTogroup(const GroupParticipantFields& participant, const std::string& url,
                                Completion completionBlock);
     void deleteParticipantFromGroup(const GroupParticipantFields& participant, const std::string& url,

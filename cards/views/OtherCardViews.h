@@ -22,6 +22,7 @@ class SelectPaymentSourceCard_Popover_delegate {
 public:
     virtual ~SelectPaymentSourceCard_Popover_delegate() = default;
     virtual void selectCardDetail(const std::shared_ptr<CardInfoBO>& /*card*/) {}
+    // Nothing in the app calls it.
     virtual void disMissCardInfoView() {}
 };
 
@@ -50,6 +51,7 @@ public:
     static constexpr double kRowHeight = 50;
 
     using platform::ui::View::View;
+    // Nothing in the app calls them.
     void designTableView(const std::shared_ptr<CardInfoBO>& seletedCard);
     void dismissButton();
     void setCallBackSelectCard(std::weak_ptr<SelectPaymentSourceCard_Popover_delegate> d) { callBackSelectCard_ = d; }

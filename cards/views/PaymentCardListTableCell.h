@@ -40,6 +40,7 @@ public:
     const std::shared_ptr<platform::ui::Button>& btnInstoreUserDefault() const { return btnInstoreUserDefault_; }
     const std::shared_ptr<platform::ui::Button>& btnDelete() const { return btnDelete_; }
     const std::shared_ptr<platform::ui::VisualEffectView>& visualEffectView() const { return visualEffectView_; }
+    // Nothing in the app calls it.
     bool hasSeparator() const { return separator_ != nullptr; }
 
     static platform::ui::Color expiredColor() { return platform::ui::Color::rgb(225, 34, 135); }

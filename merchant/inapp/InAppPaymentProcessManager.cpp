@@ -59,25 +59,27 @@ void InAppPaymentProcessManager::clearAllData() {
     versionNumberString.clear();
 }
 
+void InAppPaymentProcessManager::takeRequestOf(const InAppPaymentProcessManager& read) {
+    actionString = read.actionString;
+    appIdString = read.appIdString;
+    amountString = read.amountString;
+    orderIdString = read.orderIdString;
+    messageString = read.messageString;
+    merchantSerialNumberString = read.merchantSerialNumberString;
+    dataString = read.dataString;
+    fallbackUrlString = read.fallbackUrlString;
+    versionNumberString = read.versionNumberString;
+    queryDecodes = read.queryDecodes;
+}
+
 std::optional<std::string> InAppPaymentProcessManager::decodeURLString(const std::string& text) {
     return platform::percentDecoded(text, platform::PercentDecoding::brokenEscapeOrNotUtf8Fails);
 }
 
 std::string InAppPaymentProcessManager::escape(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) && c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        }
-    }
-    return out;
+    return platform::percentEncoded(text, [](unsigned char c) {
+        return platform::isAsciiLetterOrDigit(c) || c == '-' || c == '_' || c == '.' || c == '~';
+    });
 }
 
 void InAppPaymentProcessManager::readUrl(const std::string& url) {

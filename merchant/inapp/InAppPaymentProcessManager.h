@@ -70,16 +70,13 @@ public:
     void clearAllData();
     // Clears the request and reads the URL's query into it.
     void readUrl(const std::string& url);
+    // Takes the request values (and whether they decoded) of a link read on
+    // its own; the app identifier, transaction id, error message and time
+    // limit stay, as for readUrl.
+    void takeRequestOf(const InAppPaymentProcessManager& read);
     // Fills the request from query items: a known name sets its field (an
     // item without a value sets it empty), a repeated name keeps the last.
     void parseUrlComponents(const std::vector<QueryItem>& items);
-    // Fills the request from the pieces of a decoded query split on "&": each
-    // piece takes the first key it begins with (in the order version, action,
-    // appID, amount, orderID, message, merchantSerialNumber, data,
-    // fallbackURL, appIdentifier) and the text between its first "=" and the
-    // next "=" as the value (empty without "=").
-    // Nothing in the app calls it.
-    void parseUrlComponentsLowerversion7(const std::vector<std::string>& pieces);
     // Every check in order; the first failure makes the request invalid.
     bool isInAppDataValid();
     bool isActionSale() const { return actionString == "sale" || actionString == "reserve"; }
@@ -97,6 +94,14 @@ public:
     static std::optional<std::string> decodeURLString(const std::string& text);
     // Every byte but ASCII letters, digits and "-_.~" as %XX.
     static std::string escape(const std::string& text);
+    // ---- the operations nothing in the app calls
+    // Fills the request from the pieces of a decoded query split on "&": each
+    // piece takes the first key it begins with (in the order version, action,
+    // appID, amount, orderID, message, merchantSerialNumber, data,
+    // fallbackURL, appIdentifier) and the text between its first "=" and the
+    // next "=" as the value (empty without "=").
+    // Nothing in the app calls it.
+    void parseUrlComponentsLowerversion7(const std::vector<std::string>& pieces);
     // The escaping of the fallback URL's answer.
     // Nothing in the app calls it.
     static std::string encodeUrlString(const std::string& text) { return escape(text); }
@@ -111,6 +116,7 @@ public:
     // Nothing in the app calls it.
     void callWebserviceForTransactionFeeAndTransactionId() {}
     // The time limit from the configured minutes (below 1: 5 minutes).
+    // Nothing in the app calls it.
     void setTimeoutFromMinutes(int minutes) { inAppTransactionTimeout = (minutes < 1 ? 5 : minutes) * 60; }
 
 private:

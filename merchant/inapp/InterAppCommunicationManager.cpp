@@ -58,7 +58,7 @@ void InterAppCommunicationManager::setAppIdentifierString(const std::string& ide
 
 bool InterAppCommunicationManager::anyAtBank() const {
     for (const auto& order : open_)
-        if (order->atBank) return true;
+        if (order->afterPay()) return true;
     return false;
 }
 
@@ -100,18 +100,9 @@ std::string InterAppCommunicationManager::orderKey(const InAppPaymentProcessMana
     return checked.appIdString + '\n' + checked.orderIdString;
 }
 
-std::string InterAppCommunicationManager::orderKeyOfLink(const std::string& url) {
-    if (url.empty()) return "";
-    // Read on its own: the shared request keeps what it holds.
-    InAppPaymentProcessManager read;
-    read.readUrl(url);
-    return orderKey(read);
-}
-
-bool InterAppCommunicationManager::isKnownOrder(const std::string& url) const {
-    const std::string key = orderKeyOfLink(url);
+bool InterAppCommunicationManager::isOpenOrder(const std::string& key) const {
     if (key.empty()) return false;
-    if (answered_.contains(key) || (held_ && held_->key == key)) return true;
+    if (held_ && held_->key == key) return true;
     // Open, or refused and waiting for her tap on its note.
     const auto names = [&](const OrderPtr& order) { return orderKey(order->request) == key; };
     return std::any_of(open_.begin(), open_.end(), names) || std::any_of(noted_.begin(), noted_.end(), names);
@@ -127,18 +118,33 @@ bool InterAppCommunicationManager::takeBankIdFirst(const std::shared_ptr<P2BTran
 // ---------------------------------------------------------------- opening
 
 void InterAppCommunicationManager::handleOpenUrl(const std::string& url) {
-    // A link that names an order already waiting, at the bank, held or
-    // answered is that order: it joins it, so the order keeps its one screen
-    // and its one answer (an answered order is told nothing more), and the
-    // bank is never asked to pay it again.
-    if (isKnownOrder(url)) return;
+    // The link is read once, on its own: the shared request keeps what it
+    // holds until the link turns out to be a new order.
+    InAppPaymentProcessManager link;
+    if (!url.empty()) link.readUrl(url);
+    const std::string key = orderKey(link);
+    // A link that names an order still waiting, at the bank, held or under
+    // its note is that order: it joins it, so the order keeps its one screen
+    // and its one answer.
+    if (isOpenOrder(key)) return;
+    // One the bank was asked to pay, in this start of the app or an earlier
+    // one, is never registered or paid again: its merchant app, asking
+    // again, hears the order's first answer again. One no payment call went
+    // out for (she cancelled, its time limit, another order took its place,
+    // a refusal) opens as a new attempt below.
+    if (!key.empty()) {
+        if (auto entry = MerchantOrderRecord::find(link.appIdString, link.orderIdString); entry && entry->paymentCalled) {
+            answerAgain(std::move(link), std::move(*entry));
+            return;
+        }
+    }
     // The order at the bank finishes first: its app gets the bank's outcome
     // and she sees it; the newer request (the last, if several) waits.
     if (anyAtBank()) {
         // Only one request waits: the one it displaces is answered now, as a
         // second order before Pay answers the first.
         if (held_) answerUnopened(*held_);
-        held_ = HeldRequest{url, incomingIdentifier_, orderKeyOfLink(url)};
+        held_ = HeldRequest{url, incomingIdentifier_, key};
         return;
     }
     // A new request, to be answered once, from the values of its own URL.
@@ -150,7 +156,7 @@ void InterAppCommunicationManager::handleOpenUrl(const std::string& url) {
         showAlertWithMessage(localized("IN_APP_INPUT_IS_NOT_VALID"), kAnswerAlertTag, order, InAppStatus::invalid);
         return;
     }
-    request().readUrl(url);
+    request().takeRequestOf(link);
     const bool valid = request().isInAppDataValid();
     order->request = request();
     if (!valid || !request().isActionSale()) {
@@ -163,8 +169,7 @@ void InterAppCommunicationManager::handleOpenUrl(const std::string& url) {
 }
 
 bool InterAppCommunicationManager::movebackToInappApplicationForInactiveProfile(const OrderPtr& order) {
-    const auto launched = platform::UserDefaults::standard()->stringForKey(kLaunchedFirstTimeKey);
-    if (launched && !launched->empty() && !Utils::getMobileNumberFromKeychain().empty()) return true;
+    if (phoneHoldsAProfile()) return true;
     answerFailure(order, InAppStatus::noProfile);
     return false;
 }
@@ -265,6 +270,8 @@ void InterAppCommunicationManager::getTransactionDetailForPayment(bool keepOpenF
     payment->isValidateMerchant = true;
     payment->isPaymentProcess = true;
     payment->isPaymentProcessStatus = true;
+    // The order is on the phone before the bank hears of it.
+    if (const auto order = orderOf(payment)) recordOrder(*order);
     std::weak_ptr<InterAppCommunicationManager> weak = weak_from_this();
     payment->registerInAppWithCompletionHandler([weak, payment](const std::shared_ptr<Response>& response) {
         auto self = weak.lock();
@@ -294,6 +301,8 @@ void InterAppCommunicationManager::registerPayment(const std::shared_ptr<P2BTran
             registeredAmountRefused();
             return;
         }
+        // With the bank's id of its payment.
+        if (const auto order = orderOf(payment)) recordOrder(*order);
         presentPayScreenFor(payment);
         return;
     }
@@ -369,7 +378,7 @@ void InterAppCommunicationManager::checkErrorForInapp(int code, const std::strin
     // its outcome, on her screen or still to come, is its order's answer.
     // The note then names no order, and a logout drops it as any other.
     const auto concerned = concernedOrder();
-    const bool bankHasIt = concerned && concerned->atBank && !concerned->asksHer;
+    const bool bankHasIt = concerned && concerned->bankHasIt();
     const auto order = bankHasIt ? nullptr : concerned;
     const int status = code == InAppStatus::notASale ? InAppStatus::notASale : InAppStatus::other;
     const bool logsOut =
@@ -400,7 +409,7 @@ void InterAppCommunicationManager::checkErrorForInapp(int code, const std::strin
 void InterAppCommunicationManager::handleInAppTransactionTimeout() {
     const auto order = pendingOrder();
     // Once she has tapped Pay the bank decides: its outcome is the answer.
-    if (!order || order->atBank) return;
+    if (!order || order->afterPay()) return;
     answerFailure(order, knownStatusOr(*order, InAppStatus::timeLimit));
 }
 
@@ -413,13 +422,16 @@ int InterAppCommunicationManager::knownStatusOr(const Order& order, int status) 
 void InterAppCommunicationManager::paymentSentToBank(const std::shared_ptr<P2BTransactionBMO>& payment) {
     const auto order = orderOf(payment);
     if (!order) return;
-    order->atBank = true;
-    order->asksHer = false;
+    // On the phone before the call leaves it: an end of the app from here on
+    // never lets a repeated link pay the order again.
+    order->stage = Stage::atBank;
+    order->paymentCalled = true;
+    recordOrder(*order);
     if (payment == pendingPayment()) shell()->invalidateTimer();
 }
 
 void InterAppCommunicationManager::paymentAwaitsHer(const std::shared_ptr<P2BTransactionBMO>& payment) {
-    if (const auto order = orderOf(payment)) order->asksHer = true;
+    if (const auto order = orderOf(payment); order && order->stage == Stage::atBank) order->stage = Stage::asksHer;
 }
 
 void InterAppCommunicationManager::outcomeAwaitsTap(const std::shared_ptr<P2BTransactionBMO>& payment,
@@ -437,7 +449,7 @@ void InterAppCommunicationManager::outcomeAwaitsTap(const std::shared_ptr<P2BTra
 void InterAppCommunicationManager::pendingPaymentDropped(PaymentDrop reason) {
     const auto order = pendingOrder();
     if (!order || reason == PaymentDrop::answered) return;
-    const bool bankHasIt = order->atBank && !order->asksHer;
+    const bool bankHasIt = order->bankHasIt();
     // Its registration is under way: whatever drops it, the bank's reply
     // tells its merchant app what became of it (a refusal is that answer).
     if (order->payment && registering_ == order->payment) {
@@ -494,25 +506,27 @@ void InterAppCommunicationManager::openFallbackUrlWithStatusIsSuccess(bool succe
 void InterAppCommunicationManager::answer(OrderPtr order, bool success, const std::string& status) {
     shell()->hideLoader();
     // One answer per order: a merchant app told an outcome is never told another.
-    if (!order || order->answered) return;
-    order->answered = true;
+    if (!order || order->answered()) return;
+    // A payment at the bank whose outcome never came back is not called failed
+    // in the answer's text either: it may have gone through.
+    const bool outcomeUnknown = !success && order->afterPay() && status == InAppStatus::text(InAppStatus::timeLimit);
+    order->stage = Stage::answered;
     std::erase(open_, order);
     std::erase(noted_, order);
-    // A link that names it again opens nothing.
-    if (const std::string key = orderKey(order->request); !key.empty()) answered_.insert(key);
     // The waiting payment goes with its answer; another order's stays.
     if (order->payment && order->payment == pendingPayment()) {
         shell()->invalidateTimer();
         shell()->dropExternalPayment(PaymentDrop::answered);
     }
     auto& told = order->request;
-    // A payment at the bank whose outcome never came back is not called failed
-    // in the answer's text either: it may have gone through.
-    const bool outcomeUnknown = !success && order->atBank && status == InAppStatus::text(InAppStatus::timeLimit);
     told.errorMessageString = success          ? localized("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT")
                               : outcomeUnknown ? UnknownPaymentOutcome::message()
                                                : localized("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT");
     if (success && order->payment) told.transactionIdString = order->payment->transaction->kestoTransactionId;
+    // Its first answer, on the phone before it goes: a link that repeats an
+    // order a payment call went out for is told it again.
+    recordOrder(*order, MerchantOrderAnswer{success, status, success ? told.transactionIdString : std::string(),
+                                            success ? std::string() : told.errorMessageString});
     // The shared request keeps what was last told, as before.
     request().errorMessageString = told.errorMessageString;
     request().transactionIdString = told.transactionIdString;
@@ -529,9 +543,46 @@ void InterAppCommunicationManager::answer(OrderPtr order, bool success, const st
     }
 }
 
+void InterAppCommunicationManager::recordOrder(const Order& order, const std::optional<MerchantOrderAnswer>& told) {
+    if (orderKey(order.request).empty()) return;
+    // With her profile gone from the phone (a deletion, or none made yet)
+    // nothing of her payments is kept: only an order the bank was asked to
+    // pay, by its merchant app and order id.
+    const bool hers = !Utils::getMobileNumberFromKeychain().empty();
+    if (!hers && !order.paymentCalled) return;
+    MerchantOrderEntry entry;
+    entry.appID = order.request.appIdString;
+    entry.orderID = order.request.orderIdString;
+    entry.state = told || order.answered() ? MerchantOrderState::answered
+                  : order.afterPay()       ? MerchantOrderState::atTheBank
+                                           : MerchantOrderState::waiting;
+    entry.paymentCalled = order.paymentCalled;
+    if (order.payment && hers) entry.transactionId = order.payment->transaction->kestoTransactionId;
+    if (hers) entry.answer = told;
+    else if (told) entry.state = MerchantOrderState::atTheBank;
+    MerchantOrderRecord::put(std::move(entry));
+}
+
+void InterAppCommunicationManager::answerAgain(InAppPaymentProcessManager link, MerchantOrderEntry entry) {
+    // An order at the bank when the app ended, or whose answer was lost, is
+    // told as a lost answer is: the outcome is not known to the phone, and
+    // that is its first answer from now on.
+    if (!entry.answer) {
+        entry.answer = MerchantOrderAnswer{false, InAppStatus::text(InAppStatus::timeLimit), "",
+                                           UnknownPaymentOutcome::message()};
+        entry.state = MerchantOrderState::answered;
+        MerchantOrderRecord::put(entry);
+    }
+    const MerchantOrderAnswer& told = *entry.answer;
+    link.transactionIdString = told.transactionId;
+    link.errorMessageString = told.errorMessage;
+    const std::string url = link.getFallbackUrlWithIsSuccessStatus(told.success, told.status);
+    if (!url.empty())
+        if (auto app = ui::Application::shared()) app->openURL(url);
+}
+
 void InterAppCommunicationManager::answerUnopened(const HeldRequest& unopened) {
-    // Its order is answered: a link that names it again opens nothing.
-    if (!unopened.key.empty()) answered_.insert(unopened.key);
+    // No payment call went out for it: a link that names it again opens it as a new attempt.
     // Read on its own: the shared request and the order at the bank keep theirs.
     InAppPaymentProcessManager told;
     told.readUrl(unopened.url);
@@ -574,7 +625,7 @@ void InterAppCommunicationManager::showAlertWithMessage(const std::string& messa
     alert->setTag(tag);
     // Notes that went without a word to the coordinator answer nothing more.
     std::erase_if(noted_, [](const OrderPtr& noted) { return noted->note.expired(); });
-    if (order && !order->answered) {
+    if (order && !order->answered()) {
         order->note = alert;
         order->noteStatus = status;
         if (std::find(noted_.begin(), noted_.end(), order) == noted_.end()) noted_.push_back(order);

@@ -12,9 +12,14 @@
 // URL, order id, amount, merchant serial), the payment made for it, the note
 // shown about it and the status that note answers are kept together, and its
 // answer is built from them, whatever URL came since. A link that names an
-// order already known (the same merchant app and order id: waiting, at the
-// bank, or answered) is that order, not a new one: it is never registered or
-// paid again, and an answered order is answered nothing more.
+// order still open (the same merchant app and order id: waiting, at the
+// bank, held) is that order, not a new one. Where each order stands lives
+// on the phone (MerchantOrderRecord), written before its registration goes
+// to the bank, before her Pay's call and at its answer, so across ends of
+// the app an order the bank was asked to pay is never registered or paid
+// again: a link that repeats it is told the order's first answer again (401
+// when the app ended before that answer or the answer was lost). A link
+// that repeats an order no payment call went out for opens it anew.
 // Every failure that ends the payment answers the merchant app (999 when
 // nothing more precise applies), so the merchant app never waits for ever;
 // and each order is answered once: what would answer it again (a refused
@@ -28,7 +33,6 @@
 // One instance for the process, installed by the app. Main thread only.
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +41,7 @@
 #include "backend/session/SessionHost.h"
 #include "merchant/inapp/InAppPaymentAnswer.h"
 #include "merchant/inapp/InAppPaymentProcessManager.h"
+#include "model/merchant/MerchantOrderRecord.h"
 #include "model/merchant/P2BTransactionBMO.h"
 #include "platform/ui/AlertView.h"
 #include "shell/MerchantServices.h"
@@ -104,14 +109,25 @@ private:
     // One merchant app's request: the values its URL carried, the payment
     // made for it (none for a request refused at once), and what it has been
     // told.
+    // Where an order stands, one state at a time.
+    enum class Stage {
+        // Opened, before her tap on Pay (or answered before it).
+        waiting,
+        // She tapped Pay: only the bank's outcome answers it.
+        atBank,
+        // After her Pay the bank asked her something first (BankID again,
+        // the card issuer's page): a drop answers it as before Pay.
+        asksHer,
+        // Its merchant app was told its answer.
+        answered,
+    };
     struct Order {
         InAppPaymentProcessManager request;
         std::shared_ptr<P2BTransactionBMO> payment;
-        bool answered = false;
-        // She tapped Pay: only the bank's outcome answers it, unless it
-        // `asksHer` something before the bank has it (then a drop does).
-        bool atBank = false;
-        bool asksHer = false;
+        Stage stage = Stage::waiting;
+        // A payment call for it went to the bank (her Pay): it is never paid
+        // again, and a link that repeats it is told its first answer.
+        bool paymentCalled = false;
         // Dropped while its registration was under way: the bank's reply answers it.
         bool awaitsRegistration = false;
         // Its registration asked for BankID first; its pay screen takes it.
@@ -121,16 +137,26 @@ private:
         // The coordinator's note about it, and the status her tap on it answers.
         std::weak_ptr<platform::ui::AlertView> note;
         int noteStatus = InAppStatus::other;
+
+        bool answered() const { return stage == Stage::answered; }
+        // After her Pay and not answered yet.
+        bool afterPay() const { return stage == Stage::atBank || stage == Stage::asksHer; }
+        bool bankHasIt() const { return stage == Stage::atBank; }
     };
     using OrderPtr = std::shared_ptr<Order>;
 
     // Which order a request names: its merchant app and order id; "" for a
     // request that does not read, which names none.
     static std::string orderKey(const InAppPaymentProcessManager& request);
-    static std::string orderKeyOfLink(const std::string& url);
-    // The link names an order already known: it is that order, and opens
-    // nothing of its own.
-    bool isKnownOrder(const std::string& url) const;
+    // An open order, a held request or an order whose note is up that
+    // `key` names: a link that names it joins it and opens nothing of its own.
+    bool isOpenOrder(const std::string& key) const;
+    // Tells the merchant app of a link that repeats an order the bank was
+    // asked to pay the order's first answer again (401 when none was
+    // recorded: the answer was lost, or the app ended before it).
+    void answerAgain(InAppPaymentProcessManager link, MerchantOrderEntry entry);
+    // Writes where `order` stands to the phone's record of orders.
+    static void recordOrder(const Order& order, const std::optional<MerchantOrderAnswer>& told = std::nullopt);
     bool movebackToInappApplicationForInactiveProfile(const OrderPtr& order);
     void initilizeExternalPayment(const OrderPtr& order);
     void registerPayment(const std::shared_ptr<P2BTransactionBMO>& payment, const std::string& message, int code);
@@ -170,8 +196,6 @@ private:
     // the bank lost its payment to a logout), and the latest request.
     std::vector<OrderPtr> open_;
     OrderPtr latest_;
-    // The orders answered, by orderKey: a link that names one opens nothing.
-    std::set<std::string> answered_;
     // The payment whose registration is on its way.
     std::shared_ptr<P2BTransactionBMO> registering_;
     // The orders whose note is up, each answered by its own note.

@@ -1,6 +1,6 @@
 #include "merchant/infocards/InfoCard.h"
 
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 
 namespace kesto {
 

@@ -1,6 +1,6 @@
 #include "merchant/infocards/InfoCardManager.h"
 
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "backend/session/UtilityServiceAccess.h"
 #include "foundation/Utils/SessionValues.h"
 #include "platform/DeviceInfo.h"

@@ -59,6 +59,7 @@ public:
     const std::shared_ptr<platform::ui::PageViewController>& pageViewController() const { return pageViewController_; }
     const std::shared_ptr<platform::ui::Button>& closeButton() const { return closeButton_; }
     // The page shown now, nil without pages.
+    // Nothing in the app calls it.
     std::shared_ptr<CardContentViewController> pageShown() const;
     std::size_t currentPageIndex() const { return currentPageIndex_; }
 

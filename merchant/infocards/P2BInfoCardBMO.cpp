@@ -1,6 +1,7 @@
 #include "merchant/infocards/P2BInfoCardBMO.h"
 
 #include "backend/road/P2PDataHandlerFactory.h"
+#include "foundation/ReplyText.h"
 #include "foundation/Utils/SessionValues.h"
 #include "platform/DeviceInfo.h"
 #include "platform/MainLoop.h"
@@ -44,7 +45,7 @@ void P2BInfoCardBMO::writeToObject(const Value& object, const std::optional<Valu
     if (!infoCardIdString) {
         if (const Value* id = object.find("infoCardId")) infoCardIdString = id->describe();
     }
-    if (const Value* date = object.find("publishedDate"); date && date->isText()) publishedDateString = *date->asText();
+    if (auto date = ReplyText::textOnly(object.find("publishedDate"))) publishedDateString = std::move(date);
     const Value* cardTemplate = object.find("infoCardTemplate");
     if (!cardTemplate || cardTemplate->isNull()) return;
     const Value* card = cardTemplate->isObject() ? cardTemplate->find("infocard") : nullptr;
@@ -60,7 +61,7 @@ void P2BInfoCardBMO::writeToObject(const Value& object, const std::optional<Valu
             infoCardPages->push_back(std::move(page));
         }
     }
-    if (const Value* name = object.find("infoCardName"); name && name->isText()) cardNameString = *name->asText();
+    if (auto name = ReplyText::textOnly(object.find("infoCardName"))) cardNameString = std::move(name);
 }
 
 std::string P2BInfoCardBMO::infoCardLanguage() {

@@ -59,6 +59,7 @@ public:
     void setMainBusinessCumDataModel(std::shared_ptr<iSerializableProtocol> result) override;
 
     const std::shared_ptr<P2BInfoCardBMO>& mainBusinessCumDataModel() const { return mainBusinessCumDataModel_; }
+    // Nothing in the app calls them.
     const std::shared_ptr<P2BCustomPageControl>& infocardPageControl() const { return dots(); }
     const std::shared_ptr<platform::ui::CollectionView>& infocardCollectionView() const { return grid(); }
     const std::shared_ptr<platform::ui::Button>& closeButton() const { return closeButton_; }

@@ -103,6 +103,7 @@ public:
     static std::string invoicePictureName(const std::string& preferredLocalisation, double screenHeight);
 
     int optedInOutStatus() const { return optedInOutStatus_; }
+    // Nothing in the app calls them.
     const std::shared_ptr<P2BCustomPageControl>& actionCardPageControl() const { return dots(); }
     const std::shared_ptr<platform::ui::CollectionView>& actionCardCollectionView() const { return grid(); }
 

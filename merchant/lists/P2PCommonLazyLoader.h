@@ -55,9 +55,11 @@ public:
 
     // The items held (types 1, 5, 6) or the month sections (type 2).
     const MerchantPaymentList& fetchDataArray() const { return dataArray_; }
+    // Nothing in the app calls them.
     const std::vector<MonthSection>& fetchSections() const { return sections_; }
     std::shared_ptr<P2PPaymentBMO> getPaymentBMO() const { return paymentBMO_; }
     // The purchase list has had its last page.
+    // Nothing in the app calls it.
     bool serverCallNotRequiredCheckerFlag() const { return listComplete_; }
 
     // Drops `item` from the due or archived list held (a row its screen

@@ -33,6 +33,7 @@ public:
     void writeToObject(const platform::Value& object, const std::optional<platform::Value>& params) override;
     platform::Value readObject(const std::optional<platform::Value>& params) const override;
 
+    // Nothing in the app calls it.
     void refreshPurchaseListWithCompletionHandler(ResponseCompletion completion);
     void loadPurchaseListFromIndex(int index, ResponseCompletion completion);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "backend/road/ErrorHandler.h"
+#include "foundation/ReplyText.h"
 #include "merchant/P2bProcessPaymentViewController.h"
 #include "model/CustomerProfile.h"
 #include "model/Look.h"
@@ -196,8 +197,8 @@ void P2PDuePaymentViewController::loadNextsetOfDataInPaymentTable() {
 void P2PDuePaymentViewController::processDataForPayment(const LazyLoaderPage& page, bool refresh) {
     if (page.hasList && page.responseInfo && page.responseInfo->isSuccess()) {
         if (refresh && page.parameters) {
-            if (const auto* count = page.parameters->find("totalRequestCount"); count && count->isText())
-                unReadCountSting_ = count->describe();
+            if (auto count = ReplyText::textOnly(page.parameters->find("totalRequestCount")))
+                unReadCountSting_ = *count;
             auto tabs = tabBarController();
             showBadge(tabs && tabs->selectedIndex() == kPurchasesTabIndex);
         }

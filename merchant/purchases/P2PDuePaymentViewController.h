@@ -92,6 +92,7 @@ public:
     void moveToArchiveButtonTapped(platform::ui::Button& /*button*/) {}
     void archiveButtonTapped(platform::ui::Button& /*button*/) {}
     void archiveTransaction() {}
+    // The notice's two buttons.
     void disableInvoiceMessageButtonTapped();
     void removeDisableInviceButtonTapped();
 
@@ -103,6 +104,7 @@ public:
     const MerchantPaymentList& groupedPaymentListArray() const { return groupedPaymentListArray_; }
     const std::optional<std::string>& unReadCountSting() const { return unReadCountSting_; }
     bool isWebServiceCallFinished() const { return isWebServiceCallFinished_; }
+    // Nothing in the app calls them.
     const MerchantPullToRefresh& pullToRefresh() const { return pull_; }
     std::optional<platform::ui::IndexPath> openDrawerRow() const {
         return isCellOpen_ ? indexpathForLastVisibleArchiveButton_ : std::nullopt;

@@ -70,6 +70,7 @@ public:
         return collectionViewTransactionView_;
     }
     const std::vector<MonthSection>& transactionHistoryArray() const { return transactionHistoryArray_; }
+    // Nothing in the app calls it.
     bool isRequestInFlight() const { return requestInFlight_; }
     const std::shared_ptr<platform::ui::Label>& merchantBusinessNameLable() const { return merchantBusinessNameLable_; }
     const std::shared_ptr<platform::ui::Label>& merchantBusinessDetailLable() const { return merchantBusinessDetailLable_; }

@@ -68,6 +68,7 @@ public:
     const std::shared_ptr<platform::ui::Label>& noRecordFound() const { return noRecordFound_; }
     const MerchantPaymentList& purchaseInfoArray() const { return purchaseInfoArray_; }
     bool isWebServiceCallFinished() const { return isWebServiceCallFinished_; }
+    // Nothing in the app calls it.
     const MerchantPullToRefresh& pullToRefresh() const { return pull_; }
     std::shared_ptr<TransactionListCustomCell> rowAt(int row);
 

@@ -73,13 +73,17 @@ public:
     std::string receiverAccountNumber;
 
     // The full reader.
+    // Nothing in the app calls it.
     void parseTransactionInfo(const platform::Value& reply);
     // The reader of a normal till payment's reply.
+    // Nothing in the app calls it.
     void parseTransactionInfoNormalP2b(const platform::Value& reply);
     // Card type, masked card number and receiver account, when "cardType" is present.
+    // Nothing in the app calls it.
     void getTransactionCardInfo(const platform::Value& reply);
     std::string getCardType() const;
     // The same presentation as the newer record, without the archived row.
+    // Nothing in the app calls it.
     static TransactionStatusAttributes getTransactionStatus(int status);
 };
 

@@ -4,7 +4,7 @@
 
 #include "backend/merchant/MerchantReplyFields.h"
 #include "backend/road/P2PDataHandlerFactory.h"
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "platform/Localized.h"
 #include "platform/TextCompare.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "backend/merchant/MerchantReplyFields.h"
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "foundation/ServiceValueConverter.h"
 #include "foundation/Utils/DataKey.h"
 #include "foundation/Utils/Dates.h"

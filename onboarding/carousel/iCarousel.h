@@ -133,10 +133,13 @@ public:
     void setBounceDistance(double distance) { bounceDistance_ = distance; }
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+    // Nothing in the app calls it.
     bool isPagingEnabled() const { return pagingEnabled_; }
     void setPagingEnabled(bool enabled) { pagingEnabled_ = enabled; }
+    // Nothing in the app calls it.
     bool isVertical() const { return vertical_; }
     void setVertical(bool vertical);
+    // Nothing in the app calls it.
     bool isWrapEnabled() const { return wrapEnabled_; }
     bool bounces() const { return bounces_; }
     void setBounces(bool bounces) { bounces_ = bounces; }
@@ -180,6 +183,7 @@ public:
     // finite is refused.
     void setScrollOffset(double offset);
     int currentItemIndex() const;
+    // Nothing in the app calls it.
     void setCurrentItemIndex(int index) { setScrollOffset(index); }
     int clampedIndex(int index) const;
     double clampedOffset(double offset) const;
@@ -187,6 +191,7 @@ public:
     double minScrollDistanceFromOffset(double fromOffset, double toOffset) const;
     void scrollByOffset(double offset, double duration);
     void scrollToOffset(double offset, double duration);
+    // Nothing in the app calls it.
     void scrollByNumberOfItems(int itemCount, double duration);
     void scrollToItemAtIndex(int index, double duration);
     void scrollToItemAtIndex(int index, bool animated);
@@ -197,13 +202,17 @@ public:
     std::shared_ptr<platform::ui::View> itemViewAtIndex(int index) const;
     std::shared_ptr<platform::ui::View> currentItemView() const { return itemViewAtIndex(currentItemIndex()); }
     int indexOfItemView(const std::shared_ptr<platform::ui::View>& view) const;
+    // Nothing in the app calls it.
     int indexOfItemViewOrSubview(const std::shared_ptr<platform::ui::View>& view) const;
     // The nearest loaded item whose container contains `point` (content view
     // coordinates), or null.
     std::shared_ptr<platform::ui::View> itemViewAtPoint(platform::ui::Point point) const;
     void reloadData();
+    // Nothing in the app calls it.
     void reloadItemAtIndex(int index, bool animated);
+    // Nothing in the app calls it.
     void insertItemAtIndex(int index, bool animated);
+    // Nothing in the app calls it.
     void removeItemAtIndex(int index, bool animated);
 
     // --- geometry ----------------------------------------------------------
@@ -228,6 +237,7 @@ public:
     static double easeInOut(double time);
     // One animation step (the timer's action).
     void step();
+    // Nothing in the app calls it.
     bool isAnimating() const { return static_cast<bool>(timer_); }
     double startVelocity() const { return startVelocity_; }
     double scrollDuration() const { return scrollDuration_; }
@@ -262,7 +272,9 @@ private:
                                                         const std::shared_ptr<platform::ui::View>& container = nullptr);
     std::shared_ptr<platform::ui::View> containView(const std::shared_ptr<platform::ui::View>& view);
     void setItemView(const std::shared_ptr<platform::ui::View>& view, int index) { itemViews_[index] = view; }
+    // Nothing in the app calls it.
     void insertView(const std::shared_ptr<platform::ui::View>& view, int index);
+    // Nothing in the app calls it.
     void removeViewAtIndex(int index);
     void queueItemView(const std::shared_ptr<platform::ui::View>& view);
     void queuePlaceholderView(const std::shared_ptr<platform::ui::View>& view);

@@ -82,6 +82,7 @@ public:
 
 private:
     void bankNameAnswered(const CallOutcome& answer, const std::string& askedFor);
+    // Nothing in the app calls it.
     void bankNameFromServiceAnswered(const CallOutcome& answer);
     // A look-up that was not answered, or refused with the code: Next is
     // off and the customer is told.

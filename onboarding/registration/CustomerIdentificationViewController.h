@@ -79,6 +79,7 @@ public:
     const std::shared_ptr<platform::ui::Label>& errorLabel() const { return errorLabel_; }
     const std::shared_ptr<platform::ui::TableView>& informationTableView() const { return informationTableView_; }
     const std::shared_ptr<UITextFieldDiabledCP>& field(Row row) const { return fields_[row]; }
+    // Nothing in the app calls it.
     const std::shared_ptr<platform::ui::TableViewCell>& rowCell(Row row) const { return rows_[row]; }
     const std::shared_ptr<platform::ui::Label>& lblCountryCode() const { return lblCountryCode_; }
     const std::string& mutableStringSSN() const { return mutableStringSSN_; }
@@ -94,6 +95,7 @@ private:
     bool acceptDigitChange(platform::ui::TextField& field, platform::ui::TextRange range, const std::string& text);
     void showMessage(const std::string& key);
     void markRow(Row row);
+    // Nothing in the app calls it.
     bool isNextEnabled() const;
     // Whether the keyboard, where it stands (or would stand), covers part of `row` as the form shows it now.
     bool keyboardWouldCover(Row row) const;

@@ -84,6 +84,7 @@ public:
     std::optional<double> heightForHeaderInSection(platform::ui::TableView&, int) override;
 
     // ---- what tests and the simulated phone look at
+    // Nothing in the app calls them.
     const std::shared_ptr<TextFieldCustomCell>& emailRow(int row) const { return rows_[row == 0 ? 0 : 1]; }
     const std::shared_ptr<platform::ui::Button>& checkbox() const { return checkboxButton_; }
     const std::shared_ptr<platform::ui::Button>& createProfileBtn() const { return createProfileBtn_; }

@@ -81,6 +81,7 @@ public:
     const std::shared_ptr<platform::ui::Label>& lblVerifyFooterTitle() const { return lblVerifyFooterTitle_; }
     // The freeze overlay while a freeze lasts.
     const std::shared_ptr<platform::ui::View>& backgroundView() const { return backgroundView_; }
+    // Nothing in the app calls it.
     bool isFrozen() const { return backgroundView_ != nullptr; }
 
 private:

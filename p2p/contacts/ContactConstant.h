@@ -42,6 +42,7 @@ public:
     // The section a person is listed under: the first letter of the first
     // name (of the last name when there is no first name) in upper case
     // when it is "A" to "Z", otherwise "#".
+    // Nothing in the app calls it.
     static std::string sectionOf(const FavoriteContactBO& contact);
 };
 

@@ -75,6 +75,7 @@ public:
     void retiveAllContactFromIphone();
     // Reads, sorts and builds the first sections, then redraws.
     void retirveContactFromiPhone();
+    // Nothing in the app calls it.
     void retriveContactforSendMoney();
     void contactListForRequestAndSpiltBill();
     // The alphabet layout with each letter's accented forms gathered under it

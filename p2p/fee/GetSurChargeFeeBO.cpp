@@ -1,6 +1,6 @@
 #include "p2p/fee/GetSurChargeFeeBO.h"
 
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "foundation/Utils/Amounts.h"
 #include "platform/Decimal.h"
 

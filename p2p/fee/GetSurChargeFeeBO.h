@@ -50,6 +50,7 @@ public:
     void parserSurchargeFee(const platform::Value& reply);
 
     // How many requests were started (each new one supersedes the earlier).
+    // Nothing in the app calls it.
     uint64_t requestsStarted() const { return generation_; }
 
 private:

@@ -82,6 +82,7 @@ public:
     // The page requests' state: kStateBusy while a page is on its way.
     int peopleSearchOpearation() const { return peopleSearchOpearation_; }
     // Whether a server search is on its way.
+    // Nothing in the app calls it.
     bool isServerSearchRunning() const { return searchGeneration_ != 0; }
 
     // Loads the first page again.
@@ -103,6 +104,7 @@ public:
     void keepFirstPeople(std::size_t count);
     // Appends `people` to the loaded and the shown people (both emptied first
     // when the window starts at 0) and moves the window after the loaded ones.
+    // Nothing in the app calls it.
     void addLatestTransaction(const People& people);
     void checkMemoryForPeopleSevice();
     // A page the bank sent, its people read (nullopt: the reply listed none):

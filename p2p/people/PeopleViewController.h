@@ -162,6 +162,7 @@ public:
     bool isCellOpen() const { return isCellOpen_; }
     std::optional<platform::ui::IndexPath> pathSelectRow() const { return pathSelectRow_; }
     // The row of the shown person at `index` (row 0 is the search row).
+    // Nothing in the app calls it.
     std::shared_ptr<TransactionListCustomCell> personRow(std::size_t index);
 
 private:

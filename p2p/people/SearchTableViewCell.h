@@ -21,6 +21,7 @@ public:
                                                      double height);
     SearchTableViewCell(const std::string& reuseIdentifier, double width, double height);
 
+    // Nothing in the app calls it.
     const std::shared_ptr<platform::ui::View>& searchBox() const { return box_; }
     const std::shared_ptr<platform::ui::Label>& hint() const { return hint_; }
     const std::shared_ptr<platform::ui::ImageView>& icon() const { return icon_; }

@@ -19,6 +19,7 @@ struct KeySpec {
     std::string caption;
     KeyView::Kind kind = KeyView::Kind::Character;
     double weight = 1;
+    KeyboardPlane opens = KeyboardPlane::Letters;  // a plane key's keys
 };
 using Row = std::vector<KeySpec>;
 
@@ -58,7 +59,8 @@ std::vector<Row> rowsOf(KeyboardView::Plane plane, KeyboardType type, const std:
     if (isPad(plane)) {
         const std::string corner = plane == Plane::DecimalPad ? "," : plane == Plane::PhonePad ? "+" : "";
         Row last;
-        last.push_back(corner.empty() ? KeySpec{"", Kind::Plane, 1} : KeySpec{corner, Kind::Character, 1});
+        last.push_back(corner.empty() ? KeySpec{"", Kind::Plane, 1, plane}
+                                      : KeySpec{corner, Kind::Character, 1});
         last.push_back({"0", Kind::Character, 1});
         last.push_back({kDelete, Kind::Delete, 1});
         return {characters({"1", "2", "3"}), characters({"4", "5", "6"}), characters({"7", "8", "9"}), last};
@@ -84,13 +86,15 @@ std::vector<Row> rowsOf(KeyboardView::Plane plane, KeyboardType type, const std:
                                : characters({"[", "]", "{", "}", "#", "%", "^", "*", "+", "="}));
         rows.push_back(numbers ? characters({"-", "/", ":", ";", "(", ")", "$", "&", "@", "\""})
                                : characters({"_", "\\", "|", "~", "<", ">", "\u20AC", "\u00A3", "\u00A5", "\u00B7"}));
-        Row third{{numbers ? "#+=" : "123", Kind::Plane, 1.5}};
+        Row third{numbers ? KeySpec{"#+=", Kind::Plane, 1.5, Plane::Symbols}
+                          : KeySpec{"123", Kind::Plane, 1.5, Plane::Numbers}};
         for (auto& key : characters({".", ",", "?", "!", "'"}, 1.4)) third.push_back(key);
         third.push_back({kDelete, Kind::Delete, 1.5});
         rows.push_back(third);
     }
     const bool letters = plane == Plane::Letters || plane == Plane::Capitals;
-    Row bottom{{letters ? "123" : "ABC", Kind::Plane, 2.5}};
+    Row bottom{letters ? KeySpec{"123", Kind::Plane, 2.5, Plane::Numbers}
+                       : KeySpec{"ABC", Kind::Plane, 2.5, Plane::Letters}};
     if (type == KeyboardType::EmailAddress) {
         bottom.push_back({"@", Kind::Character, 1});
         bottom.push_back({"space", Kind::Space, 3});
@@ -105,8 +109,10 @@ std::vector<Row> rowsOf(KeyboardView::Plane plane, KeyboardType type, const std:
 
 }  // namespace
 
-KeyView::KeyView(Rect frame, std::string caption, Kind kind, std::weak_ptr<KeyboardView> keyboard, bool on)
-    : View(frame), caption_(std::move(caption)), kind_(kind), keyboard_(std::move(keyboard)), on_(on) {}
+KeyView::KeyView(Rect frame, std::string caption, Kind kind, std::weak_ptr<KeyboardView> keyboard, bool on,
+                 KeyboardPlane opens)
+    : View(frame), caption_(std::move(caption)), kind_(kind), keyboard_(std::move(keyboard)), on_(on),
+      opens_(opens) {}
 
 void KeyView::draw(Canvas& canvas) const {
     const Rect box{{0, 0}, bounds().size};
@@ -221,7 +227,8 @@ void KeyboardView::layOutKeys() {
             if (!spec.caption.empty()) {
                 const Rect frame{x + gapX / 2, r * rowHeight + gapY / 2, slot - gapX, rowHeight - gapY};
                 const bool on = spec.kind == KeyView::Kind::Shift && plane_ == Plane::Capitals;
-                panel_->addSubview(std::make_shared<KeyView>(frame, spec.caption, spec.kind, self, on));
+                panel_->addSubview(
+                    std::make_shared<KeyView>(frame, spec.caption, spec.kind, self, on, spec.opens));
             }
             x += slot;
         }
@@ -292,9 +299,7 @@ void KeyboardView::press(const KeyView& key) {
             layOutKeys();
             return;
         case KeyView::Kind::Plane:
-            if (key.caption() == "123") plane_ = Plane::Numbers;
-            else if (key.caption() == "#+=") plane_ = Plane::Symbols;
-            else if (key.caption() == "ABC") plane_ = Plane::Letters;
+            plane_ = key.opens();
             layOutKeys();
             return;
     }

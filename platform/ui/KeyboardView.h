@@ -21,17 +21,23 @@ namespace platform::ui {
 
 class KeyboardView;
 
+// The key sets a keyboard shows at one time.
+enum class KeyboardPlane { Letters, Capitals, Numbers, Symbols, NumberPad, DecimalPad, PhonePad };
+
 // One key: its caption and what it does.
 class KeyView : public View {
 public:
     enum class Kind { Character, Space, Delete, Return, Shift, Plane };
 
-    // `on`: a shift key while the capitals are shown, drawn lit.
-    KeyView(Rect frame, std::string caption, Kind kind, std::weak_ptr<KeyboardView> keyboard, bool on = false);
+    // `on`: a shift key while the capitals are shown, drawn lit. `opens`: the
+    // keys a plane key brings (its caption only names them).
+    KeyView(Rect frame, std::string caption, Kind kind, std::weak_ptr<KeyboardView> keyboard, bool on = false,
+            KeyboardPlane opens = KeyboardPlane::Letters);
 
     const std::string& caption() const { return caption_; }
     Kind kind() const { return kind_; }
     bool isOn() const { return on_; }
+    KeyboardPlane opens() const { return opens_; }
 
     void draw(Canvas& canvas) const override;
     void touchesBegan(const Touch&) override {}
@@ -45,12 +51,12 @@ private:
     Kind kind_;
     std::weak_ptr<KeyboardView> keyboard_;
     bool on_ = false;
+    KeyboardPlane opens_;
 };
 
 class KeyboardView : public View {
 public:
-    // The key sets a keyboard shows at one time.
-    enum class Plane { Letters, Capitals, Numbers, Symbols, NumberPad, DecimalPad, PhonePad };
+    using Plane = KeyboardPlane;
 
     explicit KeyboardView(Rect screen);
 

@@ -107,6 +107,8 @@ Size boundingSize(const AttributedString& text, const Font& font, Size maxSize, 
     return size;
 }
 
+double smallestScale(double minimumScaleFactor) { return minimumScaleFactor > 0 ? minimumScaleFactor : 0.5; }
+
 Font shrunkToFit(const std::string& text, const Font& font, Size box, int numberOfLines, double smallestScale) {
     if (text.empty() || box.width <= 0 || font.pointSize <= 0) return font;
     const double smallest = font.pointSize * std::clamp(smallestScale, 0.0, 1.0);

@@ -37,6 +37,10 @@ Size boundingSize(const AttributedString& text, const Font& font, Size maxSize, 
 // `smallestScale` of the font's size; text that fits keeps the font.
 Font shrunkToFit(const std::string& text, const Font& font, Size box, int numberOfLines, double smallestScale);
 
+// The smallest share of its size a label's text shrinks to: the label's
+// `minimumScaleFactor`, or half when none is set.
+double smallestScale(double minimumScaleFactor);
+
 }  // namespace TextMeasure
 
 }  // namespace platform::ui

@@ -82,10 +82,6 @@ TextAlignment alignmentOf(int value) {
     }
 }
 
-// The smallest a shrinking text may become: the scale a label was given, or
-// half its size when none was.
-double smallestScale(double minimumScaleFactor) { return minimumScaleFactor > 0 ? minimumScaleFactor : 0.5; }
-
 std::string bullets(const std::string& text) {
     std::string out;
     for (std::size_t i = 0, n = Unicode::toUtf16(text).size(); i < n; ++i) out += "\u2022";
@@ -129,7 +125,7 @@ void Label::draw(Canvas& canvas) const {
     }
     // The text shrinks to fit, down to the smallest scale allowed.
     const Font font = adjustsFontSizeToFitWidth_ ? TextMeasure::shrunkToFit(text_, font_, box.size, numberOfLines_,
-                                                                             smallestScale(minimumScaleFactor_))
+                                                                             TextMeasure::smallestScale(minimumScaleFactor_))
                                                  : font_;
     canvas.drawText(text_, font, color, box, style);
 }
@@ -186,7 +182,7 @@ void Button::draw(Canvas& canvas) const {
             // A title label that adjusts its font size shrinks the title into its rectangle.
             const Font font = label.adjustsFontSizeToFitWidth()
                                   ? TextMeasure::shrunkToFit(title, label.font(), box.size, label.numberOfLines(),
-                                                             smallestScale(label.minimumScaleFactor()))
+                                                             TextMeasure::smallestScale(label.minimumScaleFactor()))
                                   : label.font();
             canvas.drawText(title, font, color, box, style);
         }
@@ -214,17 +210,20 @@ void TextField::draw(Canvas& canvas) const {
     // The text ends before the clear button.
     if (auto button = shownClearButton()) right = std::max(right, box.size.width - button->frame().origin.x);
     box = inset(box, left, 0, right, 0);
-    const TextBox style{alignmentOf(textAlignment_), 1, LineBreakMode::TruncateHead, true};
+    TextBox style{alignmentOf(textAlignment_), 1, LineBreakMode::TruncateHead, true};
     const std::string shown = secure_ ? bullets(text_) : text_;
+    const double width = shown.empty() ? 0 : TextMeasure::singleLine(shown, font_).width;
+    // A field being edited scrolls its text to the caret, which stands after
+    // the last letter: a text wider than the box shows its end at the box's
+    // right, its start passing out of the box at the left, with no ellipsis.
+    if (isFirstResponder() && width > box.size.width) style = TextBox{TextAlignment::Right, 1, LineBreakMode::Clip, true};
     if (text_.empty()) {
         canvas.drawText(placeholder_, font_, kPlaceholder, box, TextBox{style.alignment, 1, LineBreakMode::TruncateTail, true});
     } else {
         canvas.drawText(shown, font_, textColor_, box, style);
     }
-    if (isFirstResponder()) {
-        const double width = shown.empty() ? 0 : TextMeasure::singleLine(shown, font_).width;
+    if (isFirstResponder())
         drawCaret(canvas, *this, box, caretAfter(width, box, style.alignment), box.midY(), TextMeasure::lineHeight(font_));
-    }
 }
 
 void TextFieldClearButton::draw(Canvas& canvas) const {

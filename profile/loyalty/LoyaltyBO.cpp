@@ -1,6 +1,6 @@
 #include "profile/loyalty/LoyaltyBO.h"
 
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "foundation/ServiceValueConverter.h"
 #include "platform/Localized.h"
 #include "platform/TextCompare.h"

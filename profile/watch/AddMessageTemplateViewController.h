@@ -86,6 +86,7 @@ public:
     void didSelectRowAtIndexPath(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
 
     // ---- for the journeys and tests
+    // Nothing in the app calls them.
     const std::vector<Entry>& arrMessages() const { return list_.entries(); }
     const std::vector<std::shared_ptr<MessageTemplate>>& arrRemoveObject() const { return list_.removals(); }
     const std::shared_ptr<SZTextView>& textViwMessage() const { return textViwMessage_; }

@@ -99,6 +99,7 @@ public:
     bool clearAlltheData();
 
     // Whether the store has a file to work on.
+    // Nothing in the app calls it.
     bool isOpen() const { return database_.isOpen(); }
     const std::filesystem::path& file() const { return file_; }
     // The description of the last opening failure ("" when none).

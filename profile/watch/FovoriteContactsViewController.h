@@ -103,6 +103,7 @@ public:
     void didSelectRowAtIndexPath(platform::ui::TableView& table, platform::ui::IndexPath indexPath) override;
 
     // ---- for the journeys and tests
+    // Nothing in the app calls them.
     const std::vector<Entry>& arrFavoriteContact() const { return list_.entries(); }
     const std::vector<std::shared_ptr<FavoriteContact>>& arrRemoveObject() const { return list_.removals(); }
     const std::shared_ptr<platform::ui::Button>& btnSync() const { return btnSync_; }

@@ -1,5 +1,6 @@
 #include "profile/watch/SetMaximumPriceViewController.h"
 
+#include "foundation/ReplyText.h"
 #include "model/Look.h"
 #include "profile/watch/CoredataConstant.h"
 #include "profile/watch/WatchScreens.h"
@@ -165,8 +166,7 @@ void SetMaximumPriceViewController::rightButtonClick() {
         Value::object({{"dataType", "FaveriteSendRequestLimit"}, {"FaveriteSendRequestLimit", typed}}),
         [self = sharedAs<SetMaximumPriceViewController>(), amount](const Value& reply) {
             self->syncInFlight_ = false;
-            const Value* status = reply.find("Status");
-            if (!status || status->describe() != "Success") {
+            if (ReplyText::described.textOrEmpty(reply, "Status") != "Success") {
                 WatchScreens::informationAlert(localized("Alert !"), localized("UNABLE_TO_SAVE_DATA_ON_IWATCH"));
                 return;
             }

@@ -1,5 +1,6 @@
 #include "profile/watch/WatchScreens.h"
 
+#include "foundation/ReplyText.h"
 #include "profile/watch/WatchSessionLink.h"
 
 #include "shell/AppDelegate.h"
@@ -25,9 +26,7 @@ void informationAlert(const std::string& title, const std::string& message) {
 }
 
 std::string statusOf(const platform::Value& reply) {
-    const platform::Value* status = reply.isObject() ? reply.find("Status") : nullptr;
-    const std::string* text = status ? status->asText() : nullptr;
-    return text ? *text : std::string();
+    return ReplyText::textOnly(reply.isObject() ? reply.find("Status") : nullptr).value_or("");
 }
 
 void sendHalf(const std::shared_ptr<BaseViewViewController>& screen, const platform::Value& message,

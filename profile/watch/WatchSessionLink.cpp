@@ -31,7 +31,8 @@ void postOnCenter(const char* name) { platform::NotificationCenter::defaultCente
 // While the deletion of her profile is under way only its own message, the
 // watch told to clear her data, goes to the watch.
 bool holdsBack(const Value& message) {
-    return DeletionHold::holdsBack(platform::watchMessageKind(message) == WatchSessionLink::kClearAllData);
+    return DeletionHold::holdsBack(
+        DeletionHold::trafficOf(platform::watchMessageKind(message) == WatchSessionLink::kClearAllData));
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ public:
     // A session, a paired watch and the app installed (reachable or not).
     static bool isWatchAppInstalled();
     // The session values message sent fire-and-forget.
+    // Nothing in the app calls it.
     void shareDhkKeyiWatch();
     // Clears the watch settings store when it holds anything.
     void clearAllDataFromPhone();

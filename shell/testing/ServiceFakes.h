@@ -142,7 +142,8 @@ private:
 };
 
 // A profile deletion that a killed app left under way, when `underway` is set:
-// finishing it is logged ("deletion.finish") and ends it.
+// finishing it is logged ("deletion.finish") and ends it; one the bank did not
+// confirm and she was not yet told of, when `untold` is set.
 class FakeProfileDeletion : public UnfinishedProfileDeletion {
 public:
     explicit FakeProfileDeletion(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
@@ -151,7 +152,12 @@ public:
         log_->add("deletion.finish");
         underway = false;
     }
+    // Logged ("deletion.tell") only when a deletion is left untold.
+    void tellOfAnUnconfirmedDeletion() override {
+        if (untold) log_->add("deletion.tell");
+    }
     bool underway = false;
+    bool untold = false;
 
 private:
     std::shared_ptr<CallLog> log_;

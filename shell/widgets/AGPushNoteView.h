@@ -55,6 +55,7 @@ public:
     static void close();
     static void closeWitCompletion(std::function<void()> completion);
     static void setMessageAction(std::function<void(const std::optional<std::string>&)> action);
+    // Nothing in the app calls it.
     static void setDelegateForPushNote(std::weak_ptr<AGPushNoteViewDelegate> delegate);
 
     // ---- instance

@@ -23,8 +23,10 @@ public:
     void viewDidLoad() override;
     // Hooks, empty here; viewDidLoad calls the first with nil.
     virtual void configureViewWithHelperDictionary(const std::optional<platform::Value>& helper);
+    // Nothing in the app calls it.
     virtual void initWithInformation(const std::any& information);
 
+    // Nothing in the app calls them.
     void showActivityIndicatorInView(const std::shared_ptr<platform::ui::View>& view);
     void showActivityIndicatorOnWindow();
     void hideActivityIndicator();
@@ -39,6 +41,7 @@ public:
     const std::shared_ptr<platform::ui::AlertController>& alert() const { return alert_; }
 
 private:
+    // Nothing in the app calls it.
     std::shared_ptr<platform::ui::View> makeOverlay(platform::ui::Rect bounds);
 
     std::shared_ptr<platform::ui::View> activityIndicatorContainerView_;

@@ -17,6 +17,7 @@ public:
     // Up: both move up by the button's height + 20. Down: the view goes back to y 64
     // and the sub-view to y 136. The frame and keyboard size are not used. Answers
     // the view.
+    // Nothing in the app calls it.
     static std::shared_ptr<platform::ui::View> setViewMovedUp(bool movedUp, platform::ui::Rect frame,
                                                               const std::shared_ptr<platform::ui::View>& button,
                                                               platform::ui::Size keyboardSize,

@@ -29,6 +29,7 @@ public:
     }
     void setAttributedPlaceholder(const std::optional<platform::ui::AttributedString>& placeholder);
     void setPlaceholderTextColor(platform::ui::Color color);
+    // Nothing in the app calls it.
     platform::ui::Color placeholderTextColor() const;
     const std::shared_ptr<platform::ui::TextView>& placeholderTextView() const { return placeholderTextView_; }
 

@@ -25,10 +25,13 @@ class TextInputView : public platform::ui::View {
 public:
     using View::View;
     // Builds the tag with `text`, unselected, and its one-tap toggle.
+    // Nothing in the app calls it.
     void designView(const std::string& text);
     // The tap: toggles selected (red, white text) and unselected (light, teal text).
+    // Nothing in the app calls it.
     void viewSeleted();
     // Lays the two subviews out again for the view's current size.
+    // Nothing in the app calls them.
     void updateViewFrame();
     static platform::ui::Size GetSizeOftheString(const std::optional<std::string>& text,
                                                  const platform::ui::Font& font, platform::ui::Size size);
@@ -46,6 +49,7 @@ private:
 class NoRecordFoundCustomView : public platform::ui::View {
 public:
     using View::View;
+    // Nothing in the app calls it.
     void designView(const std::string& imageName, const std::string& message);
     const std::shared_ptr<platform::ui::Label>& lblNorecord() const { return lblNorecord_; }
     const std::shared_ptr<platform::ui::ImageView>& smileyIconImageView() const {
@@ -106,6 +110,7 @@ class MapAnnotationView : public platform::ui::View {
 public:
     using View::View;
     // Adds the red callout (20, 0, W - 40, 50).
+    // Nothing in the app calls it.
     void designAnnotationView();
     const std::string& strAdress() const { return strAdress_; }
     void setStrAdress(std::string address) { strAdress_ = std::move(address); }

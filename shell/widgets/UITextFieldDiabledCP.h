@@ -16,6 +16,7 @@ public:
     bool canPerformAction(const std::string& action) const override;
     // Null for "paste:", otherwise the field itself (as a plain field answers for
     // its own edit actions).
+    // Nothing in the app calls it.
     const void* targetForAction(const std::string& action) const;
     bool deleteBackward() override;
 };

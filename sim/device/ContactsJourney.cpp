@@ -9,6 +9,7 @@
 #include "sim/device/DeviceRun.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/JourneyWorld.h"
 #include "sim/device/OnScreen.h"
 
 #include "p2p/MessageViewController.h"
@@ -54,7 +55,7 @@ static std::vector<platform::AddressBookPerson> addressBook() {
         P{"Ærlig", "Bjørnstad", "", {"4790011223"}, {}},
         P{"Anne", "Aas", "", {"900 11 222"}, {}},
         P{"Bjørn", "Aasen", "", {"+46 70 123 45 67"}, {}},
-        P{"Ola", "Hansen", "", {"48123456"}, {}},
+        P{kOlaFirstName, kOlaLastName, "", {kOlaNumber}, {}},
         P{"Lise", "", "", {"(+47) 934 56 700"}, {}},
         P{"", "", "Rørlegger Olsen AS", {"98 76 54 00"}, {}},
         P{"Tor", "Dahl", "", {}, {}},
@@ -138,7 +139,7 @@ bool DeviceRun::contacts() {
     const std::string more = bridge::localized("SHOW_MORE_TEXT");
     if (!tapDrawnButton(more, "she taps \"" + more + "\"")) return false;
     if (!settle("every contact shown", [&] {
-            return onscreen::buttonSaying(bridge::localized("SHOW_LESS_TEXT")) && rowShowing("Ola Hansen") &&
+            return onscreen::buttonSaying(bridge::localized("SHOW_LESS_TEXT")) && rowShowing(kOlaName) &&
                    !onscreen::loaderDrawn();
         }))
         return false;
@@ -163,25 +164,25 @@ bool DeviceRun::contacts() {
     if (!waitFor("the people called Ola", [] {
             // Her contacts' rows show only the Olas; the businesses' section below may be empty.
             const auto rows = onscreen::rowsOf(onscreen::frontList());
-            return !rows.empty() && onscreen::textOf(rows.front()).find("Ola Hansen") != std::string::npos &&
+            return !rows.empty() && onscreen::textOf(rows.front()).find(kOlaName) != std::string::npos &&
                    std::none_of(rows.begin(), rows.end(), [](const auto& row) {
                        return onscreen::textOf(row).find("Mobile +47") != std::string::npos &&
-                              onscreen::textOf(row).find("Ola Hansen") == std::string::npos;
+                              onscreen::textOf(row).find(kOlaName) == std::string::npos;
                    });
         }))
         return false;
     note("the picker shows: " + rowsShown());
-    const std::string number = "48123456";
-    if (onscreen::textOf(rowShowing("Ola Hansen")).find("Mobile +47 " + number) == std::string::npos) {
-        note("the row of Ola Hansen does not show his number");
+    const std::string number = kOlaNumber;
+    if (onscreen::textOf(rowShowing(kOlaName)).find("Mobile +47 " + number) == std::string::npos) {
+        note("the row of " + std::string(kOlaName) + " does not show his number");
         return false;
     }
-    if (!tapDrawnRow("Ola Hansen", "she picks Ola Hansen")) return false;
+    if (!tapDrawnRow(kOlaName, "she picks " + std::string(kOlaName))) return false;
     if (!waitFor("the amount screen over the picker",
                  [&] { return onTop(lastScreen_, "InitiatePaymentViewController") && screenAtRest(lastScreen_); }))
         return false;
 
-    if (!amountPreviewAndSend("Ola Hansen", "100")) return false;
+    if (!amountPreviewAndSend(kOlaName, "100")) return false;
     bool paid = false;
     backend_->withWorld([&](World& world) {
         const auto* conversation = world.p2p.findConversation(number);
@@ -332,7 +333,7 @@ bool DeviceRun::plusMenu() {
 
     // She sends money from the people tab's menu, goes home from the
     // conversation and asks another person for money from the same menu.
-    if (!fromThePlusMenu("SEND_MONEY_TEXT", "SEND_TO_TEXT", "Ola Hansen", "100", "48123456", "a payment of 100 kr"))
+    if (!fromThePlusMenu("SEND_MONEY_TEXT", "SEND_TO_TEXT", kOlaName, "100", kOlaNumber, "a payment of 100 kr"))
         return false;
     const std::string homeTitle = bridge::localized("HOME_SCREEN_TITLE");
     if (!tapDrawnButton(homeTitle, "she taps \"" + homeTitle + "\"")) return false;
@@ -388,8 +389,9 @@ bool DeviceRun::plusMenu() {
                    rowReads("Live Brekke", liveReads);
         }))
         return false;
-    if (!scrollPeopleTo("Ola Hansen")) return false;
-    return waitFor("Ola Hansen's row reading \"" + olaReads + "\"", [&] { return rowReads("Ola Hansen", olaReads); });
+    if (!scrollPeopleTo(kOlaName)) return false;
+    return waitFor(std::string(kOlaName) + "'s row reading \"" + olaReads + "\"",
+                   [&] { return rowReads(kOlaName, olaReads); });
 }
 
 }  // namespace kesto::sim

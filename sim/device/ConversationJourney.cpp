@@ -15,6 +15,7 @@
 #include <cmath>
 #include <string>
 #include "sim/device/JourneySupport.h"
+#include "sim/device/JourneyWorld.h"
 #include "sim/device/OnScreen.h"
 
 #include "p2p/conversation/RemoteNotificationP2p.h"
@@ -133,7 +134,7 @@ bool DeviceRun::conversation() {
     if (oneLine <= 0 || std::abs(emptied - oneLine) > 0.5) return false;
     std::string saved;
     backend_->withWorld([&](World& world) {
-        const auto* conversation = world.p2p.findConversation("48123456");
+        const auto* conversation = world.p2p.findConversation(kOlaNumber);
         if (conversation && !conversation->items.empty()) saved = conversation->items.back().message;
     });
     note("the bank keeps the message \"" + saved + "\"");

@@ -497,6 +497,19 @@ private:
     // was answered. One pay screen, one payment, one answer (100).
     enum class SameOrder { beforePay, whileAtTheBank, afterTheAnswer };
     bool sameOrderAgain(SameOrder when);
+    // The hotel's order across an end of the app: she pays, and the app is
+    // ended while the bank's answer is 70 s late (`lateAnswer`) or after the
+    // hotel's app was told 100; started again, she logs on and the hotel's
+    // app opens the same link: the bank is never asked to pay again, and the
+    // hotel's app is told 401 (the outcome unknown to the phone) or its
+    // first answer again.
+    enum class AcrossAnEnd { lateAnswer, paidAndTold };
+    bool sameOrderAfterAStart(AcrossAnEnd when);
+    // She cancels the hotel's order (answered 202); the hotel's app opens the
+    // same link again: it opens anew, she pays it, the bank pays it once.
+    bool cancelledOrderAgain();
+    // Her Pay on the pay screen of `order` at rest, then the hotel's app's answers for it.
+    bool paysTheHotelsOrder(const std::string& order);
     // The watch asks her to log on while the hotel's order is on the pay
     // screen (or, `afterPay`, at the bank).
     bool watchLogOnDuringOrder(bool afterPay);
@@ -562,6 +575,9 @@ private:
     bool logOutFromProfile();
     // `refused`: the bank does not confirm the deletion.
     bool profileDelete(bool refused);
+    bool profileDeleteNoAnswer();
+    // From her profile: the delete row, the question, and her tap on "Delete".
+    bool confirmProfileDeletion();
     bool settingsJourney();
 
     // ReplyEdgeJourneys.cpp: journeys that act only through the hit test and

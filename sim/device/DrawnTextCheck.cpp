@@ -13,8 +13,10 @@
 #include "platform/Resources.h"
 #include "platform/ui/AlertBox.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
@@ -53,6 +55,27 @@ bool inA(const ui::DrawnPiece& piece) {
                        [](const ui::View* v) { return dynamic_cast<const Kind*>(v) != nullptr; });
 }
 
+// Whether `text` is her or the bank's data drawn in a label of one line that
+// shrinks its text to fit, at the smallest size the label allows: the data
+// is as long as they wrote it (a push's alert in the banner), and the label
+// has done what its design lets it do before it cuts.
+bool dataAtItsSmallest(const ui::DrawnPiece& text, const std::function<bool(const std::string&)>& isAppText) {
+    const auto* label = dynamic_cast<const ui::Label*>(text.view);
+    if (!label || !label->adjustsFontSizeToFitWidth() || text.style.numberOfLines != 1 || isAppText(text.text))
+        return false;
+    const double smallest = label->font().pointSize * ui::TextMeasure::smallestScale(label->minimumScaleFactor());
+    return text.font.pointSize <= smallest + 0.01;
+}
+
+// Whether `text` is that of a field being edited, which scrolls its text to
+// the caret after the last letter: its start passes out of the box at the
+// left, and nothing of it is left out for an ellipsis.
+bool scrolledToTheCaret(const ui::DrawnPiece& text) {
+    const auto* field = dynamic_cast<const ui::TextField*>(text.view);
+    return field && field->isFirstResponder() && !text.ellipsized && text.ink.minX() < text.rect.minX() &&
+           text.ink.maxX() <= text.rect.maxX() + kDrawingSlack;
+}
+
 // Why a text is drawn cut; empty when it is whole.
 std::string cutOf(const ui::DrawnPiece& text) {
     const ui::Rect& box = text.rect;
@@ -60,7 +83,12 @@ std::string cutOf(const ui::DrawnPiece& text) {
         return "its line needs " + pointsText(ui::TextMeasure::singleLine(text.text, text.font).width) +
                " points in a box " + pointsText(box.size.width) + " wide";
     if (text.ellipsized) return "its lines do not all fit its box " + frameText(box) + " and the last ends in \u2026";
-    if (!within(text.ink, box, kDrawingSlack, kDrawingSlack))
+    ui::Rect ink = text.ink;
+    if (scrolledToTheCaret(text)) {
+        ink.size.width = ink.maxX() - box.minX();
+        ink.origin.x = box.minX();
+    }
+    if (!within(ink, box, kDrawingSlack, kDrawingSlack))
         return "its letters " + frameText(text.ink) + " run past its box " + frameText(box);
     // A carousel shows part of its pages while the finger moves them, as a
     // scroll view shows part of its content.
@@ -100,7 +128,7 @@ std::vector<std::string> drawnTextProblems(const std::vector<ui::DrawnPiece>& pi
         letters[i] = shows;
         const bool rowData = (dynamic_cast<const ui::TableViewCell*>(piece.view) || inA<ui::TableViewCell>(piece)) &&
                              !isAppText(piece.text);
-        if (rowData) continue;
+        if (rowData || dataAtItsSmallest(piece, isAppText)) continue;
         if (const std::string cut = cutOf(piece); !cut.empty())
             problems.push_back(viewText(piece) + " draws " + ui::quoteForDump(piece.text) + " cut: " + cut);
     }

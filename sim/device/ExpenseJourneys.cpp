@@ -21,6 +21,7 @@
 #include "sim/device/JourneyCustomer.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/JourneyWorld.h"
 #include "sim/device/OnScreen.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/TextField.h"
@@ -338,7 +339,7 @@ bool DeviceRun::groupCreatePrepares() {
     seedAddressBook();
     backend_->withWorld([](World& world) {
         // Ola of her address book is a customer the split bill knows by his profile.
-        world.splitBill.people.push_back({"502", "48123456", "Ola", "Hansen", "0"});
+        world.splitBill.people.push_back({"502", kOlaNumber, kOlaFirstName, kOlaLastName, "0"});
     });
     // A photo of 200 x 300 points in her library.
     const auto photo = platform::Sandbox::current()->documents() / "cabin.png";
@@ -403,10 +404,10 @@ int64_t DeviceRun::groupCreated() {
         unregistered && unregistered->count() == 1 ? unregistered->elementAt(0)->describe() : "";
     const auto* picture = created->find("groupImg");
     note("the app sent the registered profile " + registered + ", one unregistered number " +
-         (sentNumber.find("92345678") == std::string::npos && !sentNumber.empty() ? "enciphered" : "in the clear") +
+         (sentNumber.find(kPerNumber) == std::string::npos && !sentNumber.empty() ? "enciphered" : "in the clear") +
          " and a picture of " + std::to_string(picture ? picture->describe().size() : 0) + " Base64 characters");
     if (registered != "502" || sentNumber.empty() ||
-        sentNumber.find("92345678") != std::string::npos || !picture || picture->describe().size() < 10)
+        sentNumber.find(kPerNumber) != std::string::npos || !picture || picture->describe().size() < 10)
         return 0;
     int64_t groupId = 0;
     size_t members = 0;
@@ -428,7 +429,7 @@ int64_t DeviceRun::groupCreated() {
 bool DeviceRun::groupRenamedWithoutPer(const std::string& name) {
     if (!tapDrawnButton("group settings", "she taps the group settings")) return false;
     if (!waitFor("the group settings", [] {
-            return !onscreen::loaderDrawn() && onscreen::fieldHolding("Hytta") && onscreen::rowShowing(onscreen::frontList(), "92345678");
+            return !onscreen::loaderDrawn() && onscreen::fieldHolding("Hytta") && onscreen::rowShowing(onscreen::frontList(), kPerNumber);
         }))
         return false;
     note("the settings: " + onscreen::rowsTold(onscreen::frontList()));
@@ -443,7 +444,7 @@ bool DeviceRun::groupRenamedWithoutPer(const std::string& name) {
     for (size_t key = keyPresses("Hytta").size(); key > 0; --key)
         if (!pressDeleteKey()) return false;
     if (!typeOnKeyboard(name) || !pressReturnKey()) return false;
-    auto perRow = onscreen::rowShowing(onscreen::frontList(), "92345678");
+    auto perRow = onscreen::rowShowing(onscreen::frontList(), kPerNumber);
     auto perButtons = perRow ? onscreen::drawn<ui::Button>(perRow) : std::vector<std::shared_ptr<ui::Button>>{};
     if (perButtons.empty()) {
         note("Per has no remove button");
@@ -452,7 +453,7 @@ bool DeviceRun::groupRenamedWithoutPer(const std::string& name) {
     note("she removes " + onscreen::textOf(perRow));
     tap(perButtons.back());
     printIfChanged();
-    return !onscreen::rowShowing(onscreen::frontList(), "92345678");
+    return !onscreen::rowShowing(onscreen::frontList(), kPerNumber);
 }
 
 // The bank fails the first try to save the settings; the second is saved.
@@ -466,7 +467,7 @@ bool DeviceRun::groupSettingsSavedOnRetry(int64_t groupId, const std::string& na
     if (!answerAlertSaying(bridge::localized("SERVER_PROCESSING_ERROR"), bridge::localized("OK_BUTTON_TEXT"))) return false;
     note("the settings stay as she left them: " + onscreen::rowsTold(onscreen::frontList()) + "; she taps " +
          rightButtonTitle() + " again");
-    if (!onscreen::fieldHolding(name) || onscreen::rowShowing(onscreen::frontList(), "92345678")) return false;
+    if (!onscreen::fieldHolding(name) || onscreen::rowShowing(onscreen::frontList(), kPerNumber)) return false;
     backend_->clearRecords();
     if (!tapBarSide(true, "")) return false;
     if (!waitFor("the group screen with the new name, reloaded", [this, name] {
@@ -490,7 +491,7 @@ bool DeviceRun::groupSettingsSavedOnRetry(int64_t groupId, const std::string& na
         const auto* stored = world.splitBill.group(groupId);
         storedName = stored ? stored->name : "";
         perGone = stored && std::none_of(stored->members.begin(), stored->members.end(),
-                                         [](const GroupMember& m) { return m.mobileNumber == "92345678"; });
+                                         [](const GroupMember& m) { return m.mobileNumber == kPerNumber; });
     });
     note("the retry sent the removal of " + removedSent + "; the bank has \"" + storedName + "\"" +
          (perGone ? " without Per" : " with Per still in it"));

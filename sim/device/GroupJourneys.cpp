@@ -19,6 +19,7 @@
 #include "sim/device/JourneyCustomer.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/JourneyWorld.h"
 #include "sim/device/OnScreen.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/TextField.h"
@@ -161,7 +162,7 @@ bool DeviceRun::groups() {
     if (!readDrawnList(names)) return false;
     note("the tab lists " + std::to_string(names.size()) + " groups, most recently changed first, from \"" +
          names.front() + "\" to \"" + names.back() + "\"");
-    if (names.size() != 10 || names.front() != "Hyttetur Hemsedal") return false;
+    if (names.size() != 10 || names.front() != kFirstGroupName) return false;
     auto table = onscreen::frontList();
     note("she pulls the list well past its end");
     const double most = std::max(0.0, table->contentSize().height - table->bounds().height());
@@ -182,7 +183,7 @@ bool DeviceRun::groups() {
     note("she scrolls through the list again: " + std::to_string(names.size()) + " groups, to \"" + names.back() + "\"");
     if (names.size() != 12) return false;
 
-    if (!openGroup("Hyttetur Hemsedal")) return false;
+    if (!openGroup(kFirstGroupName)) return false;
     const auto calls = splitBillCalls(*backend_);
     std::string order;
     for (const auto& call : calls) order += (order.empty() ? "" : " -> ") + call;
@@ -309,7 +310,7 @@ bool DeviceRun::groupEarlySettle() {
 
 bool DeviceRun::earlySettlementRequest() {
     if (!openGroupsTab("")) return false;
-    if (!openGroup("Hyttetur Hemsedal")) return false;
+    if (!openGroup(kFirstGroupName)) return false;
     note("she taps " + localized("PIVOT_SETTLEMENT_PAGE_HEADING_TEXT"));
     tapSegment(onscreen::frontSegments(), 2);
     if (!waitFor("the settlement lines", [] { return onscreen::rowShowing(onscreen::frontList(), "Ingrid") != nullptr; }))
@@ -328,12 +329,12 @@ bool DeviceRun::earlySettlementRequest() {
             return !onscreen::loaderDrawn() && onscreen::screenTitle() == requestMoney;
         }))
         return false;
-    return settlementMessageEdited("SETTLEMENT_REQUEST_MESSAGE_TEXT", "Hyttetur Hemsedal");
+    return settlementMessageEdited("SETTLEMENT_REQUEST_MESSAGE_TEXT", kFirstGroupName);
 }
 
 bool DeviceRun::groupChatRemoved() {
     if (!openGroupsTab("")) return false;
-    if (!openGroup("Hyttetur Hemsedal")) return false;
+    if (!openGroup(kFirstGroupName)) return false;
     note("meanwhile the administrator's change takes Kari out of the group");
     backend_->withWorld([](World& world) {
         auto& members = world.splitBill.group(101)->members;
@@ -441,7 +442,7 @@ bool DeviceRun::groupSettle() {
                 settled = found != world.splitBill.settlementRecords.end() && found->second.status == "3";
             });
             return settled && !onscreen::loaderDrawn() && onscreen::screenTitle() == localized("TRANSACTION_HISTORY_TITLE_TEXT") &&
-                   onscreen::labelReading("Ola Hansen");
+                   onscreen::labelReading(kOlaName);
         }))
         return false;
     note("the bank has the settlement paid; the conversation with Ola shows it");

@@ -16,6 +16,7 @@
 #include "sim/device/JourneyCustomer.h"
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/JourneyWorld.h"
 #include "sim/device/OnScreen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Label.h"
@@ -211,7 +212,7 @@ bool DeviceRun::deleteOpenGroup(const std::string& name) {
     if (!waitFor("the groups tab without \"" + name + "\"", [name] {
             auto list = frontList();
             return onscreen::selectedTab() == "Groups" && !onscreen::loaderDrawn() && list &&
-                   rowShowing(list, "Hyttetur Hemsedal") && !rowShowing(list, name);
+                   rowShowing(list, kFirstGroupName) && !rowShowing(list, name);
         }))
         return false;
     bool gone = true;
@@ -230,7 +231,7 @@ bool DeviceRun::groupDelete() {
         world.splitBill.groups.push_back(groupOf(190, "Julebord", "2017-05-31 10:00:00.000",
                                                  {{1901, kHerNumber, "5001", true, false},
                                                   {1902, "91234501", "5002", false, false}}));
-        world.splitBill.people.push_back({"502", "48123456", "Ola", "Hansen", "0"});
+        world.splitBill.people.push_back({"502", kOlaNumber, kOlaFirstName, kOlaLastName, "0"});
     });
     if (!openGroupsTab("")) return false;
     if (!openGroup("Julebord")) return false;

@@ -96,8 +96,15 @@ private:
     std::function<bool(const std::string&)> other_;
 };
 
-std::string screenNumber(const std::optional<int>& number) {
-    return number ? "screen " + std::to_string(*number) : std::string("no screen");
+// The order in which her outcome and `other` came on screen, told without
+// the screens' numbers: which screens a run happens to print varies, the
+// order does not.
+std::string orderShown(const OrderOfScreens& screens, const std::string& other) {
+    if (!screens.outcomeAt) return other + " opened and she was never shown her outcome";
+    if (!screens.otherAt) return "she was shown her outcome, and " + other + " never opened";
+    if (*screens.otherAt > *screens.outcomeAt) return "she was shown her outcome first, then " + other + " opened";
+    if (*screens.otherAt == *screens.outcomeAt) return other + " opened on the screen that showed her outcome";
+    return other + " opened before she was shown her outcome";
 }
 
 }  // namespace
@@ -310,9 +317,7 @@ bool DeviceRun::arrivalDuringPayment(PaymentRoad road, Arrival arrival) {
     } else {
         if (!orderPayScreenAtRest(order)) return false;
     }
-    note("she was shown her outcome on " + screenNumber(screens.outcomeAt) + ", and " +
-         (pushed ? std::string(request.requester) + "'s pay screen" : "the hotel's order") + " opened on " +
-         screenNumber(screens.otherAt));
+    note(orderShown(screens, pushed ? std::string(request.requester) + "'s pay screen" : "the hotel's order"));
     if (!screens.otherAt || *screens.otherAt <= *screens.outcomeAt) return false;
 
     if (arrival == Arrival::hotelLink) {

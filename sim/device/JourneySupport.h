@@ -22,6 +22,7 @@
 #include "sim/server/p2p/P2pWorld.h"
 
 #include "platform/LocalAuthentication.h"
+#include "platform/PercentDecoding.h"
 #include "platform/Value.h"
 #include "platform/ui/NavigationController.h"
 
@@ -197,17 +198,7 @@ std::string describeMerchantPayment(const MerchantWorld& merchant, const Merchan
 // "js2ios://" and the percent-escaped JSON report of the BankID page (inline:
 // the BankID page's own tests send it too).
 inline std::string bankIdPageReport(const std::string& json) {
-    std::string out = "js2ios://";
-    for (unsigned char c : json) {
-        if (std::isalnum(c)) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            char escaped[4];
-            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-            out += escaped;
-        }
-    }
-    return out;
+    return "js2ios://" + platform::percentEncoded(json, platform::isAsciiLetterOrDigit);
 }
 
 // The phone's fingerprint check as the run scripts it, for the run only.

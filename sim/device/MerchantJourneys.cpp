@@ -7,6 +7,7 @@
 #include "sim/device/DeviceRun.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/JourneyWorld.h"
 #include "sim/device/OnScreen.h"
 #include "sim/device/ScriptedWebPage.h"
 
@@ -77,7 +78,7 @@ void DeviceRun::tillBankDoes(TillOutcome outcome) {
 bool DeviceRun::tillToTheConfirmScreen(bool smallFee) {
     if (!openContactPicker()) return false;
     // The café the double serves for "fjell", as its row reads.
-    const std::string cafe = "Fjellkaffe Torggata";
+    const std::string cafe = kCafeName;
     if (!tapShown(R"(^field( \(editing\))? placeholder )", "the search field")) return false;
     if (!typeOnKeyboard("fjell", "\"fjell\" to find the café")) return false;
     if (!waitFor("the business search's answer", [&] {
@@ -86,7 +87,8 @@ bool DeviceRun::tillToTheConfirmScreen(bool smallFee) {
         return false;
     if (!tapDrawnRow(cafe, "she picks " + cafe)) return false;
     if (!screenMatches("the amount screen for the café",
-                       R"(screens: [^\n]*> InitiatePaymentViewController\n[^]*label "Fjellkaffe Torggata"[^]*field \(editing\))"))
+                       R"(screens: [^\n]*> InitiatePaymentViewController\n[^]*label ")" + literally(cafe) +
+                           R"("[^]*field \(editing\))"))
         return false;
     if (!typeOnKeyboard("150", "150")) return false;
     if (!screenMatches("the fee", R"(label "Fee kr [^"]+")")) return false;

@@ -1,9 +1,11 @@
 // The journeys of merchant orders that meet on the phone: two orders from the
 // hotel's app before she pays, the same order's link again (before Pay,
-// while the bank has it, after its answer), and the watch asking her to log
-// on while an order waits on the pay screen or at the bank. Each order is
-// answered once, on its own fallback URL, for what the bank did with that
-// order, and the bank pays it at most once.
+// while the bank has it, after its answer, after an end of the app, after
+// she cancelled it), and the watch asking her to log on while an order waits
+// on the pay screen or at the bank. Each order is answered on its own
+// fallback URL for what the bank did with that order (a link that repeats
+// an order the bank was asked to pay is told the same again), and the bank
+// pays it at most once.
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -14,6 +16,8 @@
 #include "sim/device/DeviceRun.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/JourneyWorld.h"
+#include "sim/server/HttpsServer.h"
 
 #include "platform/WatchSession.h"
 #include "platform/Value.h"
@@ -96,9 +100,9 @@ bool DeviceRun::twoOrdersBeforePay() {
     note("the hotel's app receives " + answersFor("W1").front());
     if (!orderPayScreenAtRest("W2")) return false;
     const bool fourHundred = screenShows(lastScreen_, R"(label "Kr"\n\s*label "400"\n\s*label ",00"\n)");
-    const bool named = screenShows(lastScreen_, R"(label "Hotell Bryggen")");
+    const bool named = screenShows(lastScreen_, "label \"" + literally(kHotelName) + "\"");
     note(std::string("the pay screen shows ") + (fourHundred ? "Kr 400,00" : "another amount") + " for " +
-         (named ? "Hotell Bryggen" : "no hotel's name"));
+         (named ? std::string(kHotelName) : "no hotel's name"));
     if (!fourHundred || !named) return false;
     const std::string pay = bridge::localized("PAY_BUTTON_TEXT");
     if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
@@ -170,7 +174,10 @@ bool DeviceRun::sameOrderAgain(SameOrder when) {
         });
     };
     if (!nothingLeft()) return false;
-    if (when == SameOrder::afterTheAnswer) sameLinkAgain("after the hotel's app was told");
+    if (when == SameOrder::afterTheAnswer) {
+        sameLinkAgain("after the hotel's app was told");
+        if (!waitOnPhone("the answer to the same link", [] { return answersFor("SQ1").size() == 2; })) return false;
+    }
     // A link held for an order at the bank opens a second after its answer;
     // the phone is given that time and more before anything is counted.
     movePhoneClock(5);
@@ -180,9 +187,118 @@ bool DeviceRun::sameOrderAgain(SameOrder when) {
     const auto [count, amount] = paidForOrder("SQ1");
     note("the bank recorded " + std::to_string(count) + " payment for SQ1" +
          (count ? " of " + std::to_string(amount) + " øre" : std::string()));
+    // The hotel's app asking after its answer hears the same word again.
+    const size_t answered = when == SameOrder::afterTheAnswer ? 2 : 1;
     const auto told = answersFor("SQ1");
-    return hotelAnswers().size() == 1 && told.size() == 1 && told[0].starts_with("?status=100&transactionId=") &&
-           count == 1 && amount == 21400;
+    return hotelAnswers().size() == answered && told.size() == answered &&
+           told[0].starts_with("?status=100&transactionId=") && told.back() == told[0] && count == 1 && amount == 21400;
+}
+
+bool DeviceRun::paysTheHotelsOrder(const std::string& order) {
+    if (!orderPayScreenAtRest(order)) return false;
+    const std::string pay = bridge::localized("PAY_BUTTON_TEXT");
+    return tapShown("^button \"" + literally(pay) + "\"$", pay);
+}
+
+bool DeviceRun::sameOrderAfterAStart(AcrossAnEnd when) {
+    if (!logOnByTouch()) return false;
+    const bool late = when == AcrossAnEnd::lateAnswer;
+    const std::string order = late ? "L1" : "R1";
+    const std::string url = hotelOrderUrl("13000", order);
+    if (late) {
+        // The bank pays at once and answers 70 s later, past the phone's own minute.
+        BackendDouble::Fault slow;
+        slow.delay = std::chrono::milliseconds(70000);
+        slow.once = true;
+        backend_->setFault(kOrderProcessPath, slow);
+        note("the bank will pay the hotel's next payment but answer 70 s late");
+    }
+    note("she leaves the app; the hotel's app opens " + url);
+    hotelAppOpens({url});
+    printIfChanged();
+    if (!paysTheHotelsOrder(order)) return false;
+    std::vector<std::string> before;
+    if (late) {
+        if (!waitOnPhone("her payment at the bank, its answer on its way",
+                         [&] { return server_->answersHeldBack() > 0 && paidForOrder(order).first == 1; }))
+            return false;
+        note("the bank has paid " + order + "; before its answer comes she closes the app");
+    } else {
+        if (!waitOnPhone("the answer for " + order, [&] { return !answersFor(order).empty(); })) return false;
+        if (!waitOnPhone("nothing of the payment left", [&] {
+                return !onTop(lastScreen_, "P2bProcessPaymentViewController") && alertTold(lastScreen_).empty() &&
+                       screenAtRest(lastScreen_);
+            }))
+            return false;
+        before = answersFor(order);
+        note("the hotel's app receives " + before.front());
+    }
+    if (!restartApp()) return false;
+    driver_->launch();
+    if (!pinByTouch()) return false;
+    if (late) {
+        note("the bank's late answer goes to the ended app");
+        movePhoneClock(70);
+        printIfChanged();
+    }
+    note(std::string("she leaves the app; the hotel's app") + (late ? ", never told," : "") + " opens the same link for " +
+         order + " again");
+    hotelAppOpens({url});
+    printIfChanged();
+    if (!waitOnPhone("the answer for " + order, [&] { return !answersFor(order).empty(); })) return false;
+    // Whatever would open meanwhile has had its time.
+    movePhoneClock(5);
+    printIfChanged();
+    if (!waitOnPhone("the home tab bar, no pay screen", [this] { return inAppHomeTabAtRest() && alertTold(lastScreen_).empty(); }))
+        return false;
+    const auto told = answersFor(order);
+    for (const auto& answer : told) note("the hotel's app receives " + answer);
+    int processCalls = 0;
+    for (const auto& record : backend_->records()) processCalls += record.path == kOrderProcessPath ? 1 : 0;
+    const auto [count, amount] = paidForOrder(order);
+    note("the bank was asked to pay " + std::to_string(processCalls) + " time(s) and recorded " +
+         std::to_string(count) + " payment for " + order + (count ? " of " + std::to_string(amount) + " øre" : std::string()));
+    if (told.size() != 1 || processCalls != 1 || count != 1 || amount != 13000) return false;
+    if (late) return told[0].starts_with("?status=401&errorMessage=") && told[0].ends_with("&orderID=" + order);
+    return told[0] == before.front() && told[0].starts_with("?status=100&transactionId=");
+}
+
+bool DeviceRun::cancelledOrderAgain() {
+    if (!logOnByTouch()) return false;
+    const std::string url = hotelOrderUrl("13000", "C1");
+    note("she leaves the app; the hotel's app opens " + url);
+    hotelAppOpens({url});
+    printIfChanged();
+    if (!orderPayScreenAtRest("C1")) return false;
+    const std::string cancel = bridge::localized("CANCEL_BUTTON_TEXT");
+    if (!tapShown("^bar button \"" + literally(cancel) + "\"$", cancel)) return false;
+    const std::string question = bridge::localized("IN_APP_PAYMENT_CANCEL_MESSAGE_TEXT");
+    if (!waitOnPhone("the cancel question", [&] { return alertSays(lastScreen_, question); })) return false;
+    note("the app asks " + alertTold(lastScreen_));
+    const std::string yes = bridge::localized("YES_TEXT");
+    if (!tapShown("^alert button \"" + literally(yes) + "\"$", yes)) return false;
+    if (!waitOnPhone("the answer for C1", [] { return !answersFor("C1").empty(); })) return false;
+    note("the hotel's app receives " + answersFor("C1").front());
+    if (!answersFor("C1").front().starts_with("?status=202&")) return false;
+    if (!waitOnPhone("nothing of the payment left", [&] {
+            return !onTop(lastScreen_, "P2bProcessPaymentViewController") && alertTold(lastScreen_).empty() &&
+                   screenAtRest(lastScreen_);
+        }))
+        return false;
+    note("she changes her mind; the hotel's app opens the same link for C1 again");
+    hotelAppOpens({url});
+    printIfChanged();
+    if (!paysTheHotelsOrder("C1")) return false;
+    if (!waitOnPhone("the answer for C1's payment", [] { return answersFor("C1").size() == 2; })) return false;
+    movePhoneClock(5);
+    printIfChanged();
+    const auto told = answersFor("C1");
+    note("the hotel's app receives " + told.back());
+    const auto [count, amount] = paidForOrder("C1");
+    note("the bank recorded " + std::to_string(count) + " payment for C1" +
+         (count ? " of " + std::to_string(amount) + " øre" : std::string()));
+    return hotelAnswers().size() == 2 && told.back().starts_with("?status=100&transactionId=") && count == 1 &&
+           amount == 13000;
 }
 
 bool DeviceRun::watchLogOnDuringOrder(bool afterPay) {

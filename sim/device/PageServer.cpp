@@ -530,18 +530,27 @@ PageServer::~PageServer() { stop(); }
 
 std::string PageServer::address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
-bool PageServer::fromLoopback(const std::string& remote, const std::string& host) const {
-    const std::string port = ":" + std::to_string(port_);
-    return remote == "127.0.0.1" && (host == "127.0.0.1" + port || host == "localhost" + port);
+bool PageServer::isOwnAddress(std::string_view hostAndPort) const {
+    const auto colon = hostAndPort.rfind(':');
+    if (colon == std::string_view::npos) return false;
+    const std::string_view name = hostAndPort.substr(0, colon);
+    return (name == "127.0.0.1" || name == "localhost") && hostAndPort.substr(colon + 1) == std::to_string(port_);
 }
 
-std::string PageServer::refusal(const std::string& remote, const std::string& host, const std::string& origin) const {
-    if (!fromLoopback(remote, host)) return "the phone's page answers only its own address on loopback";
+std::string PageServer::refusal(const httplib::Request& in) const {
+    // One host and at most one origin: with two, the server would read the
+    // first and another reader (a proxy, the browser's own checks) might go
+    // by the second, so a page of another site could pass as this one's.
+    if (in.get_header_value_count("Host") != 1 || in.get_header_value_count("Origin") > 1)
+        return "a request names one host and at most one origin";
+    if (in.remote_addr != "127.0.0.1" || !isOwnAddress(in.get_header_value("Host")))
+        return "the phone's page answers only its own address on loopback";
     // A browser names the page a request comes from; a request of the page's
     // own address (or none, as a typed address or the page's own reads have)
     // is the page's.
-    const std::string port = ":" + std::to_string(port_);
-    if (!origin.empty() && origin != "http://127.0.0.1" + port && origin != "http://localhost" + port)
+    constexpr std::string_view kScheme = "http://";
+    const std::string origin = in.get_header_value("Origin");
+    if (!origin.empty() && !(origin.starts_with(kScheme) && isOwnAddress(std::string_view(origin).substr(kScheme.size()))))
         return "a request from another site is refused";
     return "";
 }
@@ -572,7 +581,7 @@ bool PageServer::start(int port) {
         listening = socket;
     });
     server_->set_pre_routing_handler([this](const httplib::Request& in, httplib::Response& out) {
-        const std::string why = refusal(in.remote_addr, in.get_header_value("Host"), in.get_header_value("Origin"));
+        const std::string why = refusal(in);
         if (why.empty()) return httplib::Server::HandlerResponse::Unhandled;
         refuse(in, out, why);
         return httplib::Server::HandlerResponse::Handled;

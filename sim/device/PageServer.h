@@ -38,6 +38,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -108,9 +109,10 @@ public:
     static constexpr const char* kSecretHeader = "X-Kesto-Secret";
 
 private:
-    bool fromLoopback(const std::string& remote, const std::string& host) const;
-    // Why a request is refused; "" when it is the page's own.
-    std::string refusal(const std::string& remote, const std::string& host, const std::string& origin) const;
+    // Whether "name:port" is this server's address on loopback.
+    bool isOwnAddress(std::string_view hostAndPort) const;
+    // Why a request is refused before it is routed; "" when it is the page's own.
+    std::string refusal(const httplib::Request& in) const;
     std::string actionRefusal(const std::string& contentType, const std::string& secret) const;
     // Answers 403 with `why` and keeps it for takeRefusals().
     void refuse(const httplib::Request& in, httplib::Response& out, const std::string& why);

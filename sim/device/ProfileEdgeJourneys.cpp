@@ -15,6 +15,7 @@
 #include "sim/device/DeviceRun.h"
 #include "sim/device/JourneyCustomer.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/JourneyWorld.h"
 
 #include "shell/ShellBridges.h"
 
@@ -153,7 +154,7 @@ bool DeviceRun::payoutKnown() {
     const std::string known = "15032748217";
     backend_->withWorld([&](World& world) {
         ProfileDetails other = *world.profile.profileOf(kHerNumber);
-        other.mobileNumber = "48123456";
+        other.mobileNumber = kOlaNumber;
         other.firstName = "Ola";
         other.lastName = "Hansen";
         other.bankAccountNumber = known;

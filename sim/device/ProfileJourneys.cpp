@@ -16,6 +16,10 @@
 //     the session the deletion starts again nor after the restart;
 //   - profile-delete-refused: the bank does not confirm the deletion: the
 //     phone is wiped all the same and she is told the bank still holds it;
+//   - profile-delete-no-answer: the app is killed right after her tap on
+//     "Delete", before its call reaches the bank: the next start wipes the
+//     phone and tells her the bank did not confirm, then the walkthrough;
+//     the bank still holds her;
 //   - settings: from the settings button she switches fingerprint log-on on,
 //     changes her passcode, switches fingerprint log-on off, reads an
 //     information page and meets one that cannot be loaded.
@@ -347,6 +351,15 @@ bool DeviceRun::answerLogOutFromProfile() {
     return tapShown("^alert button \"" + bridge::localized("OK") + "\"$", bridge::localized("OK"));
 }
 
+bool DeviceRun::confirmProfileDeletion() {
+    if (!tapListRow(bridge::localized("DELETE_PROFILE_HEADING_BUTTON"), "Delete profile")) return false;
+    const std::string question = bridge::localized("DELETE_PROFILE_TEXT");
+    if (!waitFor("the deletion question", [&] { return alertSays(lastScreen_, question); })) return false;
+    note("the app asks: " + question);
+    const std::string remove = bridge::localized("DELETE_BUTTON_TEXT");
+    return tapShown("^alert button \"" + remove + "\"$", remove);
+}
+
 bool DeviceRun::profileDelete(bool refused) {
     pairWatch();
     CoredataConstant::sharedDBManager()->saveMessageList({"On my way!"});
@@ -364,12 +377,7 @@ bool DeviceRun::profileDelete(bool refused) {
     });
     const size_t watchBefore = watch_->received().size();
     const size_t eventsBefore = collector_ ? collector_->received().size() : 0;
-    if (!tapListRow(bridge::localized("DELETE_PROFILE_HEADING_BUTTON"), "Delete profile")) return false;
-    const std::string question = bridge::localized("DELETE_PROFILE_TEXT");
-    if (!waitFor("the deletion question", [&] { return alertSays(lastScreen_, question); })) return false;
-    note("the app asks: " + question);
-    const std::string remove = bridge::localized("DELETE_BUTTON_TEXT");
-    if (!tapShown("^alert button \"" + remove + "\"$", remove)) return false;
+    if (!confirmProfileDeletion()) return false;
     const std::string notAtBank = bridge::localized("PROFILE_NOT_DELETED_AT_BANK_TEXT");
     if (!waitFor("the walkthrough after the deletion", [&] {
             return screenShows(lastScreen_, kWalkthroughAtRoot) && (!refused || alertSays(lastScreen_, notAtBank));
@@ -432,6 +440,59 @@ bool DeviceRun::profileDelete(bool refused) {
     if (!leaksAfterWipe() || storesKeepHer()) return false;
     note("after the restart too, nothing of hers left the phone and none is kept on it");
     return true;
+}
+
+namespace {
+
+// The deletion calls the bank has had.
+size_t deletionCallsAt(const BackendDouble& backend) {
+    size_t calls = 0;
+    for (const auto& record : backend.records())
+        calls += record.path.find("profile/deleteP2PProfile") != std::string::npos ? 1 : 0;
+    return calls;
+}
+
+}  // namespace
+
+bool DeviceRun::profileDeleteNoAnswer() {
+    if (!openProfileByTouch()) return false;
+    const size_t callsBefore = deletionCallsAt(*backend_);
+    if (!confirmProfileDeletion()) return false;
+    // Ended on the turn of her tap: the call's connection still waits for the
+    // app's own check of the bank's certificate, so nothing of it is sent.
+    note("the phone kills the app at once, before the deletion's call reaches the bank");
+    killApp();
+    const auto atBank = [this] {
+        bool holds = false;
+        backend_->withWorld([&](World& world) { holds = world.customerWithMobileNumber(kHerNumber) != nullptr; });
+        return holds;
+    };
+    const bool reached = deletionCallsAt(*backend_) != callsBefore;
+    note(std::string("the bank ") + (reached ? "RECEIVED the deletion's call" : "never received the deletion's call") +
+         " and " + (atBank() ? "still holds" : "NO LONGER HOLDS") + " her profile");
+    if (reached || !atBank()) return false;
+
+    note("she starts the app again");
+    if (!startApp()) return false;
+    driver_->launch();
+    const std::string notConfirmed = bridge::localized("PROFILE_DELETION_NOT_CONFIRMED_TEXT");
+    if (!waitFor("the app telling her the bank did not confirm", [&] { return alertSays(lastScreen_, notConfirmed); }))
+        return false;
+    note("the app says: " + notConfirmed);
+    if (!tapShown("^alert button \"" + bridge::localized("OK_BUTTON_TEXT") + "\"$", "OK")) return false;
+    if (!waitFor("the walkthrough once she has read it", [&] {
+            return screenShows(lastScreen_, kWalkthroughAtRoot) && !screenShows(lastScreen_, R"(\n\s*alert )") &&
+                   screenAtRest(lastScreen_);
+        }))
+        return false;
+    HerTraces traces;
+    addTrace(traces, "her mobile number", kHerNumber);
+    const auto left = herStoresLeft(traces);
+    for (const auto& each : left) note("AFTER THE START " + each);
+    const bool stillAtBank = atBank() && deletionCallsAt(*backend_) == callsBefore;
+    note(std::string("the phone keeps ") + (left.empty() ? "nothing" : "SOMETHING") + " of hers; the bank " +
+         (stillAtBank ? "still holds her profile, and was not asked again" : "NO LONGER HOLDS HER PROFILE"));
+    return left.empty() && stillAtBank;
 }
 
 bool DeviceRun::settingsJourney() {

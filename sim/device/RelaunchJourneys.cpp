@@ -9,6 +9,7 @@
 #include "sim/device/DeviceRun.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/JourneyWorld.h"
 #include "sim/device/ScreenControls.h"
 #include "sim/device/OnScreen.h"
 
@@ -21,7 +22,7 @@ namespace kesto::sim {
 
 namespace {
 
-constexpr const char* kCafe = "Fjellkaffe Torggata";
+constexpr const char* kCafe = kCafeName;
 
 // The tills the bank has placed on the map: the businesses near her.
 std::vector<std::string> tillsOnTheMap(BackendDouble& backend) {
@@ -88,7 +89,8 @@ bool DeviceRun::businessesAfterRelaunch() {
     if (!scrollPeopleTo(kCafe)) return false;
     note("she taps the café's row");
     tap(onscreen::rowShowing(onscreen::frontList(), kCafe));
-    if (!screenMatches("the amount screen for the café", R"(label "#10001 Fjellkaffe AS"[^]*field \(editing\))"))
+    if (!screenMatches("the amount screen for the café",
+                       "label \"" + literally(kCafeMerchantLabel) + R"("[^]*field \(editing\))"))
         return false;
     if (!typeOnKeyboard("150", "150")) return false;
     if (!screenMatches("the fee", R"(label "Fee kr)")) return false;

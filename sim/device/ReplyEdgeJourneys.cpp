@@ -14,6 +14,7 @@
 #include "sim/device/JourneyCustomer.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/JourneyWorld.h"
 #include "sim/device/ScreenControls.h"
 #include "sim/device/OnScreen.h"
 
@@ -347,8 +348,9 @@ bool DeviceRun::toTheCafesConfirmScreen() {
     if (!typeOnKeyboard("fjell", "\"fjell\" to find the café")) return false;
     // The answers are listed under the keyboard: her return key puts it away.
     if (!pressReturnKey()) return false;
-    if (!tapShown(R"(Fjellkaffe Torggata)", "Fjellkaffe Torggata")) return false;
-    if (!screenMatches("the amount screen for the café", R"(label "#10001 Fjellkaffe AS"[^]*field \(editing\))"))
+    if (!tapShown(literally(kCafeName), kCafeName)) return false;
+    if (!screenMatches("the amount screen for the café",
+                       "label \"" + literally(kCafeMerchantLabel) + R"("[^]*field \(editing\))"))
         return false;
     if (!typeOnKeyboard("150", "150")) return false;
     if (!screenMatches("the fee", R"(label "Fee kr)")) return false;

@@ -342,8 +342,24 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          [](Run& run) { return run.sameOrderAgain(Run::SameOrder::whileAtTheBank); }, true},
         {"inapp-same-link-answered",
          "the hotel's order SQ1 is paid and answered status=100; the hotel's app opens the same link again: "
-         "nothing opens and the hotel's app is told nothing more",
+         "nothing opens, the bank pays SQ1 once and the hotel's app is told the same status=100 with the same "
+         "transaction again",
          [](Run& run) { return run.sameOrderAgain(Run::SameOrder::afterTheAnswer); }, true},
+        {"inapp-late-answer-across-end",
+         "she taps Pay for Hotell Bryggen's order L1 (130 kr); the bank pays but answers 70 s late, and meanwhile "
+         "the app is ended; she starts it again and logs on, and the hotel's app opens the same link: it is "
+         "answered status=401 and nothing opens; the bank has one payment of 130 kr (simulated time)",
+         [](Run& run) { return run.sameOrderAfterAStart(Run::AcrossAnEnd::lateAnswer); }, true},
+        {"inapp-paid-then-relaunch",
+         "the hotel's order R1 (130 kr) is paid and answered status=100; the app is ended and started, she logs "
+         "on, and the hotel's app opens the same link: nothing opens, the bank pays R1 once and the hotel's app "
+         "is told the same status=100 with the same transaction again",
+         [](Run& run) { return run.sameOrderAfterAStart(Run::AcrossAnEnd::paidAndTold); }, true},
+        {"inapp-retry-after-cancel",
+         "she cancels the hotel's order C1 (130 kr) on its pay screen and the hotel's app is told status=202; the "
+         "hotel's app opens the same link again: it opens anew, she pays, the bank pays C1 once and the hotel's "
+         "app is told status=100",
+         [](Run& run) { return run.cancelledOrderAgain(); }, true},
         {"inapp-watch-logon",
          "the hotel's order is on the pay screen when her watch asks her to log on: the hotel's app is answered "
          "999 once, and nothing more after she logs on again and the time limit passes",
@@ -393,6 +409,10 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          [](Run& run) { return run.profileDelete(false); }},
         {"profile-delete-refused", "the bank does not confirm the deletion: the phone is wiped, she is told",
          [](Run& run) { return run.profileDelete(true); }},
+        {"profile-delete-no-answer",
+         "the app is killed right after her tap on Delete, before the call reaches the bank: the next start wipes "
+         "the phone and tells her the bank did not confirm; the bank still holds her",
+         [](Run& run) { return run.profileDeleteNoAnswer(); }},
         {"profile-photo-remove",
          "she removes her new photo: the default picture and the photo menu's first form come back",
          [](Run& run) { return run.profilePhotoRemove(); }},

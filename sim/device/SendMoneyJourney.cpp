@@ -16,6 +16,7 @@
 
 #include "sim/server/HttpsServer.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/JourneyWorld.h"
 #include "sim/device/ScriptedWebPage.h"
 #include "sim/device/OnScreen.h"
 
@@ -47,8 +48,8 @@ constexpr double kPhoneWaitsForTheBank = 60;
 // (the tab asks the bank for more from 70 points on).
 constexpr double kPull = 80;
 
-constexpr const char* kPayee = "48123456";
-constexpr const char* kPayeeName = "Ola Hansen";
+constexpr const char* kPayee = kOlaNumber;
+constexpr const char* kPayeeName = kOlaName;
 constexpr const char* kMessage = "Middag";
 
 // The last item the double keeps of the conversation with the payee.
@@ -123,15 +124,16 @@ bool DeviceRun::scrollPeopleTo(const std::string& name) {
 }
 
 bool DeviceRun::payOrAskByTouch(bool asks, const std::string& amount, std::string& shownAmount) {
-    note(std::string("Kari looks for Ola Hansen to ") + (asks ? "ask him for money" : "pay him"));
+    note("Kari looks for " + std::string(kPayeeName) + " to " + (asks ? "ask him for money" : "pay him"));
     if (!scrollPeopleTo(kPayeeName)) return false;
     auto row = onscreen::rowShowing(onscreen::frontList(), kPayeeName);
     note("his row reads \"" + onscreen::textOf(row) + "\"; she swipes it to the " + (asks ? "left" : "right"));
     swipe(row, asks ? -100 : 100);
     const std::string open = bridge::localized(asks ? "REQUEST_TEXT" : "SEND_TEXT");
     if (!tapShown("^button \"" + literally(open) + "\"$", open)) return false;
-    if (!screenMatches("the amount screen for Ola Hansen",
-                       R"(screens: [^\n]*> InitiatePaymentViewController\n[^]*label "Ola Hansen")"))
+    if (!screenMatches("the amount screen for " + std::string(kPayeeName),
+                       R"(screens: [^\n]*> InitiatePaymentViewController\n[^]*label ")" + literally(kPayeeName) +
+                           "\""))
         return false;
 
     if (!tapShown(R"(^field( |$))", "the amount")) return false;
@@ -142,7 +144,7 @@ bool DeviceRun::payOrAskByTouch(bool asks, const std::string& amount, std::strin
     if (!typeOnKeyboard(kMessage, std::string("\"") + kMessage + "\"")) return false;
     if (typesLongMessage_ && !typeALongMessage()) return false;
     if (!asks && reachesCardLine_ && !reachTheCardLine()) return false;
-    note("the amount screen shows " + readOff(lastScreen_, R"re(\n\s*field "([^"]*)")re") + " kr to Ola Hansen" +
+    note("the amount screen shows " + readOff(lastScreen_, R"re(\n\s*field "([^"]*)")re") + " kr to " + kPayeeName +
          (asks ? std::string() : ", " + readOff(lastScreen_, R"re(label "(Fee kr [^"]+)")re") + ", from her card " +
                                      readOff(lastScreen_, R"re(label "(X\.\d+)")re")));
     if (!tapShown(R"(^bar button "Next"$)", "Next")) return false;
@@ -226,10 +228,11 @@ bool DeviceRun::reachTheCardLine() {
          " the keyboard");
     if (options_.screen.height <= 480) {
         // Dragged down, the box she types in would go under the keyboard.
-        note("on the 3.5-inch phone Ola Hansen's picture and her message do not fit above the keyboard together: "
+        note("on the 3.5-inch phone " + std::string(kPayeeName) +
+             "'s picture and her message do not fit above the keyboard together: "
              "she leaves the screen as it scrolled");
     } else {
-        note("she drags the amount screen down to see Ola Hansen's picture whole");
+        note("she drags the amount screen down to see " + std::string(kPayeeName) + "'s picture whole");
         if (!dragList(content, -120)) return false;
         printMoved();
         note(std::string("the card line ") + (aboveTheKeyboard() ? "stands above" : "lies under") + " the keyboard");
@@ -305,7 +308,7 @@ bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std:
     const std::string newest = R"re(screens: [^\n]*> MessageViewController\n[^]*label "Today"[^]*\n\s*label "([^"\n]*kr ))re" +
                                literally(shownAmount) + "\"\\n\\s*label \"" + kMessage + "\"";
     if (!leftWithCancel) {
-        if (!waitFor("the conversation with Ola Hansen, today's item last",
+        if (!waitFor("the conversation with " + std::string(kPayeeName) + ", today's item last",
                      [&] { return screenShows(lastScreen_, newest) && screenAtRest(lastScreen_); }))
             return false;
         note("the conversation's newest item reads \"" + readOff(lastScreen_, newest) + shownAmount + "\", \"" +
@@ -315,7 +318,8 @@ bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std:
     std::string after;
     backend_->withWorld([&](World& world) { after = lastItemWithPayee(world); });
     const bool recorded = after != before;
-    note(recorded ? "the bank recorded " + after + " with Ola Hansen" : "the bank recorded nothing new with Ola Hansen");
+    note(recorded ? "the bank recorded " + after + " with " + kPayeeName
+                  : "the bank recorded nothing new with " + std::string(kPayeeName));
     return recorded == !leftWithCancel;
 }
 

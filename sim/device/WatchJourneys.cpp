@@ -8,6 +8,7 @@
 #include "sim/device/JourneyCustomer.h"
 #include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
+#include "sim/device/JourneyWorld.h"
 #include "sim/device/OnScreen.h"
 
 
@@ -141,7 +142,7 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
     note("from an earlier visit Live Brekke is her favourite, on the phone and on the watch");
     if (!openWatchScreen(kFovoriteContactsViewController, "the favourites")) return false;
 
-    for (const std::string name : {"Ola Hansen", "Per Berg"}) {
+    for (const std::string name : {kOlaName, kPerName}) {
         const std::string first = name.substr(0, name.find(' '));
         note("she taps + and picks " + name + " from her contacts");
         const auto plus = onscreen::buttonDrawnAs("plussbutton");
@@ -177,7 +178,7 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
     }
     if (!tapSync()) return false;
 
-    const std::vector<std::string> added{"Ola Hansen", "Per Berg"};
+    const std::vector<std::string> added{kOlaName, kPerName};
     const auto addedAtWatch = [&] {
         return lastSyncAtWatch(*watch_, "SyncFavoriteContacts", "firstName") == added;
     };
@@ -193,8 +194,8 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
         // The watch has the additions and was never told of the removal.
         const std::string shown = listShown();
         return !onscreen::loaderDrawn() && addedAtWatch() && watch_->receivedKinds().back() == "SyncFavoriteContacts" &&
-               shown.find("Ola Hansen | 48123456") != std::string::npos &&
-               shown.find("Per Berg | 92345678") != std::string::npos;
+               shown.find(std::string(kOlaName) + " | " + kOlaNumber) != std::string::npos &&
+               shown.find(std::string(kPerName) + " | " + kPerNumber) != std::string::npos;
     }
     if (removal != "Success") {
         note("the watch takes the additions and refuses the removal");
@@ -221,7 +222,8 @@ bool DeviceRun::watchFavourites(const std::string& removal, bool goneAfterAdditi
     if (!openWatchScreen(kFovoriteContactsViewController, "the favourites")) return false;
     const std::string listed = listShown();
     note("after the restart the favourites show: " + listed);
-    return listed == "Ola Hansen | 48123456; Per Berg | 92345678" && onscreen::buttonDrawnAs("sync") && !syncOffered();
+    const std::string bothListed = std::string(kOlaName) + " | " + kOlaNumber + "; " + kPerName + " | " + kPerNumber;
+    return listed == bothListed && onscreen::buttonDrawnAs("sync") && !syncOffered();
 }
 
 bool DeviceRun::watchTemplates() {

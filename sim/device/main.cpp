@@ -11,22 +11,27 @@
 
 namespace {
 
-// `text` in lines of at most `width` characters, each after `indent`.
-std::string wrapped(const std::string& text, const std::string& indent, std::size_t width) {
+// `text` in lines of at most `width` characters: the first after `indent`,
+// the lines it wraps onto after `hanging`, deeper, so that no wrapped line
+// starts where a journey's name does and reads as one.
+std::string wrapped(const std::string& text, const std::string& indent, const std::string& hanging,
+                    std::size_t width) {
     std::string lines, line;
+    const std::string* lead = &indent;
     std::size_t from = 0;
     while (from < text.size()) {
         std::size_t to = text.find(' ', from);
         if (to == std::string::npos) to = text.size();
         const std::string word = text.substr(from, to - from);
-        if (!line.empty() && indent.size() + line.size() + 1 + word.size() > width) {
-            lines += indent + line + "\n";
+        if (!line.empty() && lead->size() + line.size() + 1 + word.size() > width) {
+            lines += *lead + line + "\n";
             line.clear();
+            lead = &hanging;
         }
         line += (line.empty() ? "" : " ") + word;
         from = to + 1;
     }
-    if (!line.empty()) lines += indent + line + "\n";
+    if (!line.empty()) lines += *lead + line + "\n";
     return lines;
 }
 
@@ -38,7 +43,10 @@ void usage(std::FILE* out) {
         out);
     const auto& journeys = kesto::sim::DeviceRun::journeys();
     for (const auto& journey : journeys)
-        std::fputs(wrapped(std::string(journey.name) + ": " + journey.description, "              ", 100).c_str(), out);
+        std::fputs(wrapped(std::string(journey.name) + ": " + journey.description, "              ",
+                           "                  ", 100)
+                       .c_str(),
+                   out);
     std::fputs(
         "  --browser   instead of a scenario, serve a page on loopback (the address is printed) that\n"
         "              shows the phone's screen and drives it: a click taps, a drag swipes or pulls,\n"

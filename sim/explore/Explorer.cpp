@@ -1150,7 +1150,7 @@ void Explorer::issuerPage() {
     platform::MainLoop::main().runUntilIdle();
 }
 
-std::array<Explorer::Choice, Explorer::kChoices> Explorer::choicesNow() const {
+auto Explorer::choicesNow() const {
     const std::string dump = screen();
     const bool running = appRunning();
     const bool alertUp = running && ui::AlertCenter::shared().frontmost() != nullptr;
@@ -1163,7 +1163,7 @@ std::array<Explorer::Choice, Explorer::kChoices> Explorer::choicesNow() const {
     const bool pageShown = running && ui::TextDump::describeChain().ends_with("> D3SecureVerifyViewController");
     // Her locked profile's reactivation: the screen that asks for her card.
     const bool reactivation = running && ui::TextDump::describeChain().ends_with("> ForGotPinViewController");
-    return {{
+    return std::to_array<Choice>({
         {14, &Explorer::links, false},
         {pinUp ? 30 : 0, &Explorer::typePin, true},
         {payable ? 25 : 0, &Explorer::tapPay, true},
@@ -1184,7 +1184,7 @@ std::array<Explorer::Choice, Explorer::kChoices> Explorer::choicesNow() const {
         {running ? 7 : 0, &Explorer::moveClock, false},
         {homeInFront ? 4 : 0, &Explorer::logOut, true},
         {homeInFront ? 4 : 0, &Explorer::deleteProfile, true},
-    }};
+    });
 }
 
 void Explorer::step() {

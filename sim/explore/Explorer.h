@@ -194,8 +194,9 @@ private:
         void (Explorer::*act)();
         bool finger;
     };
-    static constexpr std::size_t kChoices = 20;
-    std::array<Choice, kChoices> choicesNow() const;
+    // An array as long as the table in its body (the compiler counts it), so
+    // only its own file calls it, after it.
+    auto choicesNow() const;
     // Her last Pay has had no outcome shown yet, and her use of the app went on.
     bool outcomeAwaited() const;
 

@@ -60,6 +60,7 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void webserviceResponce(const Answer& answer, int32_t tag) override;
+    // Nothing in the app calls it.
     void checkWebservicewithResponceOfSwitch(int32_t code, int32_t tag);
     void BackButtonClickForHome() override;
     void clickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "backend/road/ReplyCodes.h"
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "foundation/Utils/Amounts.h"
 #include "foundation/ValidationClass.h"
 #include "model/Look.h"

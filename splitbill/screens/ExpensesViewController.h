@@ -89,6 +89,7 @@ public:
 
     const std::shared_ptr<ExpensesBO>& expensesBO() const { return expensesBO_; }
     const std::shared_ptr<GroupParticipantBO>& payer() const { return payer_; }
+    // Nothing in the app calls them.
     std::shared_ptr<platform::ui::TextField> amountField() const { return amountRow_->txtFiledPrice; }
     std::shared_ptr<platform::ui::TextField> descriptionField() const { return descriptionRow_->txtFiledPrice; }
     const std::shared_ptr<platform::ui::Button>& splitButton() const { return amountRow_->btnSpiltEqually; }

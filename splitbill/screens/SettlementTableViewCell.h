@@ -31,6 +31,7 @@ public:
     // The swipe the line allows, and its placeholders for missing pictures.
     void addOrRemoveGesture(const SplitSettlementBO& line);
     // The swipe recognisers on the front face (for the rule above).
+    // Nothing in the app calls it.
     size_t swipeCount() const;
 
     void touchesBegan(const platform::ui::Touch& touch) override;

@@ -1,6 +1,6 @@
 #include "splitbill/screens/SplitAmountViewController.h"
 
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "foundation/Utils/Amounts.h"
 #include "foundation/ValidationClass.h"
 #include "model/Look.h"

@@ -74,11 +74,13 @@ public:
     std::optional<double> heightForRowAtIndexPath(platform::ui::TableView&, platform::ui::IndexPath) override;
     void didSelectRowAtIndexPath(platform::ui::TableView& table, platform::ui::IndexPath path) override;
 
+    // Nothing in the app calls them.
     const std::shared_ptr<platform::ui::TableView>& splitEquallyTableView() const { return table_; }
     const std::shared_ptr<platform::ui::Label>& amountInfoLabel() const { return amountInfoLabel_; }
     const std::shared_ptr<platform::ui::View>& viewDetailAmount() const { return viewDetailAmount_; }
     const std::shared_ptr<platform::ui::SegmentedControl>& splitEquallySgmntCntrl() const { return segment_; }
     // The field of a member row in the amount or percentage mode.
+    // Nothing in the app calls them.
     std::shared_ptr<platform::ui::TextField> fieldOfRow(int row);
     bool isDoneEnabled() const;
 

@@ -69,6 +69,7 @@ public:
     // ---- the right button's rules
     void enablaAndDisableNextbutton();
     void showAndHideNextButton(bool removed);
+    // Nothing in the app calls it.
     bool isNextEnabled();
 
     bool textFieldShouldBeginEditing(platform::ui::TextField& field) override;
@@ -90,6 +91,7 @@ public:
 
     const GroupParticipantList& arrListOfParticipant() const { return arrListOfParticipant_; }
     const std::shared_ptr<GroupParticipantList>& arrRemoveUser() const { return arrRemoveUser_; }
+    // Nothing in the app calls it.
     const std::shared_ptr<platform::ui::TableView>& splitBillInfoTableView() const { return table_; }
     const std::shared_ptr<SplitBillAddTitleCellTableViewCell>& titleRow() const { return titleRow_; }
     bool isHideDeleteButton() const { return isHideDeleteButton_; }

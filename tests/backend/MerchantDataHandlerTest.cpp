@@ -11,6 +11,7 @@
 #include "backend/road/P2PDataHandlerFactory.h"
 #include "backend/testing/RecordingBusinessObject.h"
 #include "platform/Json.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -208,61 +209,69 @@ TEST_F(MerchantDataHandlerTest, MerchantKindWithoutAnEndpointSendsNothingAndFail
     EXPECT_FALSE(received.response);
 }
 
-TEST_F(MerchantDataHandlerTest, BodyMissingARequiredValueIsNotSent) {
-    struct Case {
-        const char* name;
-        std::function<void(kesto::testing::NewerRoadEnvironment&)> arrange;
-        MerchantCall call;
-    } cases[] = {
-        {"process without payment id", nullptr,
-         [](auto& h, auto c) {
-             h.authenticateP2BRequestForTransactionId(std::nullopt, "10,00", "t", true, c);
-         }},
-        {"process without price", nullptr,
-         [](auto& h, auto c) {
-             h.authenticateP2BRequestForTransactionId("P-1", std::nullopt, "t", true, c);
-         }},
-        {"process without token", [](auto&) { kesto::Utils::setDeviceTokenId(std::nullopt); },
-         [](auto& h, auto c) { h.authenticateP2BRequestForTransactionId("P-1", "10,00", "t", true, c); }},
-        {"register without amount", nullptr,
-         [](auto& h, auto c) { h.registerP2BForSalesUnitId("SU-1", "SN-9", std::nullopt, c); }},
-        {"register with an amount that is no number", nullptr,
-         [](auto& h, auto c) { h.registerP2BForSalesUnitId("SU-1", "SN-9", "ten", c); }},
-        {"register without card", [](auto&) { kesto::Utils::setCardID(std::nullopt); },
-         [](auto& h, auto c) { h.registerP2BForSalesUnitId("SU-1", "SN-9", "10", c); }},
-        {"register without sale unit", nullptr,
-         [](auto& h, auto c) { h.registerP2BForSalesUnitId(std::nullopt, "SN-9", "10", c); }},
-        {"in-app register without message", [](auto& e) { e.host->inAppRequest.messageString.reset(); },
-         [](auto& h, auto c) { h.registerInAppForSalesUnitNumber("SN-9", c); }},
-        {"in-app register without order id", [](auto& e) { e.host->inAppRequest.orderIdString.reset(); },
-         [](auto& h, auto c) { h.registerInAppForSalesUnitNumber("SN-9", c); }},
-        {"in-app register without serial number", nullptr,
-         [](auto& h, auto c) { h.registerInAppForSalesUnitNumber(std::nullopt, c); }},
-        {"in-app process without host", [](auto&) { kesto::SessionHost::setShared(nullptr); },
-         [](auto& h, auto c) { h.processInAppForTransactionId("T-7", c); }},
-        {"in-app authenticate without transaction", nullptr,
-         [](auto& h, auto c) { h.authenticateInAppRequestForTransactionId(std::nullopt, true, c); }},
-        {"validation without app id", [](auto& e) { e.host->inAppRequest.appIdString.reset(); },
-         [](auto& h, auto c) { h.validateMerchantForMerchantSerialNo("SN-9", c); }},
-        {"look-up without serial number", nullptr,
-         [](auto& h, auto c) { h.fetchMerchantDetailforSerialNo(std::nullopt, c); }},
-        {"document without address", nullptr,
-         [](auto& h, auto c) { h.fetchInvoiceSecureURLForInvoiceId("I-4", std::nullopt, c); }},
-        {"checkout without sale unit", nullptr,
-         [](auto& h, auto c) { h.initiateCheckOutForTransactionId("T-8", std::nullopt, c); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        if (c.arrange) c.arrange(env);
-        const auto received = run(c.call, 1);
-        EXPECT_TRUE(env.transport->requests().empty());
-        ASSERT_EQ(received.calls, 1);
-        ASSERT_TRUE(received.response);
-        EXPECT_EQ(received.clientErrorCode(), "CE_1000");
-    }
+// A call whose body misses a value it needs: what takes the value away, and the call.
+struct MissingValueCase {
+    const char* name;
+    std::function<void(kesto::testing::NewerRoadEnvironment&)> arrange;
+    MerchantCall call;
+};
+
+const MissingValueCase kMissingValueCases[] = {
+    {"process without payment id", nullptr,
+     [](auto& h, auto c) {
+         h.authenticateP2BRequestForTransactionId(std::nullopt, "10,00", "t", true, c);
+     }},
+    {"process without price", nullptr,
+     [](auto& h, auto c) {
+         h.authenticateP2BRequestForTransactionId("P-1", std::nullopt, "t", true, c);
+     }},
+    {"process without token", [](auto&) { kesto::Utils::setDeviceTokenId(std::nullopt); },
+     [](auto& h, auto c) { h.authenticateP2BRequestForTransactionId("P-1", "10,00", "t", true, c); }},
+    {"register without amount", nullptr,
+     [](auto& h, auto c) { h.registerP2BForSalesUnitId("SU-1", "SN-9", std::nullopt, c); }},
+    {"register with an amount that is no number", nullptr,
+     [](auto& h, auto c) { h.registerP2BForSalesUnitId("SU-1", "SN-9", "ten", c); }},
+    {"register without card", [](auto&) { kesto::Utils::setCardID(std::nullopt); },
+     [](auto& h, auto c) { h.registerP2BForSalesUnitId("SU-1", "SN-9", "10", c); }},
+    {"register without sale unit", nullptr,
+     [](auto& h, auto c) { h.registerP2BForSalesUnitId(std::nullopt, "SN-9", "10", c); }},
+    {"in-app register without message", [](auto& e) { e.host->inAppRequest.messageString.reset(); },
+     [](auto& h, auto c) { h.registerInAppForSalesUnitNumber("SN-9", c); }},
+    {"in-app register without order id", [](auto& e) { e.host->inAppRequest.orderIdString.reset(); },
+     [](auto& h, auto c) { h.registerInAppForSalesUnitNumber("SN-9", c); }},
+    {"in-app register without serial number", nullptr,
+     [](auto& h, auto c) { h.registerInAppForSalesUnitNumber(std::nullopt, c); }},
+    {"in-app process without host", [](auto&) { kesto::SessionHost::setShared(nullptr); },
+     [](auto& h, auto c) { h.processInAppForTransactionId("T-7", c); }},
+    {"in-app authenticate without transaction", nullptr,
+     [](auto& h, auto c) { h.authenticateInAppRequestForTransactionId(std::nullopt, true, c); }},
+    {"validation without app id", [](auto& e) { e.host->inAppRequest.appIdString.reset(); },
+     [](auto& h, auto c) { h.validateMerchantForMerchantSerialNo("SN-9", c); }},
+    {"look-up without serial number", nullptr,
+     [](auto& h, auto c) { h.fetchMerchantDetailforSerialNo(std::nullopt, c); }},
+    {"document without address", nullptr,
+     [](auto& h, auto c) { h.fetchInvoiceSecureURLForInvoiceId("I-4", std::nullopt, c); }},
+    {"checkout without sale unit", nullptr,
+     [](auto& h, auto c) { h.initiateCheckOutForTransactionId("T-8", std::nullopt, c); }},
+};
+
+void PrintTo(const MissingValueCase& c, std::ostream* out) { *out << c.name; }
+
+class BodyMissingARequiredValueTest : public MerchantDataHandlerTest,
+                                      public ::testing::WithParamInterface<MissingValueCase> {};
+
+TEST_P(BodyMissingARequiredValueTest, IsNotSent) {
+    const MissingValueCase& c = GetParam();
+    if (c.arrange) c.arrange(env);
+    const auto received = run(c.call, 1);
+    EXPECT_TRUE(env.transport->requests().empty());
+    ASSERT_EQ(received.calls, 1);
+    ASSERT_TRUE(received.response);
+    EXPECT_EQ(received.clientErrorCode(), "CE_1000");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, BodyMissingARequiredValueTest, ::testing::ValuesIn(kMissingValueCases),
+                         kesto::testing::ByCaseName{});
 
 TEST_F(MerchantDataHandlerTest, HeaderTokenIsSentAsTheTextOfAMissingToken) {
     kesto::Utils::setDeviceTokenId(std::nullopt);

@@ -1,7 +1,8 @@
 // The drawn-text check on small screens built for it: a text cut on one line
 // or over its lines, cut by a view that clips it, another view's text or
 // picture over it, and what is not checked (a text wholly
-// hidden, a list row's data, a scrolled list's edge). Each fault is shown
+// hidden, a list row's data, data in a label shrunk to its smallest, a field
+// being edited scrolled to its caret, a scrolled list's edge). Each fault is shown
 // beside the same screen without it, so the check is seen to tell the two
 // apart.
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableViewCell.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TextMeasure.h"
 #include "platform/ui/testing/UiTestKit.h"
 
@@ -252,6 +254,66 @@ TEST(DrawnTextCheckTest, AListRowsDataMayBeCutButTheAppsOwnTextInARowMayNot) {
         CheckedScreen s;
         s.label(name, {15, 111, 120, 21});
         EXPECT_EQ(s.problems().size(), 1u) << joined(s.problems());
+    }
+}
+
+TEST(DrawnTextCheckTest, DataTooLongForALabelThatShrinksToItsSmallestMayBeCutButNotTheAppsOwnText) {
+    // A push's alert is as long as the bank wrote it; the banner's one line
+    // shrinks it as far as the label allows, then cuts it.
+    const std::string alert =
+        "Kari Nordmann asks you for 250 kr for the tickets to the concert in Bergen on Saturday, the dinner "
+        "afterwards and the taxi home, and says thank you so much for last time";
+    const std::string appText = "Transfer to another bank account";
+    struct Case {
+        const char* what;
+        std::string text;
+        bool shrinks;
+        double minimumScaleFactor;
+        bool told;
+    };
+    const Case cases[] = {
+        {"her data, shrunk to half and cut", alert, true, 0, false},
+        {"her data, shrunk to the label's own smallest and cut", alert, true, 0.6, false},
+        {"her data in a label that does not shrink", alert, false, 0, true},
+        {"the app's own text, shrunk to half and cut", appText, true, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CheckedScreen s;
+        s.appTexts.insert(appText);
+        const double width = c.text == appText ? oneLineWidth(appText) / 3 : 270;
+        auto label = s.label(c.text, {20, 100, width, 21});
+        label->setAdjustsFontSizeToFitWidth(c.shrinks);
+        label->setMinimumScaleFactor(c.minimumScaleFactor);
+        const auto problems = s.problems();
+        if (!c.told) {
+            EXPECT_TRUE(problems.empty()) << joined(problems);
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1u) << joined(problems);
+        EXPECT_NE(problems[0].find(" cut: its line needs"), std::string::npos) << problems[0];
+    }
+}
+
+TEST(DrawnTextCheckTest, AFieldBeingEditedMayScrollItsTextButAFieldAtRestMayNotCutIt) {
+    const std::string address = "kari.nordmann.ostby-ramstad.hansen@epost.com";
+    for (const bool editing : {true, false}) {
+        SCOPED_TRACE(editing ? "being edited" : "at rest");
+        CheckedScreen s;
+        auto field = std::make_shared<ui::TextField>(ui::Rect{20, 100, 200, 30});
+        field->setFont(kFont);
+        field->setText(address);
+        s.screen->view()->addSubview(field);
+        if (editing) {
+            ASSERT_TRUE(field->becomeFirstResponder());
+        }
+        const auto problems = s.problems();
+        if (editing) {
+            EXPECT_TRUE(problems.empty()) << joined(problems);
+            continue;
+        }
+        ASSERT_EQ(problems.size(), 1u) << joined(problems);
+        EXPECT_NE(problems[0].find("TextField at (20.0, 100.0"), std::string::npos) << problems[0];
     }
 }
 

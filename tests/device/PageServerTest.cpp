@@ -476,5 +476,58 @@ TEST_F(PageServerTest, RequestsWhoseEndCannotBeToldAreRefusedAtOnce) {
     ::close(kept);
 }
 
+TEST_F(PageServerTest, ARequestNamingTwoHostsOrTwoOriginsIsRefusedWhicheverComesFirst) {
+    // With two, the server would go by the first and another reader by the
+    // second: another site's page could pass as the phone's own.
+    const std::string port = std::to_string(server.port());
+    const std::string own = "Host: 127.0.0.1:" + port + "\r\n";
+    const std::string foreign = "Host: evil.example:" + port + "\r\n";
+    const std::string ownOrigin = "Origin: http://127.0.0.1:" + port + "\r\n";
+    const std::string foreignOrigin = "Origin: https://evil.example\r\n";
+    const std::string action = R"({"do":"quit"})";
+    const std::string asThePage = "Content-Type: application/json\r\n" + std::string(PageServer::kSecretHeader) +
+                                  ": " + server.secret() + "\r\nContent-Length: " + std::to_string(action.size()) +
+                                  "\r\n\r\n" + action;
+    struct Case {
+        const char* what;
+        std::string request;
+    };
+    const Case cases[] = {
+        {"its own host, then another's", "GET /state HTTP/1.1\r\n" + own + foreign + "\r\n"},
+        {"another's host, then its own", "GET /state HTTP/1.1\r\n" + foreign + own + "\r\n"},
+        {"its own host twice", "GET / HTTP/1.1\r\n" + own + own + "\r\n"},
+        {"an action, its own origin, then another site's",
+         "POST /act HTTP/1.1\r\n" + own + ownOrigin + foreignOrigin + asThePage},
+        {"an action, another site's origin, then its own",
+         "POST /act HTTP/1.1\r\n" + own + foreignOrigin + ownOrigin + asThePage},
+        {"an action, two hosts differing in case", "POST /act HTTP/1.1\r\n" + own + "host: evil.example:" + port +
+                                                       "\r\n" + ownOrigin + asThePage},
+    };
+    for (const auto& one : cases) {
+        SCOPED_TRACE(one.what);
+        const int fd = silentSocket(server.port());
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::send(fd, one.request.data(), one.request.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(one.request.size()));
+        const std::string answer = readAnswer(fd);
+        EXPECT_EQ(answer.rfind("HTTP/1.1 403", 0), 0u) << answer;
+        EXPECT_NE(answer.find("one host and at most one origin"), std::string::npos) << answer;
+        ::close(fd);
+    }
+    EXPECT_FALSE(server.hasActions());
+    // One host and one origin of its own: the page's action is taken.
+    const int fd = silentSocket(server.port());
+    ASSERT_GE(fd, 0);
+    const std::string request = "POST /act HTTP/1.1\r\n" + own + ownOrigin + asThePage;
+    ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    auto taken = takeOne();
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0]->body, action);
+    taken[0]->answer.set_value({200, "{}"});
+    const std::string answer = readAnswer(fd);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+    ::close(fd);
+}
+
 }  // namespace
 }  // namespace kesto::sim

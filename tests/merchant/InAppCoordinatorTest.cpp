@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "backend/road/ReplyCodes.h"
 #include "backend/road/Response.h"
@@ -19,6 +22,10 @@
 #include "merchant/inapp/InAppPaymentAnswer.h"
 #include "merchant/inapp/InAppPaymentProcessManager.h"
 #include "merchant/inapp/InterAppCommunicationManager.h"
+#include "platform/FileSystem.h"
+#include "platform/testing/TemporaryFolder.h"
+#include "profile/ProfileDeletion.h"
+#include "backend/road/ConnectionUtility.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/testing/UiTestKit.h"
@@ -421,8 +428,9 @@ TEST_F(InAppAtTheBankTest, ASecondLinkWaitsForThePaymentAtTheBank) {
 // the last waits, and the one it displaces (B2) is answered at once rather
 // than never. The same order twice (B2, B2): it is one order that waits, not
 // a second that displaces the first, so B2 is told nothing. After A1's answer
-// the waiting order opens on its pay screen, unanswered until she acts, and
-// B2's link once more opens nothing: B2 was answered, or is on the screen.
+// the waiting order opens on its pay screen, unanswered until she acts.
+// B2's link once more: displaced without a payment call, B2 opens anew in
+// place of C3; on the screen, it is that order.
 TEST_F(InAppAtTheBankTest, ALinkDisplacedWhileThePaymentIsAtTheBankIsAnswered) {
     struct Case {
         const char* second;
@@ -467,15 +475,29 @@ TEST_F(InAppAtTheBankTest, ALinkDisplacedWhileThePaymentIsAtTheBankIsAnswered) {
         auto shown = payScreen();
         ASSERT_TRUE(shown);
         EXPECT_EQ(shown->payment()->transaction->orderId, c.opens);
-        // B2's link once more: answered already, or the order on the screen.
+        // B2's link once more. Displaced, no payment call went out for it:
+        // it opens as a new attempt and takes the place of the order on the
+        // screen (answered 999 before Pay). On the screen, it is that order.
         std::string again = kUrl;
         again.replace(again.find("orderID=A1"), 10, c.second);
         kesto::AppDelegate::shared()->openURL(again, "test.kesto.bryggen");
         step(0.5);
         settle();
-        EXPECT_EQ(answers(), got) << "B2 is told nothing more";
-        EXPECT_TRUE(payScreen() == shown) << "nothing else opens";
-        EXPECT_EQ(recordsFor("v1/payment/inapp/register").size(), 2u) << "A1 and the order that waited, once each";
+        settle();
+        const auto after = answers();
+        const auto reopened = payScreen();
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(reopened->payment()->transaction->orderId, "B2");
+        if (c.displaced) {
+            ASSERT_EQ(after.size(), got.size() + 1) << ::testing::PrintToString(after);
+            EXPECT_EQ(after.back().rfind("?status=999", 0), 0u) << after.back();
+            EXPECT_NE(after.back().find("orderID=C3"), std::string::npos) << after.back();
+            EXPECT_EQ(recordsFor("v1/payment/inapp/register").size(), 3u) << "A1, C3, and B2 anew";
+        } else {
+            EXPECT_EQ(after, got) << "B2 is told nothing yet";
+            EXPECT_TRUE(reopened == shown) << "nothing else opens";
+            EXPECT_EQ(recordsFor("v1/payment/inapp/register").size(), 2u) << "A1 and the order that waited, once each";
+        }
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.second) + ", " + c.third);
@@ -487,8 +509,9 @@ TEST_F(InAppAtTheBankTest, ALinkDisplacedWhileThePaymentIsAtTheBankIsAnswered) {
 
 // The hotel's app opens the link of order A1 again: before she logs on, on
 // the pay screen, while the bank has A1, or once A1 was answered. It is the
-// same order: registered once, paid once, answered once (100), and nothing
-// opens a second pay screen for it.
+// same order: registered once, paid once, and nothing opens a second pay
+// screen for it; answered once (100), and once more, the same, to a link
+// that comes after that answer.
 TEST_F(InAppAtTheBankTest, ALinkThatRepeatsAnOrderIsThatOrder) {
     enum class Again { beforeLogOn, onPayScreen, atTheBank, afterTheAnswer };
     const std::pair<Again, const char*> cases[] = {
@@ -527,9 +550,10 @@ TEST_F(InAppAtTheBankTest, ALinkThatRepeatsAnOrderIsThatOrder) {
         EXPECT_EQ(recordsFor("v1/payment/inapp/register").size(), 1u) << "registered once";
         EXPECT_EQ(paidAtBank("A1"), 1);
         const auto got = answers();
-        ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+        ASSERT_EQ(got.size(), again == Again::afterTheAnswer ? 2u : 1u) << ::testing::PrintToString(got);
         EXPECT_EQ(got[0].rfind("?status=100&transactionId=", 0), 0u) << got[0];
         EXPECT_TRUE(got[0].ends_with("&orderID=A1")) << got[0];
+        EXPECT_EQ(got.back(), got[0]) << "the same word again";
     };
     for (const auto& [again, name] : cases) {
         SCOPED_TRACE(name);
@@ -1167,6 +1191,290 @@ TEST_F(InAppCoordinatorTest, ARefusedAddressGetsTheInvalidRequestsAlertAndNothin
                 << now.front();
         }
     }
+}
+
+// The hotel's app, told or not, opens order A1's link again after she paid
+// it or left it. What decides is whether a payment call for A1 went to the
+// bank, never the code A1 was answered with: one that went is never
+// registered or paid again, and its app hears A1's first answer again (401
+// when that answer never came: the outcome is not the phone's to know); one
+// that never went opens anew, and she can pay it. While the app runs, and
+// after an end of the app and a new start (the record is on the install).
+class InAppRepeatedOrderTest : public InAppAtTheBankTest {
+public:
+    void SetUp() override {
+        told_.clear();
+        install.emplace("kesto-orders");
+        launchApp(onInstall());
+        startedWithHer();
+    }
+    void TearDown() override {
+        InAppAtTheBankTest::TearDown();
+        install.reset();
+    }
+    kesto::AppEnvironment::Options onInstall() const {
+        kesto::AppEnvironment::Options options;
+        options.stores = kesto::AppEnvironment::Stores::Files;
+        options.installFolder = install->path();
+        return options;
+    }
+    void startedWithHer() {
+        waitForSession();
+        herProfileOnThePhone();
+    }
+    void herProfileOnThePhone() {
+        platform::UserDefaults::standard()->setObject(platform::Value("Already Launched First"),
+                                                      "Application Launched First Time");
+        kesto::Utils::setMobileNumberInKeychain("98765432");
+        kesto::Utils::setCardID(std::string("CARD-1"));
+    }
+    // The app ends as the phone ends it (whatever it was waiting for) and
+    // starts again on the same install, the bank as it was.
+    void endAndStart() {
+        told_ = everyAnswer();
+        driver.reset();
+        kesto::ConnectionUtility::setTransport(nullptr);
+        environment.reset();
+        launchAppOnTheSameBank(onInstall());
+        startedWithHer();
+    }
+    // What the hotel's app was told, in every start of the app.
+    std::vector<std::string> everyAnswer() const {
+        auto all = told_;
+        for (const auto& answer : answers()) all.push_back(answer);
+        return all;
+    }
+    // She taps Pay on A1's screen; the bank answers after `bankAnswers`.
+    void pays(const std::shared_ptr<kesto::P2bProcessPaymentViewController>& screen,
+              std::optional<kesto::sim::BackendDouble::Fault> bank = std::nullopt) {
+        if (bank) backend->setFault(kProcess, *bank);
+        ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+    }
+    void waitForAnswers(size_t count) {
+        for (int i = 0; i < 400 && everyAnswer().size() < count; ++i) step(0.25);
+        settle();
+    }
+    // How many times A1's app was told it was paid.
+    long toldPaid() const {
+        const auto got = everyAnswer();
+        return std::count_if(got.begin(), got.end(), [](const std::string& answer) {
+            return answer.starts_with("?status=100&transactionId=") && answer.ends_with("&orderID=A1");
+        });
+    }
+    // The hotel's app opens A1's link again.
+    void linkAgain() {
+        kesto::AppDelegate::shared()->openURL(kUrl, "test.kesto.bryggen");
+        step(0.5);
+        settle();
+    }
+    size_t registrations() const { return recordsFor("v1/payment/inapp/register").size(); }
+
+    std::optional<platform::testing::TemporaryFolder> install;
+
+private:
+    std::vector<std::string> told_;
+};
+
+TEST_F(InAppRepeatedOrderTest, AnOrderTheBankWasAskedToPayIsToldItsFirstAnswerAgainAndNeverPaidAgain) {
+    enum class Then { runs, endsAndStarts, herProfileDeletedAndMadeAgain };
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds bankTakes;
+        bool answerLost;
+        // The app ends while the bank works on her payment.
+        bool endsAtTheBank;
+        Then then;
+        // The answer to the repeated link; empty: the first answer again.
+        std::string again;
+    };
+    const std::string unknown = "?status=401&errorMessage=" + kesto::UnknownPaymentOutcome::message() + "&orderID=A1";
+    const Case cases[] = {
+        {"paid and told, the app runs", std::chrono::milliseconds(0), false, false, Then::runs, ""},
+        {"paid and told, the app ended and started", std::chrono::milliseconds(0), false, false, Then::endsAndStarts, ""},
+        {"its answer lost (told 401), the app runs", std::chrono::milliseconds(0), true, false, Then::runs, ""},
+        {"its answer lost (told 401), the app ended and started", std::chrono::milliseconds(0), true, false,
+         Then::endsAndStarts, ""},
+        {"the app ended while the bank worked, its answer 70 s late", std::chrono::seconds(70), false, true,
+         Then::endsAndStarts, unknown},
+        {"paid and told, her profile deleted and made again", std::chrono::milliseconds(0), false, false,
+         Then::herProfileDeletedAndMadeAgain, unknown},
+    };
+    const auto play = [&](const Case& c) {
+        auto screen = payScreenAfterLogOn();
+        ASSERT_TRUE(screen);
+        kesto::sim::BackendDouble::Fault bank;
+        bank.delay = c.bankTakes;
+        bank.dropConnection = c.answerLost;
+        bank.once = true;
+        pays(screen, bank);
+        screen.reset();
+        if (c.endsAtTheBank) {
+            step(1);
+            ASSERT_EQ(paidAtBank("A1"), 1) << "the bank has paid, its answer on its way";
+            endAndStart();
+        } else {
+            if (c.answerLost) {
+                // The outcome unknown waits on the screen for her tap; her
+                // watch's log-on request takes the screen and answers.
+                step(1);
+                kesto::ShellServices::shared().watchLink->showPasscodeScreenWhenapplicationLoginIwatch();
+            }
+            waitForAnswers(1);
+            ASSERT_EQ(everyAnswer().size(), 1u);
+            if (c.then == Then::endsAndStarts) endAndStart();
+            if (c.then == Then::herProfileDeletedAndMadeAgain) {
+                kesto::ProfileDeletion::deleteFromPhone();
+                settle();
+                herProfileOnThePhone();
+            }
+        }
+        const auto before = everyAnswer();
+        linkAgain();
+        // Once more: the same word each time.
+        linkAgain();
+        step(75);
+        settle();
+        const auto got = everyAnswer();
+        ASSERT_EQ(got.size(), before.size() + 2) << ::testing::PrintToString(got);
+        const std::string expected = c.again.empty() ? before.front() : c.again;
+        EXPECT_EQ(got[got.size() - 2], expected);
+        EXPECT_EQ(got.back(), expected);
+        if (c.again.empty() && !c.answerLost) {
+            EXPECT_EQ(expected.rfind("?status=100&transactionId=", 0), 0u) << expected;
+        }
+        EXPECT_FALSE(coordinator()->pendingPayment()) << "nothing opens for A1";
+        EXPECT_FALSE(payScreen());
+        EXPECT_EQ(registrations(), 1u) << "registered once";
+        EXPECT_EQ(paidAtBank("A1"), 1);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        play(c);
+    }
+}
+
+TEST_F(InAppRepeatedOrderTest, AnOrderNoPaymentCallWentOutForOpensAgainAndCanBePaid) {
+    enum class Left { cancelled, timeLimit, registrationRefused, displaced, onThePayScreen };
+    struct Case {
+        const char* name;
+        Left left;
+        bool endsAndStarts;
+        // Its first answer; nullptr: none.
+        const char* told;
+    };
+    const Case cases[] = {
+        {"she cancelled, the app runs", Left::cancelled, false, "?status=202&"},
+        {"she cancelled, the app ended and started", Left::cancelled, true, "?status=202&"},
+        {"its time limit, the app runs", Left::timeLimit, false, "?status=401&"},
+        {"its registration refused, the app ended and started", Left::registrationRefused, true, "?status=402&"},
+        {"another order took its place, the app runs", Left::displaced, false, "?status=999&"},
+        {"left on the pay screen, the app ended and started", Left::onThePayScreen, true, nullptr},
+    };
+    const auto play = [&](const Case& c) {
+        if (c.left == Left::registrationRefused) {
+            open();
+            refuse("v1/payment/inapp/register", "6003");
+            registerAndDismiss();
+        } else if (c.left == Left::timeLimit) {
+            // On her PIN screen, the merchant validated.
+            open();
+            coordinator()->validateMerchantId();
+            settle();
+            coordinator()->handleInAppTransactionTimeout();
+        } else {
+            auto screen = payScreenAfterLogOn();
+            ASSERT_TRUE(screen);
+            if (c.left == Left::cancelled) {
+                screen->cancelButtonClick();
+                settle();
+                ASSERT_TRUE(ui::testing::answerAlert(kesto::testing::text("YES_TEXT")));
+            } else if (c.left == Left::displaced) {
+                std::string next = kUrl;
+                next.replace(next.find("orderID=A1"), 10, "orderID=B2");
+                coordinator()->handleOpenUrl(next);
+            }
+        }
+        settle();
+        const auto first = everyAnswer();
+        if (c.told) {
+            ASSERT_FALSE(first.empty());
+            EXPECT_EQ(first.front().rfind(c.told, 0), 0u) << first.front();
+        } else {
+            EXPECT_TRUE(first.empty());
+        }
+        if (c.endsAndStarts) endAndStart();
+        const size_t registeredBefore = registrations();
+        open();
+        settle();
+        // Logged on, it takes the place of a registered order at once; else after her log-on.
+        auto screen = payScreen();
+        if (!screen || screen->payment() != coordinator()->pendingPayment()) screen = payScreenOfTheWaitingOrder();
+        ASSERT_TRUE(screen) << "A1 opens as a new attempt";
+        EXPECT_EQ(screen->payment()->transaction->orderId, "A1");
+        EXPECT_EQ(registrations(), registeredBefore + 1);
+        pays(screen);
+        for (int i = 0; i < 400 && toldPaid() == 0; ++i) step(0.25);
+        settle();
+        EXPECT_EQ(toldPaid(), 1) << ::testing::PrintToString(everyAnswer());
+        EXPECT_EQ(paidAtBank("A1"), 1);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        play(c);
+    }
+}
+
+// How many calls for her Pay had left the app (given to its transport) when
+// the defaults file that first records a payment call was about to be put in
+// place.
+struct PayCallSeen {
+    kesto::sim::InProcessTransport* transport = nullptr;
+    std::optional<size_t> callsWhenRecorded;
+};
+PayCallSeen& payCallSeen() {
+    static PayCallSeen seen;
+    return seen;
+}
+
+void beforeTheRecordIsInPlace(const std::filesystem::path& temporary) {
+    auto& seen = payCallSeen();
+    if (!seen.transport || seen.callsWhenRecorded) return;
+    const std::string text = platform::FileSystem::readText(temporary).value_or("");
+    const std::string key = "<key>paymentCalled</key>";
+    const auto at = text.find(key);
+    if (at == std::string::npos) return;
+    const auto value = text.find_first_not_of(" \t\n", at + key.size());
+    if (value == std::string::npos || text.compare(value, 7, "<true/>") != 0) return;
+    size_t calls = 0;
+    for (const auto& request : seen.transport->requests())
+        calls += request.url.find("v1/payment/inapp/process") != std::string::npos ? 1 : 0;
+    seen.callsWhenRecorded = calls;
+}
+
+// Her Pay's payment call is on the phone's record before it leaves the phone:
+// a kill while that record is written (it then keeps the record before her
+// Pay, whole) comes before the bank could have heard of her Pay, and a kill
+// after it finds the call recorded.
+TEST_F(InAppRepeatedOrderTest, HerPaysCallIsOnTheDiskBeforeItLeavesThePhone) {
+    auto screen = payScreenAfterLogOn();
+    ASSERT_TRUE(screen);
+    const auto transport = std::dynamic_pointer_cast<kesto::sim::InProcessTransport>(kesto::ConnectionUtility::transport());
+    ASSERT_TRUE(transport);
+    payCallSeen() = PayCallSeen{transport.get(), std::nullopt};
+    platform::FileSystem::setBeforeRenameHookForTests(&beforeTheRecordIsInPlace);
+    pays(screen);
+    waitForAnswers(1);
+    platform::FileSystem::setBeforeRenameHookForTests(nullptr);
+    const auto seen = payCallSeen();
+    payCallSeen() = PayCallSeen{};
+    ASSERT_TRUE(seen.callsWhenRecorded) << "her Pay's call was never recorded on the disk";
+    EXPECT_EQ(*seen.callsWhenRecorded, 0u) << "her Pay's call left the app before the phone recorded it";
+    EXPECT_EQ(recordsFor("v1/payment/inapp/process").size(), 1u);
+    EXPECT_EQ(toldPaid(), 1);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/CaseNames.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -53,144 +55,150 @@ struct OrderCase {
     std::vector<std::string> expected;
 };
 
-TEST_F(MainLoopTest, FiresDueWorkInTheRightOrder) {
-    using Log = std::vector<std::string>;
-    using Timers = std::map<std::string, std::shared_ptr<Timer>>;
-    auto record = [](MainLoop& l, Log& log, std::string name) {
-        return [&l, &log, name] { log.push_back(at(name, l.clock()->loopTime())); };
-    };
-    const std::vector<OrderCase> cases = {
-        {"equal fire dates fire in scheduling order",
-         [&](MainLoop& l, Log& log, Timers&) {
-             l.scheduleTimer(1.0, false, record(l, log, "A"));
-             l.scheduleTimer(0.5, false, record(l, log, "B"));
-             l.scheduleTimer(1.0, false, record(l, log, "C"));
-             l.postAfter(1.0, record(l, log, "D"));
-         },
-         2.0,
-         {"B@500", "A@1000", "C@1000", "D@1000"}},
-        {"a timer invalidated inside an earlier callback at the same time does not fire",
-         [&](MainLoop& l, Log& log, Timers& t) {
-             l.scheduleTimer(1.0, false, [&l, &log, &t] {
-                 log.push_back(at("A", l.clock()->loopTime()));
-                 t["B"]->invalidate();
-             });
-             t["B"] = l.scheduleTimer(1.0, false, record(l, log, "B"));
-             l.scheduleTimer(1.0, false, record(l, log, "C"));
-         },
-         2.0,
-         {"A@1000", "C@1000"}},
-        {"a later timer invalidated by an earlier one never fires",
-         [&](MainLoop& l, Log& log, Timers& t) {
-             t["R"] = l.scheduleTimer(2.0, true, record(l, log, "R"));
-             l.scheduleTimer(3.0, false, [&l, &log, &t] {
-                 log.push_back(at("stop", l.clock()->loopTime()));
-                 t["R"]->invalidate();
-             });
-         },
-         10.0,
-         {"R@2000", "stop@3000"}},
-        {"a post from a callback runs before the next timer",
-         [&](MainLoop& l, Log& log, Timers&) {
-             l.scheduleTimer(1.0, false, [&l, &log] {
-                 log.push_back(at("A", l.clock()->loopTime()));
-                 l.post([&l, &log] {
-                     log.push_back(at("A-post", l.clock()->loopTime()));
-                     l.post([&l, &log] { log.push_back(at("A-post-post", l.clock()->loopTime())); });
-                 });
-             });
-             l.scheduleTimer(1.0, false, record(l, log, "B"));
-         },
-         1.0,
-         {"A@1000", "A-post@1000", "A-post-post@1000", "B@1000"}},
-        {"posted work runs before any timer, even one of interval 0",
-         [&](MainLoop& l, Log& log, Timers&) {
-             l.scheduleTimer(0.0, false, record(l, log, "zero"));
-             l.post(record(l, log, "posted"));
-         },
-         0.001,
-         {"posted@0", "zero@0"}},
-        {"a repeating timer fires once per period",
-         [&](MainLoop& l, Log& log, Timers&) { l.scheduleTimer(1.0, true, record(l, log, "R")); },
-         3.5,
-         {"R@1000", "R@2000", "R@3000"}},
-        {"a repeating timer keeps its place against a later one-shot at the same time",
-         [&](MainLoop& l, Log& log, Timers&) {
-             l.scheduleTimer(1.0, true, record(l, log, "R"));
-             l.scheduleTimer(2.0, false, record(l, log, "S"));
-         },
-         2.0,
-         {"R@1000", "R@2000", "S@2000"}},
-        {"a repeating timer that invalidates itself stops",
-         [&](MainLoop& l, Log& log, Timers&) {
-             auto count = std::make_shared<int>(0);
-             l.scheduleTimer(0.5, true, [&l, &log, count](Timer& self) {
-                 log.push_back(at("R", l.clock()->loopTime()));
-                 if (++*count == 2) self.invalidate();
-             });
-         },
-         5.0,
-         {"R@500", "R@1000"}},
-        {"a timer scheduled from a callback fires in the same advance at its own time",
-         [&](MainLoop& l, Log& log, Timers&) {
-             l.scheduleTimer(1.0, false, [&l, &log] {
-                 log.push_back(at("A", l.clock()->loopTime()));
-                 l.postAfter(0.25, [&l, &log] { log.push_back(at("A-later", l.clock()->loopTime())); });
-             });
-             l.scheduleTimer(1.5, false, record(l, log, "B"));
-         },
-         2.0,
-         {"A@1000", "A-later@1250", "B@1500"}},
-        {"a callback that drains the loop itself is not fired again from inside",
-         [&](MainLoop& l, Log& log, Timers&) {
-             l.scheduleTimer(1.0, false, [&l, &log] {
-                 log.push_back(at("A", l.clock()->loopTime()));
-                 l.post([&l, &log] { log.push_back(at("A-post", l.clock()->loopTime())); });
-                 l.runUntilIdle();
-             });
-             l.scheduleTimer(1.0, false, record(l, log, "B"));
-         },
-         2.0,
-         {"A@1000", "A-post@1000", "B@1000"}},
-        {"a repeating timer that moves time inside its callback is not re-entered",
-         [&](MainLoop& l, Log& log, Timers&) {
-             auto count = std::make_shared<int>(0);
-             l.scheduleTimer(1.0, true, [&l, &log, count] {
-                 log.push_back(at("R", l.clock()->loopTime()));
-                 if (++*count == 1) l.advance(1.5);
-             });
-         },
-         3.0,
-         {"R@1000", "R@2500", "R@3000"}},
-        {"a timer with no callback is used up like any other",
-         [&](MainLoop& l, Log& log, Timers&) {
-             l.scheduleTimer(1.0, false, Timer::Callback{});
-             l.scheduleTimer(0.5, true, Timer::Callback{});
-             l.scheduleTimer(2.0, false, record(l, log, "B"));
-         },
-         2.0,
-         {"B@2000"}},
-        {"nothing past the end of the advance fires",
-         [&](MainLoop& l, Log& log, Timers&) {
-             l.scheduleTimer(1.0, false, record(l, log, "A"));
-             l.scheduleTimer(1.001, false, record(l, log, "late"));
-         },
-         1.0,
-         {"A@1000"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        Log log;
-        Timers timers;
-        c.setup(loop(), log, timers);
-        loop().advance(c.advanceBy);
-        EXPECT_EQ(log, c.expected);
-        EXPECT_DOUBLE_EQ(clock->loopTime(), c.advanceBy);
-        timers.clear();
-        TearDown();
-    }
+using Log = std::vector<std::string>;
+using Timers = std::map<std::string, std::shared_ptr<Timer>>;
+
+auto record(MainLoop& l, Log& log, std::string name) {
+    return [&l, &log, name] { log.push_back(at(name, l.clock()->loopTime())); };
 }
+
+const std::vector<OrderCase> kOrderCases = {
+    {"equal fire dates fire in scheduling order",
+     [](MainLoop& l, Log& log, Timers&) {
+         l.scheduleTimer(1.0, false, record(l, log, "A"));
+         l.scheduleTimer(0.5, false, record(l, log, "B"));
+         l.scheduleTimer(1.0, false, record(l, log, "C"));
+         l.postAfter(1.0, record(l, log, "D"));
+     },
+     2.0,
+     {"B@500", "A@1000", "C@1000", "D@1000"}},
+    {"a timer invalidated inside an earlier callback at the same time does not fire",
+     [](MainLoop& l, Log& log, Timers& t) {
+         l.scheduleTimer(1.0, false, [&l, &log, &t] {
+             log.push_back(at("A", l.clock()->loopTime()));
+             t["B"]->invalidate();
+         });
+         t["B"] = l.scheduleTimer(1.0, false, record(l, log, "B"));
+         l.scheduleTimer(1.0, false, record(l, log, "C"));
+     },
+     2.0,
+     {"A@1000", "C@1000"}},
+    {"a later timer invalidated by an earlier one never fires",
+     [](MainLoop& l, Log& log, Timers& t) {
+         t["R"] = l.scheduleTimer(2.0, true, record(l, log, "R"));
+         l.scheduleTimer(3.0, false, [&l, &log, &t] {
+             log.push_back(at("stop", l.clock()->loopTime()));
+             t["R"]->invalidate();
+         });
+     },
+     10.0,
+     {"R@2000", "stop@3000"}},
+    {"a post from a callback runs before the next timer",
+     [](MainLoop& l, Log& log, Timers&) {
+         l.scheduleTimer(1.0, false, [&l, &log] {
+             log.push_back(at("A", l.clock()->loopTime()));
+             l.post([&l, &log] {
+                 log.push_back(at("A-post", l.clock()->loopTime()));
+                 l.post([&l, &log] { log.push_back(at("A-post-post", l.clock()->loopTime())); });
+             });
+         });
+         l.scheduleTimer(1.0, false, record(l, log, "B"));
+     },
+     1.0,
+     {"A@1000", "A-post@1000", "A-post-post@1000", "B@1000"}},
+    {"posted work runs before any timer, even one of interval 0",
+     [](MainLoop& l, Log& log, Timers&) {
+         l.scheduleTimer(0.0, false, record(l, log, "zero"));
+         l.post(record(l, log, "posted"));
+     },
+     0.001,
+     {"posted@0", "zero@0"}},
+    {"a repeating timer fires once per period",
+     [](MainLoop& l, Log& log, Timers&) { l.scheduleTimer(1.0, true, record(l, log, "R")); },
+     3.5,
+     {"R@1000", "R@2000", "R@3000"}},
+    {"a repeating timer keeps its place against a later one-shot at the same time",
+     [](MainLoop& l, Log& log, Timers&) {
+         l.scheduleTimer(1.0, true, record(l, log, "R"));
+         l.scheduleTimer(2.0, false, record(l, log, "S"));
+     },
+     2.0,
+     {"R@1000", "R@2000", "S@2000"}},
+    {"a repeating timer that invalidates itself stops",
+     [](MainLoop& l, Log& log, Timers&) {
+         auto count = std::make_shared<int>(0);
+         l.scheduleTimer(0.5, true, [&l, &log, count](Timer& self) {
+             log.push_back(at("R", l.clock()->loopTime()));
+             if (++*count == 2) self.invalidate();
+         });
+     },
+     5.0,
+     {"R@500", "R@1000"}},
+    {"a timer scheduled from a callback fires in the same advance at its own time",
+     [](MainLoop& l, Log& log, Timers&) {
+         l.scheduleTimer(1.0, false, [&l, &log] {
+             log.push_back(at("A", l.clock()->loopTime()));
+             l.postAfter(0.25, [&l, &log] { log.push_back(at("A-later", l.clock()->loopTime())); });
+         });
+         l.scheduleTimer(1.5, false, record(l, log, "B"));
+     },
+     2.0,
+     {"A@1000", "A-later@1250", "B@1500"}},
+    {"a callback that drains the loop itself is not fired again from inside",
+     [](MainLoop& l, Log& log, Timers&) {
+         l.scheduleTimer(1.0, false, [&l, &log] {
+             log.push_back(at("A", l.clock()->loopTime()));
+             l.post([&l, &log] { log.push_back(at("A-post", l.clock()->loopTime())); });
+             l.runUntilIdle();
+         });
+         l.scheduleTimer(1.0, false, record(l, log, "B"));
+     },
+     2.0,
+     {"A@1000", "A-post@1000", "B@1000"}},
+    {"a repeating timer that moves time inside its callback is not re-entered",
+     [](MainLoop& l, Log& log, Timers&) {
+         auto count = std::make_shared<int>(0);
+         l.scheduleTimer(1.0, true, [&l, &log, count] {
+             log.push_back(at("R", l.clock()->loopTime()));
+             if (++*count == 1) l.advance(1.5);
+         });
+     },
+     3.0,
+     {"R@1000", "R@2500", "R@3000"}},
+    {"a timer with no callback is used up like any other",
+     [](MainLoop& l, Log& log, Timers&) {
+         l.scheduleTimer(1.0, false, Timer::Callback{});
+         l.scheduleTimer(0.5, true, Timer::Callback{});
+         l.scheduleTimer(2.0, false, record(l, log, "B"));
+     },
+     2.0,
+     {"B@2000"}},
+    {"nothing past the end of the advance fires",
+     [](MainLoop& l, Log& log, Timers&) {
+         l.scheduleTimer(1.0, false, record(l, log, "A"));
+         l.scheduleTimer(1.001, false, record(l, log, "late"));
+     },
+     1.0,
+     {"A@1000"}},
+};
+
+void PrintTo(const OrderCase& c, std::ostream* out) { *out << c.name; }
+
+class MainLoopOrderTest : public MainLoopTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(MainLoopOrderTest, FiresDueWorkInTheRightOrder) {
+    const OrderCase& c = GetParam();
+    Log log;
+    Timers timers;
+    c.setup(loop(), log, timers);
+    loop().advance(c.advanceBy);
+    EXPECT_EQ(log, c.expected);
+    EXPECT_DOUBLE_EQ(clock->loopTime(), c.advanceBy);
+    timers.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MainLoopOrderTest, ::testing::ValuesIn(kOrderCases),
+                         kesto::testing::ByCaseName{});
 
 TEST_F(MainLoopTest, TimerStateAndClockSeenByCallbacks) {
     const double wallStart = clock->now();

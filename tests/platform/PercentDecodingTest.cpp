@@ -1,5 +1,6 @@
 // The percent-decoder under each of its policies: escapes of either letter
-// case, broken escapes anywhere in the text, "+", and bytes that are not UTF-8.
+// case, broken escapes anywhere in the text, "+", and bytes that are not UTF-8;
+// and the percent-encoder, which writes every byte its caller does not keep.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -59,6 +60,38 @@ TEST(PercentDecodingTest, HexDigitsOfBothCasesAndNothingElse) {
     }
     for (const char other : {'g', 'G', '/', ':', '@', '`', ' ', '%', '\0', '\xC3'})
         EXPECT_EQ(platform::hexDigitValue(other), -1) << static_cast<int>(other);
+}
+
+TEST(PercentDecodingTest, TheEncoderWritesEveryByteNotKeptAsUpperCaseHexAndDecodesBack) {
+    const auto lettersAndDigits = [](unsigned char c) { return platform::isAsciiLetterOrDigit(c); };
+    const auto unreserved = [](unsigned char c) {
+        return platform::isAsciiLetterOrDigit(c) || c == '-' || c == '_' || c == '.' || c == '~';
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        bool (*keep)(unsigned char);
+        std::string encoded;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", lettersAndDigits, ""},
+        {"letters and digits stand", "Abc09", lettersAndDigits, "Abc09"},
+        {"a JSON report", R"({"a":1})", lettersAndDigits, "%7B%22a%22%3A1%7D"},
+        {"the unreserved marks stand where kept", "a-b_c.d~e f", unreserved, "a-b_c.d~e%20f"},
+        {"the same marks escaped where not", "a-b_c.d~e", lettersAndDigits, "a%2Db%5Fc%2Ed%7Ee"},
+        {"UTF-8 bytes, a percent and a plus", "\xC3\xB8 100%+", unreserved, "%C3%B8%20100%25%2B"},
+        {"a byte of zero and the last byte", std::string("\0\xFF", 2), lettersAndDigits, "%00%FF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string encoded = platform::percentEncoded(c.text, c.keep);
+        EXPECT_EQ(encoded, c.encoded);
+        EXPECT_EQ(platform::percentDecoded(encoded, PercentDecoding::brokenEscapeFails), c.text);
+    }
+    for (int byte = 0; byte < 256; ++byte) {
+        const auto c = static_cast<unsigned char>(byte);
+        EXPECT_EQ(platform::isAsciiLetterOrDigit(c), byte < 0x80 && std::isalnum(byte) != 0) << byte;
+    }
 }
 
 }  // namespace

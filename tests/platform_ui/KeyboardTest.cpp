@@ -454,6 +454,54 @@ TEST(KeyboardTest, AHiddenFieldOfNoSizeShowsNoCaret) {
     EXPECT_TRUE(caretIn(*withField, Rect{0, 0, 320, 300}));
 }
 
+TEST(KeyboardTest, AFieldBeingEditedShowsTheEndOfATextLongerThanItselfWithNoEllipsis) {
+    UiTestEnvironment env;
+    Form f;
+    f.name->setBorderStyle(3);
+    const std::string address = "kari.nordmann.ostby-ramstad@epost.com";
+    const auto drawnText = [&]() -> std::optional<DrawnPiece> {
+        for (auto& piece : recordApplication())
+            if (piece.kind == DrawnPiece::Kind::Text && piece.view == f.name.get()) return piece;
+        return std::nullopt;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        int alignment;  // the field's: 0 left, 1 centred
+    };
+    const Case cases[] = {
+        {"a short text, left", "ra@epost.com", 0},
+        {"a long text, left", address + address, 0},
+        {"a long text, centred", address + address, 1},
+    };
+    ASSERT_TRUE(f.name->becomeFirstResponder());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.name->setTextAlignment(c.alignment);
+        f.name->setText(c.text);
+        const auto piece = drawnText();
+        ASSERT_TRUE(piece);
+        // Her whole text, scrolled: nothing left out for an ellipsis.
+        EXPECT_FALSE(piece->ellipsized);
+        EXPECT_EQ(piece->text, c.text);
+        // Its last letter (where the caret stands) inside the field's box.
+        EXPECT_LE(piece->ink.maxX(), piece->rect.maxX() + 0.5);
+        if (c.text.size() < 20) {
+            // A text that fits stands where its alignment puts it.
+            EXPECT_GE(piece->ink.minX(), piece->rect.minX() - 0.5);
+            EXPECT_LT(piece->ink.maxX(), piece->rect.midX());
+        } else {
+            // A longer one ends at the field's right, its start scrolled out at the left.
+            EXPECT_GE(piece->ink.maxX(), piece->rect.maxX() - 10);
+            EXPECT_LT(piece->ink.minX(), piece->rect.minX() - 20);
+        }
+    }
+    auto picture = renderApplication(1);
+    ASSERT_TRUE(picture);
+    // The caret stands after the last letter, at the field's right.
+    EXPECT_GT(caretColumn(*picture, f.name->frame()), f.name->frame().maxX() - 20);
+}
+
 TEST(KeyboardTest, CapitalsComeWhereTheInputsCapitalisationAsksAndTheShiftKeyShowsThem) {
     struct Case {
         int autocapitalization;

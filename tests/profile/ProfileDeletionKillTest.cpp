@@ -1,7 +1,10 @@
 // The profile deletion killed at every write it makes, and the app started
 // again on the same install: each store holds either all of her or none of
 // her, and once she had confirmed the deletion (its mark is on the disk) the
-// start shows the walkthrough, never her passcode screen.
+// start shows the walkthrough, never her passcode screen. Her deletion from
+// the profile screen, with the bank's double answering, killed at each of its
+// writes and as its call leaves the phone: after every kill either the bank
+// deleted her or she is told it did not confirm.
 #include "tests/support/AppOverDoubleFixture.h"
 
 #include <filesystem>
@@ -12,15 +15,20 @@
 #include "foundation/Utils/KeychainItems.h"
 #include "model/LruCacheIndex.h"
 #include "onboarding/DemoViewController.h"
+#include "profile/MyProfileViewController.h"
 #include "profile/ProfileDeletion.h"
 #include "profile/watch/CoredataConstant.h"
 #include "shell/AppDelegate.h"
+#include "shell/FeatureScreens.h"
 #include "shell/OnboardingServices.h"
 #include "shell/ShellBridges.h"
+#include "sim/server/BackendDouble.h"
 
 #include "platform/FileSystem.h"
 #include "platform/LocalAuthentication.h"
 #include "platform/UserDefaults.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Storyboard.h"
 #include "platform/testing/KilledWriter.h"
 #include "platform/testing/TemporaryFolder.h"
 
@@ -69,7 +77,16 @@ struct Start {
     bool passcodeScreen = false;
     Holds keychain = Holds::part, defaults = Holds::part, watchStore = Holds::part, pictures = Holds::part;
     bool markLeft = true;
+    // What the alert in front says, if one is up.
+    std::string alert;
 };
+
+// The texts that tell her the bank did not confirm her deletion: its call
+// failed, or no answer came.
+bool saysNotConfirmed(const std::string& message) {
+    return !message.empty() && (message == bridge::localized("PROFILE_NOT_DELETED_AT_BANK_TEXT") ||
+                                message == bridge::localized("PROFILE_DELETION_NOT_CONFIRMED_TEXT"));
+}
 
 class ProfileDeletionKillTest : public AppOverDoubleFixture {
 protected:
@@ -107,6 +124,13 @@ protected:
             ASSERT_TRUE(platform::FileSystem::writeAtomically(folder / picture, std::string("png of ") + picture));
     }
 
+    // A fresh install holding her phone as her use leaves it, its stores open.
+    void installHerPhone() {
+        install.emplace("kesto-deletion");
+        environment = std::make_unique<AppEnvironment>(onInstall());
+        seedHer();
+    }
+
     // Starts the app on the install and reads what the first screen is and
     // what each store holds of her.
     Start startAgain() {
@@ -139,6 +163,8 @@ protected:
             kept.push_back(std::find(pictures.begin(), pictures.end(), picture) != pictures.end());
         start.pictures = pictures.size() > kHerPictures.size() ? Holds::part : holds(kept);
         start.markLeft = ProfileDeletion::underway();
+        const auto alert = std::dynamic_pointer_cast<platform::ui::AlertView>(platform::ui::AlertCenter::shared().frontmost());
+        if (alert) start.alert = alert->message();
         return start;
     }
 
@@ -157,10 +183,8 @@ TEST_F(ProfileDeletionKillTest, EveryStoreHoldsAllOrNoneOfHerAndAConfirmedDeleti
     bool ranToItsEnd = false;
     for (int write = 1; write < 40 && !ranToItsEnd; ++write) {
         SCOPED_TRACE("killed before the rename of write " + std::to_string(write));
-        install.emplace("kesto-deletion");
         // Her phone, and the deletion she confirms killed at one of its writes.
-        environment = std::make_unique<AppEnvironment>(onInstall());
-        seedHer();
+        installHerPhone();
         if (HasFatalFailure()) return;
         const auto leftBehind = platform::testing::killWriterBeforeRename(
             [] {
@@ -206,6 +230,205 @@ TEST_F(ProfileDeletionKillTest, EveryStoreHoldsAllOrNoneOfHerAndAConfirmedDeleti
     EXPECT_TRUE(ranToItsEnd);
     EXPECT_GE(killedAt, 9);
 }
+
+// A mark stored as the flag YES, as earlier versions of the app stored it,
+// records no answer of the bank: the start wipes the phone and tells her the
+// bank did not confirm; her OK ends it, and the start after says nothing.
+TEST_F(ProfileDeletionKillTest, AMarkWithoutAnAnswerIsToldAtTheStartUntilSheAcknowledgesIt) {
+    installHerPhone();
+    if (HasFatalFailure()) return;
+    platform::UserDefaults::standard()->setBool(true, "Profile Deletion Underway");
+    ASSERT_TRUE(platform::UserDefaults::standard()->synchronize());
+    environment.reset();
+
+    Start start = startAgain();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(start.walkthrough);
+    EXPECT_STREQ(name(start.keychain), name(Holds::none));
+    EXPECT_STREQ(name(start.defaults), name(Holds::none));
+    EXPECT_FALSE(start.markLeft);
+    EXPECT_EQ(start.alert, bridge::localized("PROFILE_DELETION_NOT_CONFIRMED_TEXT"));
+    // Ended before she pressed OK: told again.
+    endApp();
+    start = startAgain();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(start.alert, bridge::localized("PROFILE_DELETION_NOT_CONFIRMED_TEXT"));
+    auto alert = std::dynamic_pointer_cast<platform::ui::AlertView>(platform::ui::AlertCenter::shared().frontmost());
+    ASSERT_NE(alert, nullptr);
+    alert->clickButtonAtIndex(0);
+    settle();
+    endApp();
+    start = startAgain();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(start.walkthrough);
+    EXPECT_EQ(start.alert, "");
+    endApp();
+    install.reset();
+}
+
+// The road to the bank's double as the app is given it, with a kill point
+// where her deletion's call is about to leave the phone: killed there, the
+// bank never had it.
+class KillPointBeforeTheDeletionCall final : public platform::UrlTransport {
+public:
+    explicit KillPointBeforeTheDeletionCall(std::shared_ptr<platform::UrlTransport> inner) : inner_(std::move(inner)) {}
+    std::shared_ptr<platform::UrlTask> start(const platform::UrlRequest& request,
+                                             std::shared_ptr<platform::UrlDelegate> delegate) override {
+        if (request.url.find("profile/deleteP2PProfile") != std::string::npos)
+            platform::testing::killPointHere("her deletion's call, before the bank has it");
+        return inner_->start(request, std::move(delegate));
+    }
+    void invalidateAndCancel() override { inner_->invalidateAndCancel(); }
+
+private:
+    std::shared_ptr<platform::UrlTransport> inner_;
+};
+
+// What the killed run knew at its kill: whether it came as far as her
+// profile, whether the bank's double still held her, and whether the app had
+// told her the bank did not confirm.
+struct AtTheKill {
+    bool ready = false;
+    bool bankHoldsHer = false;
+    bool told = false;
+};
+
+AtTheKill readReport(const std::string& report) {
+    AtTheKill at;
+    at.ready = report.starts_with("ready");
+    at.bankHoldsHer = report.find("bank holds her") != std::string::npos;
+    at.told = report.find("told") != std::string::npos;
+    return at;
+}
+
+// Whether the bank deletes her when asked (else it refuses).
+class ProfileDeletionAnswerKillTest : public ProfileDeletionKillTest, public ::testing::WithParamInterface<bool> {
+protected:
+    std::shared_ptr<platform::UrlTransport> bankTransport(std::shared_ptr<platform::UrlTransport> toDouble) override {
+        return std::make_shared<KillPointBeforeTheDeletionCall>(std::move(toDouble));
+    }
+
+    // In the run's process: the app over the double, she logged on, her
+    // profile over the home tab bar.
+    void openHerProfile() {
+        platform::LocalAuthentication::install(std::make_shared<platform::ScriptedLocalAuthentication>(
+            platform::ScriptedLocalAuthentication::Outcome::cancelled));
+        launchApp(onInstall());
+        waitForSession();
+        if (HasFatalFailure()) return;
+        logOn(kHerNumber, "1357");
+        if (HasFatalFailure()) return;
+        if (!GetParam())
+            backend->withWorld([](sim::World& world) { world.profile.profileOf(kHerNumber)->deletionRefused = true; });
+        push(platform::ui::Storyboard::storyboardWithName(kTabMenuStoryboard)
+                 ->instantiateViewControllerWithIdentifier(kHomeTabBarController));
+        profile = std::make_shared<MyProfileViewController>();
+        push(profile);
+        ready = true;
+    }
+
+    // She deletes her profile, and presses OK on what the app then tells her.
+    void deleteAndAcknowledge() {
+        if (!ready) return;
+        profile->deleteProfileBtnAction();
+        auto question = std::dynamic_pointer_cast<platform::ui::AlertView>(platform::ui::AlertCenter::shared().frontmost());
+        if (!question) return;
+        question->clickButtonAtIndex(0);
+        settle();
+        auto told = std::dynamic_pointer_cast<platform::ui::AlertView>(platform::ui::AlertCenter::shared().frontmost());
+        if (told && saysNotConfirmed(told->message())) {
+            told->clickButtonAtIndex(0);
+            settle();
+        }
+    }
+
+    std::string report() const {
+        std::string said = ready ? "ready" : "not ready";
+        if (backend) {
+            bool holds = false;
+            backend->withWorld([&](sim::World& world) { holds = world.customerWithMobileNumber(kHerNumber) != nullptr; });
+            if (holds) said += ", bank holds her";
+        }
+        for (const auto& shown : platform::ui::AlertCenter::shared().shown())
+            if (auto alert = std::dynamic_pointer_cast<platform::ui::AlertView>(shown); alert && saysNotConfirmed(alert->message()))
+                said += ", told";
+        return said;
+    }
+
+    std::shared_ptr<MyProfileViewController> profile;
+    bool ready = false;
+};
+
+TEST_P(ProfileDeletionAnswerKillTest, AfterEveryKillTheBankDeletedHerOrTheNextStartTellsHer) {
+    const bool bankDeletes = GetParam();
+    bool ranToItsEnd = false;
+    bool killedBeforeTheCall = false;
+    bool quietStartSeen = false;
+    for (int point = 1; point < 60 && !ranToItsEnd; ++point) {
+        SCOPED_TRACE("killed at kill point " + std::to_string(point));
+        installHerPhone();
+        if (HasFatalFailure()) return;
+        environment.reset();
+        const auto killed = platform::testing::killRunAt([this] { openHerProfile(); }, [this] { deleteAndAcknowledge(); },
+                                                         point, [this] { return report(); });
+        ASSERT_TRUE(killed.has_value()) << "the run said nothing at its kill";
+        const AtTheKill at = readReport(killed->report);
+        ASSERT_TRUE(at.ready) << "her profile could not be opened: " << killed->report;
+        ranToItsEnd = !killed->killed;
+
+        const Start start = startAgain();
+        if (HasFatalFailure()) return;
+        const bool toldAtStart = saysNotConfirmed(start.alert);
+        if (point == 1) {
+            // The mark's own write: cut there, she never confirmed on the disk.
+            ASSERT_TRUE(killed->temporary.has_value());
+            EXPECT_EQ(platform::FileSystem::targetOfTemporary(killed->temporary->filename().string()),
+                      platform::UserDefaults::standard()->path()->filename().string());
+            EXPECT_TRUE(start.passcodeScreen);
+            EXPECT_STREQ(name(start.keychain), name(Holds::all));
+            EXPECT_TRUE(at.bankHoldsHer);
+            EXPECT_FALSE(toldAtStart);
+        } else {
+            EXPECT_TRUE(start.walkthrough);
+            EXPECT_STREQ(name(start.keychain), name(Holds::none));
+            EXPECT_STREQ(name(start.defaults), name(Holds::none));
+            EXPECT_FALSE(start.markLeft);
+            // Her deletion is done at the bank, or she hears it is not
+            // confirmed: at this start, or from the app before it ended, as
+            // she pressed OK.
+            EXPECT_TRUE(!at.bankHoldsHer || toldAtStart || (ranToItsEnd && at.told))
+                << "the bank holds her and she was never told; " << killed->report << "; in front: " << start.alert;
+            if (bankDeletes) {
+                // Told while the answer was not kept; once it is, never again.
+                if (!toldAtStart) quietStartSeen = true;
+                EXPECT_FALSE(toldAtStart && quietStartSeen) << "told again after the bank's confirmation was kept";
+            } else {
+                EXPECT_TRUE(at.bankHoldsHer);
+                // Told at every start until her OK ended it in the run.
+                EXPECT_EQ(toldAtStart, !ranToItsEnd);
+            }
+        }
+        if (!killed->point.empty()) {
+            killedBeforeTheCall = true;
+            EXPECT_TRUE(at.bankHoldsHer);
+            EXPECT_EQ(start.alert, bridge::localized("PROFILE_DELETION_NOT_CONFIRMED_TEXT"));
+        }
+        if (ranToItsEnd) {
+            EXPECT_EQ(at.bankHoldsHer, !bankDeletes);
+            EXPECT_EQ(at.told, !bankDeletes);
+            EXPECT_FALSE(toldAtStart);
+        }
+        endApp();
+        install.reset();
+    }
+    EXPECT_TRUE(ranToItsEnd);
+    EXPECT_TRUE(killedBeforeTheCall);
+}
+
+INSTANTIATE_TEST_SUITE_P(TheBankDeletesOrRefuses, ProfileDeletionAnswerKillTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "BankDeletes" : "BankRefuses");
+                         });
 
 }  // namespace
 }  // namespace kesto::testing

@@ -59,6 +59,19 @@ TEST_F(LaunchTest, ADeletionLeftUnderWayIsFinishedFirst) {
     EXPECT_EQ(log->entries(), expected);
 }
 
+// A deletion the bank did not confirm, which an ended app could not tell her
+// of, is told once the launch has chosen the first screen, not before.
+TEST_F(LaunchTest, AnUntoldDeletionIsToldOverTheFirstScreen) {
+    fakes->profileDeletion->untold = true;
+    launch();
+    EXPECT_EQ(log->entries(), kLaunchSteps);
+    app->applicationFirstLaunchActivity();
+    EXPECT_NE(std::dynamic_pointer_cast<FakeWalkthroughScreen>(rootScreen()), nullptr);
+    std::vector<std::string> expected = kLaunchSteps;
+    expected.push_back("deletion.tell");
+    EXPECT_EQ(log->entries(), expected);
+}
+
 TEST_F(LaunchTest, LaunchSetsUpTheShellInOrderAndWaitsForTheSession) {
     launch();
 

@@ -15,6 +15,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/Label.h"
 
 namespace kesto::testing {
@@ -829,6 +830,50 @@ TEST_F(ShellManagerTest, LoadingOverlayIsOneAndBlocksTouchesWhileShown) {
     EXPECT_FALSE(views.indicator->isAnimating());
     EXPECT_TRUE(ui::testing::tap(button));
     EXPECT_EQ(taps, 1);
+}
+
+TEST_F(ShellManagerTest, TheLoadersTextStandsAboveTheKeyboardAndElseWhereItsPlaceIs) {
+    struct Case {
+        double height;
+        bool keyboardUp;
+        bool moved;  // false: centred on the window, the indicator 40 points above its centre
+    };
+    const Case cases[] = {
+        {480, true, true},  // the keyboard's top (244) would cut the text at the window's middle
+        {480, false, false},
+        {568, true, false},  // the keyboard's top (332) is below the text
+        {568, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.height)) + (c.keyboardUp ? ", keyboard up" : ", keyboard down"));
+        setScreenHeight(c.height);
+        window->setFrame(ui::Rect{0, 0, 320, c.height});
+        setRoot(std::make_shared<ui::ViewController>());
+        if (c.keyboardUp) {
+            ui::Keyboard::show(ui::Keyboard::frameOfHeight(236));
+        }
+        manager->showLoader();
+        const auto views = Utils::loadingOverlayViews();
+        ASSERT_TRUE(views.label && views.indicator);
+        const ui::Rect label = views.label->frame();
+        EXPECT_EQ(label.size, (ui::Size{100, 50}));
+        EXPECT_DOUBLE_EQ(label.midX(), 160);
+        EXPECT_DOUBLE_EQ(views.indicator->center().x, 160);
+        // The indicator keeps its place above the text.
+        EXPECT_DOUBLE_EQ(views.indicator->center().y, label.midY() - 40);
+        if (c.keyboardUp) {
+            EXPECT_LE(label.maxY(), ui::Keyboard::frame().minY());
+        }
+        if (c.moved) {
+            // Up just so far that the text stands on the keyboard.
+            EXPECT_DOUBLE_EQ(label.maxY(), ui::Keyboard::frame().minY());
+            EXPECT_LT(label.midY(), c.height / 2);
+        } else {
+            EXPECT_DOUBLE_EQ(label.midY(), c.height / 2);
+        }
+        manager->hideLoader();
+        ui::Keyboard::reset();
+    }
 }
 
 // ---------------------------------------------------------------- launch values, utilities

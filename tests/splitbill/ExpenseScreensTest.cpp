@@ -6,7 +6,7 @@
 
 #include "SplitBillTestSupport.h"
 #include "app/AppMain.h"
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ui/Alert.h"

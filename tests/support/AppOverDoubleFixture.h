@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/AppEnvironment.h"
@@ -41,7 +42,13 @@ protected:
     // one, reachable.
     void launchApp(AppEnvironment::Options options = {}) {
         backend = std::make_shared<sim::BackendDouble>(sim::DiffieHellmanGroup::modp768());
-        options.transport = std::make_shared<sim::InProcessTransport>(backend);
+        launchAppOnTheSameBank(std::move(options));
+    }
+
+    // launchApp with the double as it is: a start of the app after an end
+    // (the app's environment gone first) meets the bank that knows what it did.
+    void launchAppOnTheSameBank(AppEnvironment::Options options = {}) {
+        options.transport = bankTransport(std::make_shared<sim::InProcessTransport>(backend));
         environment = std::make_unique<AppEnvironment>(options);
         network = environment->network();
         executor = std::make_shared<platform::ManualExecutor>();
@@ -50,6 +57,11 @@ protected:
         driver = std::make_unique<platform::ui::LifecycleDriver>(application);
         driver->setMainStoryboardName(kMainStoryboard);
         driver->launch();
+    }
+
+    // The road to the double as the app is given it; a fixture may watch it.
+    virtual std::shared_ptr<platform::UrlTransport> bankTransport(std::shared_ptr<platform::UrlTransport> toDouble) {
+        return toDouble;
     }
 
     // Lets the launch's session chain run until the app holds its request

@@ -1,4 +1,4 @@
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 
 namespace kesto::ReplyText {
 

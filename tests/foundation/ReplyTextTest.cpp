@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "backend/road/ReplyText.h"
+#include "foundation/ReplyText.h"
 #include "platform/Decimal.h"
 #include "platform/Json.h"
 
