@@ -1310,6 +1310,13 @@ void Explorer::readBank() {
             // no one's, though her registration goes on with it.
             history_.herTokens.push_back(token);
         }
+        // Her rejection of a merchant's request or a web shop's order starts
+        // the bank's work on it too, whose outcome the screen draws.
+        if ((record.path.ends_with("/p2b/reject") || record.path.ends_with("/ecomm/reject")) &&
+            (history_.otherPaymentStarts.empty() || history_.otherPaymentStarts.back() != step_)) {
+            history_.otherPaymentStarts.push_back(step_);
+            history_.rejections.push_back(step_);
+        }
         if (paysOrAsks(record.path)) {
             history_.paymentCalls.push_back(step_);
             paysOrAsked = true;

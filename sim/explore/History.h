@@ -169,6 +169,9 @@ struct ExploredHistory {
     std::vector<std::pair<std::string, int>> lostTransactions;
     std::vector<ExploredOutcomeDrawn> outcomesDrawn;
     std::vector<ExploredBankOutcome> bankOutcomes;
+    // Steps at which the bank received her rejection of a merchant's request
+    // or a web shop's order: the screen then draws the cross.
+    std::vector<int> rejections;
     std::vector<ExploredPicture> pictures;
     // Steps at which the screen told her a payment's outcome, whatever it
     // was: paid, failed or not known (a business's outcome picture, the

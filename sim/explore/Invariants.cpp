@@ -357,6 +357,15 @@ void checkPictures(const ExploredHistory& history, Findings& found) {
         const std::string did = bank ? std::string("the bank ") + kDid[bank->kind] + " at step " + std::to_string(bank->step)
                                      : std::string("the bank was asked to pay nothing");
         const std::string what = "the screen drew her payment's outcome as \"" + picture.kind + "\"; " + did;
+        // Her rejection since: the cross is its outcome, the tick never is.
+        const bool rejected = std::any_of(history.rejections.begin(), history.rejections.end(),
+                                          [&](int step) { return step >= started && step <= picture.step; });
+        if (rejected) {
+            if (picture.kind == "Success")
+                found.add("outcome drawn otherwise",
+                          "the screen drew her rejection's outcome as \"Success\"", picture.step);
+            continue;
+        }
         if (started < 0) bank = nullptr;
         if (!bank) {
             if (picture.kind == "Success") found.add("outcome drawn otherwise", what, picture.step);

@@ -563,6 +563,16 @@ INSTANTIATE_TEST_SUITE_P(
                  h.pictures = {{"Success", 7}};
              },
              nullptr},
+        // She paid at the till, then rejected a merchant's request: its cross is the rejection's.
+        Case{"rejectionDrawnFailedAfterAPayment",
+             [](ExploredHistory& h) {
+                 payTill(h, 15000);
+                 h.bankOutcomes = {{ExploredBankOutcome::paid, 7}};
+                 h.rejections = {8};
+                 h.otherPaymentStarts = {8};
+                 h.pictures = {{"Failed", 8}};
+             },
+             nullptr},
         Case{"paidDrawnBeforeAnyPay", [](ExploredHistory& h) { h.pictures = {{"Success", 2}}; },
              "outcome drawn otherwise"},
         // Her payment's outcome never shown, by the end or before her next Pay.
