@@ -28,6 +28,7 @@
 #include "platform/MainLoop.h"
 #include "platform/PropertyList.h"
 #include "platform/SqliteDatabase.h"
+#include "platform/VirtualClock.h"
 #include "platform/WatchSession.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Application.h"
@@ -48,6 +49,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <system_error>
 
@@ -117,7 +119,6 @@ void addSettledGroups(World& world) {
     group(151, kAskGroup, 1511, 1512, "300.00", "150.00", 1511);
 }
 
-
 // The bank's calls that pay or ask for money, on every road.
 bool paysOrAsks(const std::string& path) {
     static const char* const kEnds[] = {
@@ -125,6 +126,19 @@ bool paysOrAsks(const std::string& path) {
         "/invoice/approve",       "/p2b/authenticate",          "/ecomm/authenticate",  "/invoice/authenticate",
         "/makePaymentV02",        "/splitBillPayment/makePayment", "/requestPaymentV02", "/splitBillPayment/requestPayment"};
     return std::any_of(std::begin(kEnds), std::end(kEnds), [&](const char* end) { return path.ends_with(end); });
+}
+
+// The road a call that pays or asks for money is on, as a reader names it.
+std::string roadOfCall(const std::string& path) {
+    static const std::pair<const char*, const char*> kRoads[] = {
+        {"/payment/inapp/process", "a merchant app"},   {"/v1/payment/process", "the till"},
+        {"/p2b/", "a merchant's request"},             {"/ecomm/", "a web shop"},
+        {"/invoice/", "an invoice"},                    {"/splitBillPayment/makePayment", "a group's settlement"},
+        {"/splitBillPayment/requestPayment", "a group's request for money"},
+        {"/makePaymentV02", "a person"},                {"/requestPaymentV02", "a money request"}};
+    for (const auto& [part, road] : kRoads)
+        if (path.find(part) != std::string::npos) return road;
+    return path;
 }
 
 // The code a reply of the bank carries ("responseInfo"."responseCode" or
@@ -155,6 +169,23 @@ std::optional<int64_t> oreOfKroner(const std::string& text) {
     if (!std::regex_match(text, found, amount)) return std::nullopt;
     const std::string part = found[2].matched ? found[2].str() : "0";
     return std::stoll(found[1].str()) * 100 + std::stoll(part) * (part.size() == 1 ? 10 : 1);
+}
+
+// The amount of the line the bank holds for her in `group`'s settlement, in
+// øre: the one she pays (`pays`) or the one she is owed; nullopt for none.
+std::optional<int64_t> lineFor(BackendDouble& backend, const char* group, bool pays) {
+    std::optional<int64_t> owed;
+    backend.withWorld([&](World& world) {
+        for (const auto& candidate : world.splitBill.groups) {
+            if (candidate.name != group) continue;
+            int64_t her = -1;
+            for (const auto& member : candidate.members)
+                if (member.mobileNumber == kHerNumber) her = member.participantId;
+            for (const auto& line : settlementOf(candidate))
+                if ((pays ? line.from : line.to) == her) owed = oreOfKroner(line.amount.toFixedString(2));
+        }
+    });
+    return owed;
 }
 
 // What the bank keeps of her conversations' item `id`, in the journeys'
@@ -285,6 +316,9 @@ std::string Explorer::screen() const {
 bool Explorer::start() {
     DeviceOptions device;
     device.scenario = "explore";
+    // Some seeds play on the 3.5-inch phone, whose screens scroll where the 4-inch one's do not.
+    smallPhone_ = random_.chance(kSmallPhonePercent);
+    if (smallPhone_) device.screen = *phoneScreenNamed("3.5");
     device.answersOnPhoneTime = true;
     // A wait that is not met at once is not met: everything runs on the phone's clock.
     device.patience = 5;
@@ -342,7 +376,8 @@ bool Explorer::start() {
     running_ = true;
     active_ = true;
     run_->driver().launch();
-    log(std::string("step 0: the app starts on Kari Nordmann's phone; her watch is paired") +
+    log(std::string("step 0: the app starts on Kari Nordmann's ") + (smallPhone_ ? "3.5-inch" : "4-inch") +
+        " phone; her watch is paired" +
         (watchHolds ? " and holds her quick messages and a favourite" : "") +
         (issuerPage ? "; tills send her to her card issuer's page" : ""));
     pass(1);
@@ -400,7 +435,6 @@ void Explorer::launch(const std::string& url, const std::string& source) {
     }
     checkStores();
     ++history_.life;
-    linksOpened_.clear();
     running_ = true;
     active_ = true;
     ui::LifecycleDriver::LaunchOptions options;
@@ -429,15 +463,25 @@ void Explorer::links() {
         const int kind = random_.below(100);
         const std::size_t m = i > 0 && random_.chance(30) ? static_cast<std::size_t>(random_.below(2)) : first;
         const Merchant& merchant = kMerchants[m];
-        // The same order's link again: one opened before in this start of the app, or in this batch.
-        // (A link it cannot read is no order: it is not opened again as one.)
+        // The same order's link again: one opened before (in this start of
+        // the app or an ended one), or in this batch; half the time, when
+        // there is one, an order answered without a payment, which its app
+        // tries again. (A link it cannot read is no order: it is not opened
+        // again as one.)
         const bool lastReads = !urls.empty() && urls.back().reads;
         if (kind < 20 && (!linksOpened_.empty() || lastReads)) {
             const bool batch = lastReads && (linksOpened_.empty() || random_.chance(50));
-            const auto again = batch ? std::make_pair(urls.back().merchant, urls.back().url)
-                                     : linksOpened_[static_cast<std::size_t>(random_.below(static_cast<int>(linksOpened_.size())))];
+            std::vector<std::size_t> retried;
+            for (std::size_t l = 0; l < linksOpened_.size(); ++l)
+                if (answeredUnpaid(linksOpened_[l].first, queryValue(linksOpened_[l].second, "orderID"))) retried.push_back(l);
+            const bool retries = !batch && !retried.empty() && random_.chance(50);
+            const auto pick = [&](int n) { return static_cast<std::size_t>(random_.below(n)); };
+            const auto again = batch     ? std::make_pair(urls.back().merchant, urls.back().url)
+                               : retries ? linksOpened_[retried[pick(static_cast<int>(retried.size()))]]
+                                         : linksOpened_[pick(static_cast<int>(linksOpened_.size()))];
             urls.push_back({again.first, again.second, std::nullopt, true});
-            told += (i ? ", " : "") + std::string(kMerchants[again.first].name) + " opens the same order's link again (" +
+            told += (i ? ", " : "") + std::string(kMerchants[again.first].name) +
+                    (retries ? " tries an order answered without a payment again (" : " opens the same order's link again (") +
                     queryValue(again.second, "orderID") + ")";
             continue;
         }
@@ -461,6 +505,16 @@ void Explorer::links() {
         (staysAway ? "; she stays in the merchant's app" : ""));
     for (const auto& link : urls) {
         const Merchant& merchant = kMerchants[link.merchant];
+        // A link again waits for an answer of its own unless the order's last one still waits.
+        if (!link.order) {
+            readAnswers();
+            const std::string order = queryValue(link.url, "orderID");
+            const auto answers = std::count_if(history_.answers.begin(), history_.answers.end(), [&](const auto& a) {
+                return a.fallback == merchant.fallback && a.orderId == order;
+            });
+            history_.reopenings.push_back({merchant.fallback, order, step_, 0, static_cast<int>(answers)});
+        }
+        const std::size_t reopening = history_.reopenings.size();
         if (!appRunning()) {
             launch(link.url, merchant.appIdentifier);
         } else {
@@ -473,15 +527,39 @@ void Explorer::links() {
             platform::MainLoop::main().runUntilIdle();
         }
         if (link.order) history_.orders[*link.order].life = history_.life;
+        else history_.reopenings[reopening - 1].life = history_.life;
         if (link.reads) linksOpened_.push_back({link.merchant, link.url});
         if (pauses) pass(random_.between(1, 20) / 10.0);
     }
     if (appRunning() && !active_ && !staysAway) toForeground();
 }
 
+bool Explorer::answeredUnpaid(std::size_t merchant, const std::string& order) const {
+    const bool answered = std::any_of(history_.answers.begin(), history_.answers.end(), [&](const auto& answer) {
+        return answer.fallback == kMerchants[merchant].fallback && answer.orderId == order;
+    });
+    const bool paid = std::any_of(history_.paid.begin(), history_.paid.end(), [&](const auto& payment) {
+        return payment.saleUnitId == kMerchants[merchant].saleUnitId && payment.orderId == order;
+    });
+    return answered && !paid;
+}
+
 void Explorer::typePin() {
-    log("step " + std::to_string(step_) + ": she types her PIN");
-    run_->typeOnKeyboard(kHerPin);
+    // Now and then her finger slips: three wrong PINs in a row lock her profile.
+    const bool wrong = random_.chance(kWrongPinPercent);
+    log("step " + std::to_string(step_) + (wrong ? ": she types a wrong PIN" : ": she types her PIN"));
+    run_->typeOnKeyboard(wrong ? kWrongPin : pin_);
+}
+
+void Explorer::reactivate() {
+    // Her profile locked, she proves who she is with her card's digits; the
+    // PIN she chooses next (typed as her PIN is) is hers from then on.
+    log("step " + std::to_string(step_) + ": she reactivates her locked profile with her card");
+    if (!tapControl("^field ", "the card number")) return;
+    log("  she types the first six and the last four digits of her card");
+    if (!run_->typeOnKeyboard(kHerCardDigits)) return;
+    if (tapControl("^bar button \"" + literally(bridge::localized("NEXT_BUTTON_TEXT")) + "\"$", "Next"))
+        pin_ = kRecoveryPin;
 }
 
 std::string Explorer::payPattern() const {
@@ -507,8 +585,9 @@ void Explorer::notePayTap() {
     // The amount she typed counts on the screen her road led to, not on one
     // that came over it.
     const auto top = topmostScreen();
-    const bool onRoad = typedAmount_ && top && top == roadScreen_.lock();
-    history_.payTaps.push_back({amountShown(shown), orderShown(shown), step_, onRoad ? typedAmount_ : std::nullopt});
+    const bool onRoad = top && top == roadScreen_.lock();
+    history_.payTaps.push_back({amountShown(shown), orderShown(shown), step_, onRoad ? typedAmount_ : std::nullopt,
+                                onRoad ? owedAmount_ : std::nullopt});
 }
 
 void Explorer::tapPay() {
@@ -588,8 +667,9 @@ void Explorer::endAndLaunch(bool kill) {
 
 void Explorer::endApp(bool kill) {
     ended();
-    // Her merchant apps open this start's orders again, not an ended one's.
-    linksOpened_.clear();
+    // What the app waited for from the bank is lost with it; her merchant
+    // apps remember their orders, answered or not, and may open them again.
+    history_.appEnds.push_back(step_);
     if (kill) {
         // Ended as a killed process ends: nothing of the app runs at its end.
         run_->killApp();
@@ -622,6 +702,22 @@ void Explorer::push() {
     log("step " + std::to_string(step_) + ": a push arrives: " + push.told);
     const auto read = platform::Json::read(push.json);
     if (read.ok()) run_->driver().remotePush(*read.value, true);
+}
+
+void Explorer::pushAction() {
+    // A person's request for money: she answers it on the push itself.
+    const bool accept = random_.chance(75);
+    log("step " + std::to_string(step_) + ": a push says \"Live Brekke asks you for 120 kr\"; she presses " +
+        (accept ? "Accept" : "Reject") + " on it");
+    if (!accept) history_.otherPaymentStarts.push_back(step_);
+    run_->driver().pushAction(accept ? kAcceptAction : kRejectAction, liveRequestPush("120"));
+    platform::MainLoop::main().runUntilIdle();
+    active_ = true;
+    if (!accept) return;
+    // Accepted, the request's amount stands locked; her Next leads to its preview, where her Send pays it.
+    pass(1);
+    if (ui::TextDump::describeChain().ends_with("> InitiatePaymentViewController"))
+        tapControl("^bar button \"" + literally(bridge::localized("NEXT_BUTTON_TEXT")) + "\"$", "Next");
 }
 
 void Explorer::notificationAction() {
@@ -704,6 +800,12 @@ void Explorer::bankFault() {
         {"REQUEST_UNAUTHORIZED_TOKEN_URL", false},
         {"DELETE_P2P_PROFILE_URL", false},
         {"LOGOUT_P2P_URL", false},
+        // The groups' calls: her settlement, her request for money, what the Groups tab reads.
+        {"/p2pMobileWebService/splitBillPayment/makePayment", false},
+        {"/p2pMobileWebService/splitBillPayment/requestPayment", false},
+        {"/p2pMobileWebService/SplitBillGroup/fetchAllGroups", false},
+        {"/p2pMobileWebService/SplitBillParticipants/fetchAllParticipants", false},
+        {"/p2pMobileWebService/SplitBillExpense/fetchSettlementExpense", false},
     };
     const int where = random_.below(10);
     const Place& place = where < 6 ? kMerchantApp[where < 2 ? 0 : where < 5 ? 1 : 2]
@@ -746,7 +848,85 @@ void Explorer::bankFault() {
     run_->backend().setFault(path, fault);
 }
 
+namespace {
+
+// Every call that pays or asks for money, on every road (paysOrAsks).
+constexpr const char* kPayingPaths[] = {
+    kProcessPath,
+    kMerchantProcessPath,
+    "/p2bMobileWebService/v1/payment/p2b/approve",
+    "/p2bMobileWebService/v1/payment/ecomm/approve",
+    "/p2bMobileWebService/v1/payment/invoice/approve",
+    "/p2bMobileWebService/v1/payment/p2b/authenticate",
+    "/p2bMobileWebService/v1/payment/ecomm/authenticate",
+    "/p2bMobileWebService/v1/payment/invoice/authenticate",
+    "/p2pMobileWebService/payment/makePaymentV02",
+    "/p2pMobileWebService/payment/requestPaymentV02",
+    "/p2pMobileWebService/splitBillPayment/makePayment",
+    "/p2pMobileWebService/splitBillPayment/requestPayment",
+};
+
+}  // namespace
+
+void Explorer::payWhileBankWorks() {
+    // The bank takes its time over the call her Pay makes, whichever road it
+    // is on; while it works she ends the app, the phone kills it, she leaves
+    // it and a merchant app's link comes, or she leaves the phone to its
+    // idle time-out.
+    const int ms = random_.chance(70) ? random_.between(2000, 20000) : random_.between(30000, 75000);
+    const int then = random_.below(5);
+    static const char* const kThen[] = {"she ends the app", "the phone kills the app",
+                                        "she leaves the app and a merchant app's link comes",
+                                        "she leaves the phone past its idle time-out", "she waits"};
+    log("step " + std::to_string(step_) + ": the bank takes " + std::to_string(ms) + " ms over her payment; " +
+        kThen[then]);
+    BackendDouble::Fault slow;
+    slow.once = true;
+    slow.delay = std::chrono::milliseconds(ms);
+    for (const char* path : kPayingPaths) run_->backend().setFault(path, slow);
+    const std::size_t taps = history_.payTaps.size();
+    notePayTap();
+    lastPayingPath_.clear();
+    const bool tapped = tapControl(payPattern(), "the payment's button");
+    if (!tapped) history_.payTaps.resize(taps);
+    pass(random_.between(1, 20) / 10.0);
+    if (!lastPayingPath_.empty()) log("  the bank works on her payment on " + roadOfCall(lastPayingPath_));
+    // The slowness was for this Pay's call alone.
+    run_->backend().clearFaults();
+    if (!tapped || !appRunning()) return;
+    switch (then) {
+        case 0:
+        case 1:
+            endApp(then == 1);
+            if (random_.chance(60)) toForeground();
+            break;
+        case 2:
+            toBackground();
+            pass(random_.between(1, 30) / 10.0);
+            links();
+            break;
+        case 3:
+            toBackground();
+            pass(random_.between(300, 330));
+            break;
+        default:
+            pass(ms / 1000.0);
+            break;
+    }
+}
+
 void Explorer::moveClock() {
+    // She sets the phone's clock (or the network does): back, or forward,
+    // while no time passes.
+    if (random_.chance(15)) {
+        const auto clock = std::dynamic_pointer_cast<platform::VirtualClock>(platform::Clock::current());
+        const int hours = random_.chance(50) ? -random_.between(1, 72) : random_.between(1, 72);
+        log("step " + std::to_string(step_) + ": the phone's clock is set " + (hours < 0 ? "back " : "forward ") +
+            std::to_string(std::abs(hours)) + " h");
+        if (clock) clock->setNow(clock->now() + hours * 3600.0);
+        pass(0.5);
+        return;
+    }
     const int kind = random_.below(10);
     const int seconds = kind < 4 ? random_.between(1, 10) : kind < 7 ? random_.between(20, 70)
                                                       : kind < 9 ? random_.between(295, 330)
@@ -795,7 +975,13 @@ void Explorer::deleteProfile() {
     log("  she taps Delete profile");
     run_->swipe(row, 0);
     pass(1);
-    tapControl("^alert button \"" + literally(bridge::localized("DELETE_BUTTON_TEXT")) + "\"$", "Delete");
+    // What left the phone before her confirmation is still hers to send.
+    readBank();
+    readSendings();
+    const std::size_t confirmed = history_.deletionsConfirmed.size();
+    history_.deletionsConfirmed.push_back(step_);
+    if (!tapControl("^alert button \"" + literally(bridge::localized("DELETE_BUTTON_TEXT")) + "\"$", "Delete"))
+        history_.deletionsConfirmed.resize(confirmed);
 }
 
 namespace {
@@ -813,6 +999,13 @@ struct RoadStep {
 struct Road {
     const char* name;
     std::vector<RoadStep> steps;
+    // Whom the road's payment screen names: a screen that names another is
+    // not the road's (a merchant's request that came over it); "" for a road
+    // whose screen the explorer does not hold to an amount of hers.
+    const char* payee = "";
+    // A group's settlement: the group, and whether she pays (or asks for) its line.
+    const char* group = nullptr;
+    bool pays = false;
 };
 
 // Every road she pays on from the home tab bar, as the journeys take them.
@@ -840,17 +1033,26 @@ const std::vector<Road>& roads() {
         };
         return std::vector<Road>{
             {"a till found by search",
-             {plus, row("SEND_MONEY_TEXT"), search, type("fjell"), back, pick("Fjellkaffe Torggata"), amount, next}},
-            {"a person", {plus, row("SEND_MONEY_TEXT"), search, type("Ola"), back, pick("Ola Hansen"), amount, next}},
+             {plus, row("SEND_MONEY_TEXT"), search, type("fjell"), back, pick("Fjellkaffe Torggata"), amount, next},
+             "Fjellkaffe Torggata"},
+            {"a person", {plus, row("SEND_MONEY_TEXT"), search, type("Ola"), back, pick("Ola Hansen"), amount, next},
+             "Ola Hansen"},
             {"a money request",
-             {plus, row("REQUEST_MONEY_TEXT"), search, type("Live"), back, pick("Live Brekke"), amount, next}},
+             {plus, row("REQUEST_MONEY_TEXT"), search, type("Live"), back, pick("Live Brekke"), amount, next},
+             "Live Brekke"},
             {"an invoice on the due list", {purchases, pick("Kr 842,50")}},
             {"the web shop's order on the due list", {purchases, pick("Fjellsport Nettbutikk")}},
             {"a merchant's request on the due list", {purchases, pick("Kaffebrenneriet Torget")}},
             {"a group's settlement",
-             {groups, pick(kSettleGroup), settlement, swipe("SWIPE_RIGHT_TO_SETTLE_TEXT", 80), button("SEND_TEXT"), next}},
+             {groups, pick(kSettleGroup), settlement, swipe("SWIPE_RIGHT_TO_SETTLE_TEXT", 80), button("SEND_TEXT"), next},
+             "Ola",
+             kSettleGroup,
+             true},
             {"a group's request for money",
-             {groups, pick(kAskGroup), settlement, swipe("SWIPE_LEFT_TO_SETTLE_TEXT", -80), button("REQUEST_TEXT"), next}},
+             {groups, pick(kAskGroup), settlement, swipe("SWIPE_LEFT_TO_SETTLE_TEXT", -80), button("REQUEST_TEXT"), next},
+             "Ola",
+             kAskGroup,
+             false},
         };
     }();
     return all;
@@ -864,6 +1066,8 @@ void Explorer::road() {
     typedAmount_.reset();
     roadScreen_.reset();
     roadAdopted_ = false;
+    roadPayee_ = chosen.payee;
+    owedAmount_ = chosen.group ? lineFor(run_->backend(), chosen.group, chosen.pays) : std::nullopt;
     static const int kKroner[] = {50, 120, 150, 240, 999, 5200};
     for (const auto& step : chosen.steps) {
         if (!appRunning()) return;
@@ -957,10 +1161,13 @@ auto Explorer::choicesNow() const {
     const bool homeInFront = running && hers && homeTabBarInFront(dump);
     const bool notifications = running && !ui::Application::shared()->scheduledLocalNotifications().empty();
     const bool pageShown = running && ui::TextDump::describeChain().ends_with("> D3SecureVerifyViewController");
+    // Her locked profile's reactivation: the screen that asks for her card.
+    const bool reactivation = running && ui::TextDump::describeChain().ends_with("> ForGotPinViewController");
     return std::to_array<Choice>({
         {14, &Explorer::links, false},
         {pinUp ? 30 : 0, &Explorer::typePin, true},
         {payable ? 25 : 0, &Explorer::tapPay, true},
+        {payable ? 8 : 0, &Explorer::payWhileBankWorks, true},
         {homeInFront ? 22 : 0, &Explorer::road, true},
         {pageShown ? 25 : 0, &Explorer::issuerPage, true},
         {running ? (alertUp ? 25 : 10) : 0, &Explorer::tapSomething, true},
@@ -970,6 +1177,8 @@ auto Explorer::choicesNow() const {
         {running ? 2 : 0, &Explorer::kill, false},
         {running ? 6 : 0, &Explorer::push, false},
         {notifications ? 5 : 0, &Explorer::notificationAction, false},
+        {running && hers ? 3 : 0, &Explorer::pushAction, false},
+        {reactivation ? 30 : 0, &Explorer::reactivate, true},
         {running ? 9 : 0, &Explorer::watchRequest, false},
         {hers ? 10 : 0, &Explorer::bankFault, false},
         {running ? 7 : 0, &Explorer::moveClock, false},
@@ -1048,6 +1257,7 @@ void Explorer::registerAgain() {
     }
     if (!appRunning()) return;
     run_->forgetScreen();
+    pin_ = kHerAgain.pin;
     if (run_->registerFromWalkthrough(kHerAgain)) {
         log("  she is registered again: the tab bar is drawn");
     } else {
@@ -1062,6 +1272,24 @@ void Explorer::readBank() {
     auto& backend = run_->backend();
     const auto records = backend.recordsFrom(recordsRead_);
     if (records.empty()) return;
+    const std::size_t paidBefore = history_.paid.size();
+    // A payment the bank made in these records, as what it did with her Pay's call.
+    // (Its answer lost, the phone never heard that it paid.)
+    struct NotePaid {
+        ExploredHistory& history;
+        std::size_t before;
+        std::size_t outcomesBefore;
+        int step;
+        ~NotePaid() {
+            for (std::size_t i = outcomesBefore; i < history.bankOutcomes.size(); ++i)
+                if (history.bankOutcomes[i].kind == ExploredBankOutcome::lost) return;
+            for (std::size_t i = before; i < history.paid.size(); ++i)
+                if (!history.paid[i].request) {
+                    history.bankOutcomes.push_back({ExploredBankOutcome::paid, step});
+                    break;
+                }
+        }
+    } notePaid{history_, paidBefore, history_.bankOutcomes.size(), step_};
     recordsRead_ += records.size();
     bool paysOrAsked = false;
     for (const auto& record : records) {
@@ -1072,6 +1300,7 @@ void Explorer::readBank() {
                 {"bank",
                  Value::object({{"number", number == record.deciphered.end() ? std::string() : number->second},
                                 {"sentToken", token},
+                                {"endpoint", record.endpointKey},
                                 {"body", record.body}}),
                  step_});
             if (!token.empty()) noOnesTokens_.insert(token);
@@ -1081,9 +1310,30 @@ void Explorer::readBank() {
             // no one's, though her registration goes on with it.
             history_.herTokens.push_back(token);
         }
+        // Her rejection of a merchant's request or a web shop's order starts
+        // the bank's work on it too, whose outcome the screen draws.
+        if ((record.path.ends_with("/p2b/reject") || record.path.ends_with("/ecomm/reject")) &&
+            (history_.otherPaymentStarts.empty() || history_.otherPaymentStarts.back() != step_)) {
+            history_.otherPaymentStarts.push_back(step_);
+            history_.rejections.push_back(step_);
+        }
         if (paysOrAsks(record.path)) {
             history_.paymentCalls.push_back(step_);
             paysOrAsked = true;
+            lastPayingPath_ = record.path;
+        }
+        // What the bank did with a call that pays (not one that asks, nor the
+        // card issuer's check before a payment).
+        if (paysOrAsks(record.path) && record.path.find("authenticate") == std::string::npos &&
+            record.path.find("requestPayment") == std::string::npos) {
+            const bool unheard = record.reply.dropConnection ||
+                                 record.reply.delay >= std::chrono::seconds(WebServiceHandler::kDefaultTimeOut);
+            // A failure without a code tells the phone nothing of what the bank did: as good as unheard.
+            // (A payment made is read off the bank's record of it, below: a call may only start one.)
+            const bool codeless = refusedBy(record.reply) && replyCode(record.reply).empty();
+            if (unheard || refusedBy(record.reply))
+                history_.bankOutcomes.push_back(
+                    {unheard || codeless ? ExploredBankOutcome::lost : ExploredBankOutcome::refused, step_});
         }
         if (record.path == kRegisterPath || record.path == kProcessPath || record.path == kValidatePath)
             log("  the bank answers " + record.path.substr(record.path.rfind('/') + 1) + " of the merchant app's payment: " +
@@ -1120,6 +1370,13 @@ void Explorer::readBank() {
             }
             if (!refusal.orderId.empty()) history_.refusals.push_back(refusal);
         }
+        // The merchant app refused at its validation: it names no order.
+        if (!lost && record.path == kValidatePath && refusedBy(record.reply) && record.json) {
+            const Value* serial = record.json->find("serialNumber");
+            for (const auto& merchant : kMerchants)
+                if (serial && serial->asText() && *serial->asText() == merchant.serialNumber)
+                    history_.refusals.push_back({merchant.saleUnitId, "", false, replyCode(record.reply), step_, true});
+        }
         // A registration whose reply gives no amount one could pay.
         if ((record.path == kRegisterPath || record.path == kTillRegisterPath) && !refusedBy(record.reply)) {
             const auto reply = platform::Json::read(record.reply.body);
@@ -1138,28 +1395,49 @@ void Explorer::readBank() {
             const auto reply = platform::Json::read(record.reply.body);
             const Value* made = reply.ok() && reply.value->isObject() ? reply.value->find("transactionId") : nullptr;
             const Value* amount = record.json ? record.json->find("transactionAmount") : nullptr;
+            const bool group = record.path.find("/splitBillPayment/") != std::string::npos;
+            const Value* settlement = group && record.json ? record.json->find("expenseSettlementId") : nullptr;
+            // A group's line as the bank holds it, after what this call did.
+            std::optional<int64_t> owed;
+            if (settlement && settlement->asText())
+                backend.withWorld([&](World& world) {
+                    if (const auto line = startedLine(world.splitBill, *settlement->asText()))
+                        owed = oreOfKroner(line->second.amount.toFixedString(2));
+                });
+            // What the bank found wrong in a settlement the phone sent.
+            if (group && refusedBy(record.reply))
+                for (const auto& problem : record.problems)
+                    if (problem.find("settlement") != std::string::npos)
+                        history_.settlementsRefused.push_back({problem, step_});
             if (asks && made && made->asText()) {
-                if (record.path.ends_with("/splitBillPayment/requestPayment"))
-                    log("  the bank recorded a group's request for money of " +
-                        kronerText(amount && amount->asText() ? oreOfKroner(*amount->asText()).value_or(0) : 0));
+                const int64_t asked = amount && amount->asText() ? oreOfKroner(*amount->asText()).value_or(-1) : -1;
+                ExploredPayment request{"", "", *made->asText(), asked, step_, "",
+                                        group ? "a group's request for money" : "a money request"};
+                request.request = true;
+                request.owed = owed;
+                history_.paid.push_back(request);
+                if (group)
+                    log("  the bank recorded a group's request for money of " + kronerText(asked));
                 else
                     log("  the bank recorded " + p2pItemTold(backend, *made->asText()));
             }
             if (pays && made && made->asText() && amount && amount->asText()) {
                 const Value* request = record.json->find("requestPaymentId");
-                const Value* settlement = record.json->find("expenseSettlementId");
-                const bool settles = record.path.ends_with("/splitBillPayment/makePayment");
                 ExploredPayment payment{"", "", *made->asText(), oreOfKroner(*amount->asText()).value_or(-1), step_,
-                                        settles && settlement && settlement->asText() ? *settlement->asText()
+                                        group && settlement && settlement->asText() ? *settlement->asText()
                                         : request && request->asText()              ? *request->asText()
                                                                                     : "",
-                                        settles ? "a group's settlement" : request ? "a person's request" : "a person"};
+                                        group ? "a group's settlement" : request ? "a person's request" : "a person"};
+                payment.owed = owed;
                 history_.paid.push_back(payment);
                 log("  the bank recorded " + p2pItemTold(backend, payment.transactionId));
             }
         }
     }
-    if (!paysOrAsked && noProfile()) return;
+    // Without a profile of hers only the bank's record of its deletion is still to be read.
+    const bool deletionRecorded =
+        history_.deletedAt && (!history_.registeringAgainAt || history_.deletedAgainAt);
+    if (!paysOrAsked && noProfile() && deletionRecorded) return;
     backend.withWorld([&](World& world) {
         for (const auto& payment : world.merchant.payments) {
             if (payment.status != PaymentStatus::paid) continue;
@@ -1229,38 +1507,56 @@ bool Explorer::outcomeAwaited() const {
 void Explorer::noteOutcomeTold() {
     if (!appRunning()) return;
     const std::string chain = ui::TextDump::describeChain();
-    // Back at the log-on screen (the idle log-out, a log-out for another
-    // phone, the service down): her use of the app ended.
+    // Back at the log-on screen without her asking (the idle log-out, a
+    // log-out for another phone, the service down): the screens of her
+    // payment are gone.
+    // Her use goes on: what she was doing is still to be told her after she logs on again.
     const bool loggedOut = chain.ends_with("NavigationController > PasscodeNewViewController");
-    if (loggedOut && !loggedOut_) ended();
+    if (loggedOut && !loggedOut_ && (history_.endings.empty() || history_.endings.back() != step_))
+        history_.sessionEnds.push_back(step_);
+    if (!loggedOut && loggedOut_ && !history_.sessionEnds.empty() &&
+        (history_.sessionsResumed.empty() || history_.sessionsResumed.back() < history_.sessionEnds.back()) &&
+        homeTabBarInFront(screen()))
+        history_.sessionsResumed.push_back(step_);
     loggedOut_ = loggedOut;
     // The road's payment screen may come only after the bank's answer to its
-    // last step; the first payment screen within two steps that shows the
-    // amount she typed (or none the explorer reads) is the road's.
-    if (typedAmount_ && !roadAdopted_ && step_ <= roadStep_ + 2 &&
+    // last step; the first payment screen within two steps that names the
+    // road's payee is the road's, whatever amount it shows.
+    if ((typedAmount_ || owedAmount_) && !roadAdopted_ && step_ <= roadStep_ + 2 &&
         (chain.ends_with("> PreviewViewController") || chain.ends_with("> P2bProcessPaymentViewController"))) {
-        const auto shown = amountShown(confirmScreenPart(screen()));
-        if (!shown || *shown == *typedAmount_) roadScreen_ = topmostScreen();
+        if (roadPayee_.empty() || confirmScreenPart(screen()).find(roadPayee_) != std::string::npos)
+            roadScreen_ = topmostScreen();
         roadAdopted_ = true;
     }
-    if (!history_.outcomesTold.empty() && history_.outcomesTold.back() == step_) return;
+    // Shown to her only with the app in front: a receipt drawn while she is away is not yet seen.
+    if (!active_) return;
+    const bool toldThisStep = !history_.outcomesTold.empty() && history_.outcomesTold.back() == step_;
     const auto inFront = [&](const char* screen) { return chain.ends_with(std::string("> ") + screen); };
     bool told = inFront("P2bPaymentDetailViewController") || inFront("MessageViewController");
     // An alert over a payment's own screen tells her what became of it.
     told = told || (ui::AlertCenter::shared().frontmost() &&
                     (inFront("P2bProcessPaymentViewController") || inFront("PreviewViewController") ||
                      inFront("InitiatePaymentViewController")));
-    if (!told)
-        for (const auto& image : onscreen::drawn<ui::ImageView>(onscreen::screen()))
-            if (image->image() && image->image()->name().starts_with("InAppPaymentProgress")) told = true;
-    if (told) history_.outcomesTold.push_back(step_);
+    for (const auto& image : onscreen::drawn<ui::ImageView>(onscreen::screen())) {
+        const std::string name = image->image() ? image->image()->name() : std::string();
+        if (!name.starts_with("InAppPaymentProgress")) continue;
+        told = true;
+        notePicture(name.substr(std::string("InAppPaymentProgress").size()));
+    }
+    if (told && !toldThisStep) history_.outcomesTold.push_back(step_);
 }
 
-void Explorer::observe() {
-    readBank();
+void Explorer::notePicture(const std::string& kind) {
+    // Once per picture after her last Pay (or acceptance): it stands while she looks at it.
+    int started = history_.payTaps.empty() ? -1 : history_.payTaps.back().step;
+    if (!history_.otherPaymentStarts.empty()) started = std::max(started, history_.otherPaymentStarts.back());
+    const auto& last = history_.pictures;
+    if (!last.empty() && last.back().kind == kind && last.back().step >= started) return;
+    history_.pictures.push_back({kind, step_});
+}
+
+void Explorer::readAnswers() {
     if (!appRunning()) return;
-    readSendings();
-    noteOutcomeTold();
     // What the merchant apps were told.
     auto application = ui::Application::shared();
     if (application != application_.lock()) {
@@ -1281,6 +1577,14 @@ void Explorer::observe() {
                 " for order " + history_.answers.back().orderId);
         }
     }
+}
+
+void Explorer::observe() {
+    readBank();
+    if (!appRunning()) return;
+    readSendings();
+    noteOutcomeTold();
+    readAnswers();
     // What the screen draws of a merchant payment's outcome.
     if (onscreen::labelReading(bridge::localized("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT")))
         history_.outcomesDrawn.push_back({true, step_});
@@ -1369,11 +1673,19 @@ Explorer::Outcome Explorer::play() {
     // then. Every order of this start is answered by the last rest.
     if (!outcome_.broken) {
         if (appRunning()) {
-            log("end: she comes back to the app, answers its alerts and leaves it 400 s at a time");
+            log("end: she comes back to the app, answers its alerts, logs on if it asks her to, and leaves it 400 s at a time");
             if (!active_) toForeground();
             answerAlert();
+            pass(1);
+            if (appRunning() && !noProfile() && ui::Keyboard::view() && typingASecret()) {
+                log("  she types her PIN");
+                run_->typeOnKeyboard(pin_);
+                pass(2);
+                answerAlert();
+            }
             for (int round = 0; round < kSettleRounds && appRunning(); ++round) {
                 const std::size_t told = history_.answers.size();
+                if (round > 0) log("  she leaves it another 400 s");
                 pass(400);
                 observe();
                 // An alert that came meanwhile waits for her; her tap may answer an order.
@@ -1387,6 +1699,12 @@ Explorer::Outcome Explorer::play() {
         observe();
         history_.settled = true;
         check();
+        // What the bank recorded, road by road.
+        std::map<std::string, int> roads;
+        for (const auto& payment : history_.paid) ++roads[payment.road + (payment.request ? "" : " (paid)")];
+        std::string recorded;
+        for (const auto& [road, count] : roads) recorded += (recorded.empty() ? "" : ", ") + std::to_string(count) + " " + road;
+        log("end: the bank recorded " + (recorded.empty() ? std::string("nothing of hers") : recorded));
     }
     run_.reset();
     return std::move(outcome_);

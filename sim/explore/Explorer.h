@@ -28,6 +28,7 @@
 
 #include "sim/explore/History.h"
 #include "sim/explore/Invariants.h"
+#include "sim/device/JourneyCustomer.h"
 
 namespace platform::ui {
 class Application;
@@ -88,6 +89,10 @@ private:
     static constexpr int kStepsAfterDeletion = 3;
     // How often she registers again on the phone after a deletion.
     static constexpr int kRegistersAgainPercent = 60;
+    // How often a seed plays on the 3.5-inch phone.
+    static constexpr int kSmallPhonePercent = 15;
+    // How often her PIN is a wrong one.
+    static constexpr int kWrongPinPercent = 12;
 
     bool start();
     void step();
@@ -96,6 +101,12 @@ private:
     // whose amount is no number.
     void links();
     void typePin();
+    // Her locked profile reactivated from the screen that asks for her card.
+    void reactivate();
+    // She answers a person's request for money on its push.
+    void pushAction();
+    // The merchant app's order was answered, and the bank paid nothing of it.
+    bool answeredUnpaid(std::size_t merchant, const std::string& order) const;
     // She takes one of the roads to a payment's screen (a till found by
     // search, a person, a money request, an invoice on the due list),
     // typing its amount where it asks for one.
@@ -103,6 +114,8 @@ private:
     // Her finger on the button that pays (Pay, Pay now, the preview's Send
     // or Ask for money) where one takes it.
     void tapPay();
+    // Her Pay while the bank takes its time over it, and what comes in between.
+    void payWhileBankWorks();
     // The card issuer's page she is shown ends: she passes it, fails it or
     // closes it.
     void issuerPage();
@@ -153,8 +166,12 @@ private:
     // recorded a deletion is told apart from what came before.
     void readBank();
     void readSendings();
+    // What the merchant apps were told since the last look.
+    void readAnswers();
     // Whether the screen tells her a payment's outcome now; noted in the history.
     void noteOutcomeTold();
+    // The picture of a payment's outcome drawn ("Success", "Failed", "Unknown"), into the history.
+    void notePicture(const std::string& kind);
     // Her use of the app ended at this step (log-out, end, deletion).
     void ended();
     // The buttons that pay on the screen in front (Pay, Pay now; on a
@@ -202,10 +219,15 @@ private:
     std::size_t repliesRead_ = 0;
     std::size_t collectorRead_ = 0;
     std::vector<std::string> paidSeen_;
-    // The links of this start of the app that read, to open one again.
+    // The links that read, to open one again: a merchant app remembers its
+    // orders, answered or not, across her app's ends.
     std::vector<std::pair<std::size_t, std::string>> linksOpened_;  // (merchant, URL)
     // The amount she typed on the last road and the screen it led to.
     std::optional<int64_t> typedAmount_;
+    // On a group's settlement: the line the bank holds for her there; and
+    // whom the road's payment screen names.
+    std::optional<int64_t> owedAmount_;
+    std::string roadPayee_;
     std::weak_ptr<platform::ui::ViewController> roadScreen_;
     bool roadAdopted_ = false;
     int roadStep_ = 0;
@@ -225,6 +247,11 @@ private:
     // The bank holds her new profile: its deletion is a second one.
     bool herBack_ = false;
     bool running_ = false;
+    bool smallPhone_ = false;
+    // The last call that paid or asked for money the bank received.
+    std::string lastPayingPath_;
+    // Her PIN: a new one once she reactivated her locked profile.
+    std::string pin_ = kHerPin;
     bool active_ = false;
 };
 

@@ -24,6 +24,20 @@ struct ExploredOrder {
     int life = 0;  // which start of the app it reached
 };
 
+// A merchant app opened an order's link again (the same order id), in this
+// start of the app or after an end of it.
+struct ExploredReopening {
+    std::string fallback;
+    std::string orderId;
+    int step = 0;
+    int life = 0;
+    // How many answers had named the order when its link came again: a link
+    // that comes while the order's last link of this start still waits for
+    // its answer is the same wait; one after it was answered (or after the
+    // start it waited in ended) waits for an answer of its own.
+    int answersBefore = 0;
+};
+
 struct ExploredAnswer {
     std::string fallback;
     std::string orderId;  // "" when the answer names none
@@ -35,7 +49,8 @@ struct ExploredAnswer {
 // A payment the bank recorded as made, on any road: a merchant app's order
 // (its sale unit and order id), a till's, a web shop's, an invoice, a
 // merchant's or a person's request, a payment to a person or a group's
-// settlement.
+// settlement; or a request for money she sent (to a person, a group's),
+// which the bank recorded with its amount.
 struct ExploredPayment {
     std::string saleUnitId;  // the business paid; "" for a person
     std::string orderId;     // a merchant app's order; "" otherwise
@@ -48,6 +63,11 @@ struct ExploredPayment {
     std::string pays;
     // The road, as a reader names it ("the till", "a person", ...).
     std::string road = "a merchant app";
+    // A request for money she sent, not a payment.
+    bool request = false;
+    // A group's settlement (paid or asked for): the amount of the line the
+    // bank holds for her when it recorded it; nullopt for any other road.
+    std::optional<int64_t> owed = std::nullopt;
 };
 
 // Her finger on a payment's own button (Pay, Pay now, the preview's Send),
@@ -59,6 +79,9 @@ struct ExploredPayTap {
     // The amount she typed on the road that opened this screen; nullopt
     // when she typed none there (or the screen is another's).
     std::optional<int64_t> typedAmount;
+    // On a group's settlement: the amount of the line the bank holds for
+    // her, which the screen must show; nullopt elsewhere.
+    std::optional<int64_t> owedAmount = std::nullopt;
 };
 
 // She accepted a request or an invoice without its screen's Pay: from its
@@ -68,18 +91,37 @@ struct ExploredAcceptance {
     int step = 0;
 };
 
-// The bank refused a merchant app's order: its registration, or its payment.
+// The bank refused a merchant app's order: its validation, its registration, or its payment.
 struct ExploredRefusal {
     std::string saleUnitId;
     std::string orderId;
     bool atPayment = false;
     std::string code;  // the refusal's code; "" for a failure without one (HTTP 500)
     int step = 0;
+    // The merchant app refused at its validation, which names no order: it
+    // stands for every order of that app opened by then.
+    bool atValidation = false;
 };
 
 // A step at which the screen drew a merchant payment's outcome as paid or as failed.
 struct ExploredOutcomeDrawn {
     bool paid = false;
+    int step = 0;
+};
+
+// What the bank did with a call that pays (a merchant app's order, a till's
+// payment, an approval of a request, an invoice or a web-shop order, a
+// payment to a person or a settlement): paid, refused with an answer the
+// phone heard, or its answer lost (or later than the phone waits).
+struct ExploredBankOutcome {
+    enum Kind { paid, refused, lost } kind = paid;
+    int step = 0;
+};
+
+// The picture of a payment's outcome the screen drew ("Success", "Failed"
+// or "Unknown"), the first time it drew it after her last Pay.
+struct ExploredPicture {
+    std::string kind;
     int step = 0;
 };
 
@@ -92,6 +134,7 @@ struct ExploredSending {
 
 struct ExploredHistory {
     std::vector<ExploredOrder> orders;
+    std::vector<ExploredReopening> reopenings;
     std::vector<ExploredAnswer> answers;
     std::vector<ExploredPayment> paid;
     std::vector<ExploredPayTap> payTaps;
@@ -102,13 +145,34 @@ struct ExploredHistory {
     std::vector<std::string> registeredWithoutAmount;
     // Steps at which the bank received a call to pay or ask for money (any road).
     std::vector<int> paymentCalls;
+    // A group's settlement the bank refused for what the phone sent (its
+    // amount not the line's, a line it does not hold): what it found wrong.
+    std::vector<std::pair<std::string, int>> settlementsRefused;
     // Steps at which her use of the app ended: a log-out, the app ended or
     // killed, her profile deleted.
     std::vector<int> endings;
+    // Steps at which the app ended (in order, or killed): what it waited
+    // for from the bank was lost with it.
+    std::vector<int> appEnds;
+    // Steps at which she was logged out without asking (the idle time-out,
+    // the bank ending her session): the screens of her payment are gone,
+    // but her use of the app goes on.
+    std::vector<int> sessionEnds;
+    // Steps at which she was logged on again after such a log-out.
+    std::vector<int> sessionsResumed;
+    // Steps at which she confirmed her profile's deletion: from the first
+    // of them (or the bank's record of it) nothing of hers leaves the
+    // phone but the deletion's own call.
+    std::vector<int> deletionsConfirmed;
     // Transactions whose answer from the bank was lost after the bank acted,
     // with the step it was lost at.
     std::vector<std::pair<std::string, int>> lostTransactions;
     std::vector<ExploredOutcomeDrawn> outcomesDrawn;
+    std::vector<ExploredBankOutcome> bankOutcomes;
+    // Steps at which the bank received her rejection of a merchant's request
+    // or a web shop's order: the screen then draws the cross.
+    std::vector<int> rejections;
+    std::vector<ExploredPicture> pictures;
     // Steps at which the screen told her a payment's outcome, whatever it
     // was: paid, failed or not known (a business's outcome picture, the
     // conversation her payment to a person went to, an alert after Pay).

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <tuple>
 #include <utility>
 
 namespace kesto::sim {
@@ -45,10 +46,14 @@ const ExploredOrder* orderPaidBy(const ExploredHistory& history, const ExploredP
     return nullptr;
 }
 
-const ExploredPayment* paymentOf(const ExploredHistory& history, const ExploredOrder& order) {
+// The bank's payment of `order` made by `step` (an answer before it was
+// given while the order was not yet paid: an order cancelled, then tried
+// again by its app and paid).
+const ExploredPayment* paymentOf(const ExploredHistory& history, const ExploredOrder& order, int step) {
     if (order.orderId.empty()) return nullptr;
     for (const auto& payment : history.paid)
-        if (payment.saleUnitId == order.saleUnitId && payment.orderId == order.orderId) return &payment;
+        if (payment.saleUnitId == order.saleUnitId && payment.orderId == order.orderId && payment.step <= step)
+            return &payment;
     return nullptr;
 }
 
@@ -56,7 +61,8 @@ const ExploredPayment* paymentOf(const ExploredHistory& history, const ExploredO
 const ExploredRefusal* refusalOf(const ExploredHistory& history, const ExploredOrder& order, int step) {
     const ExploredRefusal* last = nullptr;
     for (const auto& refusal : history.refusals)
-        if (refusal.saleUnitId == order.saleUnitId && refusal.orderId == order.orderId && refusal.step <= step)
+        if (refusal.saleUnitId == order.saleUnitId && refusal.step <= step &&
+            (refusal.orderId == order.orderId || (refusal.atValidation && refusal.step >= order.step)))
             last = &refusal;
     return last;
 }
@@ -67,7 +73,8 @@ const ExploredRefusal* refusalOf(const ExploredHistory& history, const ExploredO
 // failure without a code: the bank may have acted, for all the phone knows).
 std::optional<int> statusForRefusal(const ExploredRefusal& refusal) {
     namespace bank = kesto::ReplyCode;
-    if (refusal.code.empty()) return std::nullopt;
+    // A validation's refusal names no order: which of them it answered is the app's to tell.
+    if (refusal.code.empty() || refusal.atValidation) return std::nullopt;
     int code = 0;
     for (char c : refusal.code) code = c >= '0' && c <= '9' && code < 100000000 ? code * 10 + (c - '0') : code;
     if (code == bank::transactionLimitReached || code == bank::serviceDown ||
@@ -96,14 +103,77 @@ void checkUnpaidAnswer(const ExploredHistory& history, const ExploredOrder& orde
         return;
     }
     const bool refusedAtPayment = refusal && refusal->atPayment;
-    if (!refusedAtPayment && answer.status == InAppStatus::text(InAppStatus::failed))
+    if (!refusedAtPayment && answer.status == InAppStatus::text(InAppStatus::failed)) {
         found.add("told refused, not refused",
                   name + " told status=" + answer.status + "; the bank refused no payment of it", answer.step);
+        return;
+    }
+    // The merchant, a limit or the card, a fraud stop: only the bank says so.
+    static const int kBanksWords[] = {InAppStatus::merchantRefused, InAppStatus::limitOrCard, InAppStatus::fraudStop};
+    const bool banksWord = std::any_of(std::begin(kBanksWords), std::end(kBanksWords),
+                                       [&](int status) { return answer.status == InAppStatus::text(status); });
+    if (banksWord && !refusal)
+        found.add("told a refusal, not refused",
+                  name + " told status=" + answer.status + "; the bank refused nothing of it", answer.step);
+    // No profile on the phone: only once she confirmed a deletion, or the bank recorded one.
+    const bool noProfileSince =
+        (history.deletedAt && answer.step >= *history.deletedAt) ||
+        (!history.deletionsConfirmed.empty() && answer.step >= history.deletionsConfirmed.front());
+    if (answer.status == InAppStatus::text(InAppStatus::noProfile) && !noProfileSince)
+        found.add("told no profile, with her profile",
+                  name + " told status=" + answer.status + " while her profile was on the phone", answer.step);
+}
+
+// Each opening of an order's link waits for one answer: its first link, and
+// each link again that comes once the last was answered or its start of
+// the app ended. Read off the history per order.
+struct Waits {
+    // Per answer of the history: it is the first answer of an opening.
+    std::vector<bool> answersAnOpening;
+    // The orders whose last opening still waits, with that opening's start
+    // of the app and step.
+    std::vector<std::tuple<const ExploredOrder*, int, int>> waiting;
+};
+
+Waits waitsOf(const ExploredHistory& history) {
+    Waits waits;
+    waits.answersAnOpening.assign(history.answers.size(), false);
+    for (const auto& order : history.orders) {
+        std::vector<const ExploredReopening*> again;
+        for (const auto& reopening : history.reopenings)
+            if (reopening.fallback == order.fallback && reopening.orderId == order.orderId) again.push_back(&reopening);
+        int openings = 1, life = order.life, step = order.step;
+        std::size_t next = 0;
+        // A link again that came after `answers` answers.
+        const auto openAgain = [&](int answers) {
+            for (; next < again.size() && again[next]->answersBefore <= answers; ++next) {
+                const auto& reopening = *again[next];
+                if (reopening.answersBefore >= openings || reopening.life != life) {
+                    openings = reopening.answersBefore + 1;
+                    life = reopening.life;
+                }
+                step = reopening.step;
+            }
+        };
+        int answers = 0;
+        for (std::size_t i = 0; i < history.answers.size(); ++i) {
+            const auto& answer = history.answers[i];
+            if (answer.fallback != order.fallback || answer.orderId != order.orderId) continue;
+            openAgain(answers);
+            waits.answersAnOpening[i] = answers < openings;
+            ++answers;
+        }
+        openAgain(1 << 30);
+        if (answers < openings) waits.waiting.push_back({&order, life, step});
+    }
+    return waits;
 }
 
 void checkAnswers(const ExploredHistory& history, Findings& found) {
-    std::map<std::pair<std::string, std::string>, int> times;
-    for (const auto& answer : history.answers) {
+    const Waits waits = waitsOf(history);
+    std::map<std::pair<std::string, std::string>, std::string> firstTold;
+    for (std::size_t i = 0; i < history.answers.size(); ++i) {
+        const auto& answer = history.answers[i];
         const std::string told = "?status=" + answer.status + (answer.orderId.empty() ? "" : "&orderID=" + answer.orderId);
         if (answer.orderId.empty()) {
             found.add("answer names no order", answer.fallback + " received " + told, answer.step);
@@ -114,14 +184,19 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
             found.add("answer for an order never asked", answer.fallback + " received " + told, answer.step);
             continue;
         }
-        // An order answered again is told once as such; its later answers are not read as outcomes.
-        if (const int time = ++times[{answer.fallback, answer.orderId}]; time > 1) {
-            if (time == 2)
-                found.add("order answered twice",
-                          orderName(answer.fallback, answer.orderId) + " answered again with " + told, answer.step);
+        // An answer no link waited for is told as such, and not read as an outcome.
+        if (!waits.answersAnOpening[i]) {
+            found.add("order answered twice",
+                      orderName(answer.fallback, answer.orderId) + " answered again with " + told, answer.step);
             continue;
         }
-        const ExploredPayment* payment = paymentOf(history, *order);
+        // Told paid once, it is paid: the same order's link again hears the same.
+        const auto [first, isFirst] = firstTold.try_emplace({answer.fallback, answer.orderId}, answer.status);
+        if (!isFirst && first->second == InAppStatus::text(InAppStatus::paid) && answer.status != first->second)
+            found.add("paid order told otherwise again",
+                      orderName(answer.fallback, answer.orderId) + " was told status=100 before, its link again " + told,
+                      answer.step);
+        const ExploredPayment* payment = paymentOf(history, *order, answer.step);
         if (answer.status == InAppStatus::text(InAppStatus::paid)) {
             if (!payment) {
                 found.add("told paid, not paid", orderName(answer.fallback, answer.orderId) + " (" + kronerText(order->amount) +
@@ -139,8 +214,12 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
                           answer.step);
             }
         } else if (payment) {
+            // The bank's answer lost on its way, or with the app that ended while the bank paid.
             const bool lost = std::any_of(history.lostTransactions.begin(), history.lostTransactions.end(),
-                                          [&](const auto& l) { return l.first == payment->transactionId; });
+                                          [&](const auto& l) { return l.first == payment->transactionId; }) ||
+                              std::any_of(history.appEnds.begin(), history.appEnds.end(), [&](int ended) {
+                                  return ended >= payment->step && ended < answer.step;
+                              });
             if (!(lost && answer.status == InAppStatus::text(InAppStatus::timeLimit)))
                 found.add("paid order told otherwise",
                           orderName(answer.fallback, answer.orderId) + " was paid at the bank (" + kronerText(payment->amount) +
@@ -151,12 +230,12 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
         }
     }
     if (!history.settled) return;
-    for (const ExploredOrder* unanswered : unansweredOrders(history)) {
-        const ExploredOrder& order = *unanswered;
+    for (const auto& [order, life, step] : waits.waiting) {
+        if (life != history.life) continue;  // an ended app cannot answer
         found.add("order never answered",
-                  orderName(order.fallback, order.orderId) + " (" + kronerText(order.amount) + ", opened at step " +
-                      std::to_string(order.step) + ") was never answered, though nothing of it is left",
-                  order.step);
+                  orderName(order->fallback, order->orderId) + " (" + kronerText(order->amount) + ", opened at step " +
+                      std::to_string(step) + ") was never answered, though nothing of it is left",
+                  step);
     }
 }
 
@@ -180,8 +259,12 @@ void checkPayments(const ExploredHistory& history, Findings& found) {
     std::vector<bool> tapUsed(history.payTaps.size(), false), acceptanceUsed(history.acceptances.size(), false);
     for (const auto& payment : history.paid) {
         const ExploredOrder* order = orderPaidBy(history, payment);
-        const std::string name = "the bank's payment of " + kronerText(payment.amount) + " on " + payment.road +
+        const std::string name = std::string(payment.request ? "the bank's record of a request for " : "the bank's payment of ") +
+                                 kronerText(payment.amount) + " on " + payment.road +
                                  (payment.orderId.empty() ? "" : " for order " + payment.orderId);
+        if (payment.owed && *payment.owed != payment.amount)
+            found.add("settled another amount than owed", name + ": the bank's line for her is " + kronerText(*payment.owed),
+                      payment.step);
         if (const std::string once = paidOnce(payment); !once.empty() && ++times[once] == 2)
             found.add("paid twice", name + ": the bank paid " + once + " before", payment.step);
         if (std::find(history.registeredWithoutAmount.begin(), history.registeredWithoutAmount.end(),
@@ -229,6 +312,72 @@ void checkPayments(const ExploredHistory& history, Findings& found) {
     }
 }
 
+// What her screen showed at her tap against what she typed on its road, and
+// against the line the bank holds for her on a group's settlement: each on
+// its own, whether or not the bank then paid.
+void checkShown(const ExploredHistory& history, Findings& found) {
+    for (const auto& tap : history.payTaps) {
+        // An amount the explorer cannot read on the screen is held to what the bank then did (checkPayments).
+        if (!tap.shownAmount) continue;
+        const std::string at =
+            "when she tapped Pay at step " + std::to_string(tap.step) + ", the screen showed " + kronerText(*tap.shownAmount);
+        if (tap.typedAmount && *tap.shownAmount != *tap.typedAmount)
+            found.add("shown another amount than typed", at + "; she had typed " + kronerText(*tap.typedAmount), tap.step);
+        if (tap.owedAmount && *tap.shownAmount != *tap.owedAmount)
+            found.add("shown another amount than owed", at + "; the bank's line for her is " + kronerText(*tap.owedAmount),
+                      tap.step);
+    }
+    for (const auto& [problem, step] : history.settlementsRefused)
+        found.add("settlement refused", "the bank refused her group's settlement: " + problem, step);
+}
+
+// The picture of her payment's outcome against what the bank last did with
+// the payment she started before it: a tick only for a payment made, a
+// cross never for one made, "not known" only for an answer the phone never
+// heard.
+void checkPictures(const ExploredHistory& history, Findings& found) {
+    for (const auto& picture : history.pictures) {
+        // The payment she started last before the step it was drawn at (one
+        // started in that step may not have reached the bank yet).
+        int started = -1;
+        for (const auto& tap : history.payTaps)
+            if (tap.step < picture.step) started = std::max(started, tap.step);
+        for (const int other : history.otherPaymentStarts)
+            if (other < picture.step) started = std::max(started, other);
+        if (started < 0) {
+            for (const auto& tap : history.payTaps)
+                if (tap.step == picture.step) started = tap.step;
+            for (const int other : history.otherPaymentStarts)
+                if (other == picture.step) started = other;
+        }
+        const ExploredBankOutcome* bank = nullptr;
+        for (const auto& outcome : history.bankOutcomes)
+            if (outcome.step >= started && outcome.step <= picture.step) bank = &outcome;
+        static const char* const kDid[] = {"paid", "refused", "lost its answer"};
+        const std::string did = bank ? std::string("the bank ") + kDid[bank->kind] + " at step " + std::to_string(bank->step)
+                                     : std::string("the bank was asked to pay nothing");
+        const std::string what = "the screen drew her payment's outcome as \"" + picture.kind + "\"; " + did;
+        // Her rejection since: the cross is its outcome, the tick never is.
+        const bool rejected = std::any_of(history.rejections.begin(), history.rejections.end(),
+                                          [&](int step) { return step >= started && step <= picture.step; });
+        if (rejected) {
+            if (picture.kind == "Success")
+                found.add("outcome drawn otherwise",
+                          "the screen drew her rejection's outcome as \"Success\"", picture.step);
+            continue;
+        }
+        if (started < 0) bank = nullptr;
+        if (!bank) {
+            if (picture.kind == "Success") found.add("outcome drawn otherwise", what, picture.step);
+            continue;
+        }
+        const bool wrong = (picture.kind == "Success" && bank->kind != ExploredBankOutcome::paid) ||
+                           (picture.kind == "Failed" && bank->kind == ExploredBankOutcome::paid) ||
+                           (picture.kind == "Unknown" && bank->kind != ExploredBankOutcome::lost);
+        if (wrong) found.add("outcome drawn otherwise", what, picture.step);
+    }
+}
+
 // Every payment she started is told to her with its outcome before she
 // taps another payment's button, unless her use of the app ended first.
 void checkOutcomesTold(const ExploredHistory& history, Findings& found) {
@@ -248,6 +397,9 @@ void checkOutcomesTold(const ExploredHistory& history, Findings& found) {
         const int told = firstIn(history.outcomesTold, tapped, std::min(nextTap, ended == kNever ? kNever : ended + 1));
         if (told != kNever || ended != kNever) continue;
         if (nextTap == kNever && !history.settled) continue;  // it may still be told
+        // Logged out without asking, she has not logged on again: it is still to be told her then.
+        const int loggedOut = firstIn(history.sessionEnds, tapped, nextTap);
+        if (loggedOut != kNever && firstIn(history.sessionsResumed, loggedOut, nextTap) == kNever) continue;
         found.add("outcome not told",
                   "she tapped Pay at step " + std::to_string(tapped) +
                       " and the bank was asked to pay, but no outcome was shown to her " +
@@ -263,9 +415,10 @@ void checkLostAnswers(const ExploredHistory& history, Findings& found) {
             if (tap.step > lostAt) nextTap = std::min(nextTap, tap.step);
         for (const int started : history.otherPaymentStarts)
             if (started > lostAt) nextTap = std::min(nextTap, started);
-        // Her use of the app ended: the screens that drew the payment are gone.
-        for (const int ended : history.endings)
-            if (ended > lostAt) nextTap = std::min(nextTap, ended + 1);
+        // Her use of the app ended, or she was logged out: the screens that drew the payment are gone.
+        for (const auto* ends : {&history.endings, &history.sessionEnds})
+            for (const int ended : *ends)
+                if (ended > lostAt) nextTap = std::min(nextTap, ended + 1);
         for (const auto& drawn : history.outcomesDrawn)
             if (drawn.step >= lostAt && drawn.step < nextTap)
                 found.add("lost answer drawn as an outcome",
@@ -279,6 +432,8 @@ void checkLostAnswers(const ExploredHistory& history, Findings& found) {
         for (const auto& answer : history.answers) {
             const ExploredOrder* order = orderOf(history, answer.fallback, answer.orderId);
             if (!order || order->saleUnitId != payment->saleUnitId || order->orderId != payment->orderId) continue;
+            // An answer before the payment (she cancelled, and its app tried the order again) is not its outcome.
+            if (answer.step < payment->step) continue;
             if (answer.status != InAppStatus::text(InAppStatus::timeLimit))
                 found.add("lost answer told as an outcome",
                           orderName(answer.fallback, answer.orderId) + ": the bank's answer was lost, yet its app was told status=" +
@@ -289,16 +444,19 @@ void checkLostAnswers(const ExploredHistory& history, Findings& found) {
 }
 
 void checkDeletion(const ExploredHistory& history, Findings& found) {
+    const auto [first, second] = deletionsFrom(history);
     for (const auto& sent : history.afterDeletion) {
+        // The deletion's own call carries her token to the bank.
+        const platform::Value* endpoint = sent.to == "bank" ? sent.message.find("endpoint") : nullptr;
+        if (endpoint && endpoint->asText() && *endpoint->asText() == kDeletionEndpoint) continue;
         if (!inDeletionWindow(history, sent.step) ||
             !carriesHerData(sent.message, history.herNumber, history.herTokens))
             continue;
-        const int deleted = history.deletedAgainAt && sent.step >= *history.deletedAgainAt ? *history.deletedAgainAt
-                                                                                           : *history.deletedAt;
+        const int deleted = second && sent.step >= *second ? *second : first.value_or(sent.step);
         // The watch's message as the transcripts tell it, its secrets left out.
         const std::string kind = sent.to == "watch" ? ": " + describeWatchMessage(sent.message) : "";
         found.add("her data after deletion",
-                  "after her profile was deleted (step " + std::to_string(deleted) + "), the " + sent.to +
+                  "after her profile's deletion (confirmed or recorded at step " + std::to_string(deleted) + "), the " + sent.to +
                       " received something of hers" + kind,
                   sent.step);
     }
@@ -306,9 +464,20 @@ void checkDeletion(const ExploredHistory& history, Findings& found) {
 
 }  // namespace
 
+std::pair<std::optional<int>, std::optional<int>> deletionsFrom(const ExploredHistory& history) {
+    const auto again = history.registeringAgainAt;
+    std::optional<int> first = history.deletedAt, second = history.deletedAgainAt;
+    for (const int confirmed : history.deletionsConfirmed) {
+        auto& start = again && confirmed >= *again ? second : first;
+        if (!start || confirmed < *start) start = confirmed;
+    }
+    return {first, second};
+}
+
 bool inDeletionWindow(const ExploredHistory& history, int step) {
-    if (history.deletedAgainAt && step >= *history.deletedAgainAt) return true;
-    if (!history.deletedAt || step < *history.deletedAt) return false;
+    const auto [first, second] = deletionsFrom(history);
+    if (second && step >= *second) return true;
+    if (!first || step < *first) return false;
     return !history.registeringAgainAt || step < *history.registeringAgainAt;
 }
 
@@ -347,13 +516,8 @@ bool carriesHerData(const platform::Value& value, const std::string& number, con
 
 std::vector<const ExploredOrder*> unansweredOrders(const ExploredHistory& history) {
     std::vector<const ExploredOrder*> unanswered;
-    for (const auto& order : history.orders) {
-        if (order.life != history.life) continue;  // an ended app cannot answer
-        const bool answered = std::any_of(history.answers.begin(), history.answers.end(), [&](const auto& answer) {
-            return answer.fallback == order.fallback && answer.orderId == order.orderId;
-        });
-        if (!answered) unanswered.push_back(&order);
-    }
+    for (const auto& [order, life, step] : waitsOf(history).waiting)
+        if (life == history.life) unanswered.push_back(order);  // an ended app cannot answer
     return unanswered;
 }
 
@@ -361,6 +525,8 @@ std::vector<Violation> checkInvariants(const ExploredHistory& history) {
     Findings found;
     checkAnswers(history, found);
     checkPayments(history, found);
+    checkShown(history, found);
+    checkPictures(history, found);
     checkOutcomesTold(history, found);
     checkLostAnswers(history, found);
     checkDeletion(history, found);

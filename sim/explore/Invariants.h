@@ -6,7 +6,9 @@
 // showed and what was asked; a payment whose answer was lost neither drawn
 // nor told as paid or failed; nothing of a deleted customer leaves the phone;
 // no secret in any output; every store whole at a start. Pure functions.
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/explore/History.h"
@@ -20,8 +22,16 @@ struct Violation {
     bool operator==(const Violation&) const = default;
 };
 
-// Whether at `step` the phone held no profile of hers: from the bank's
-// record of a deletion until she began registering again.
+// The bank's endpoint of her profile's deletion: its call carries her token.
+inline constexpr const char* kDeletionEndpoint = "DELETE_P2P_PROFILE_URL";
+
+// Where each stretch without a profile of hers begins: her first profile's
+// deletion, and her new profile's; each at her confirmation of it or at the
+// bank's record of it, whichever came first (nullopt: none).
+std::pair<std::optional<int>, std::optional<int>> deletionsFrom(const ExploredHistory& history);
+
+// Whether at `step` the phone held no profile of hers: from her confirmation
+// of a deletion (or the bank's record of it) until she began registering again.
 bool inDeletionWindow(const ExploredHistory& history, int step);
 
 // Every violation the history shows, each told once.

@@ -1,9 +1,8 @@
 // The end of a play rests the app until every order of its start can have
-// been answered. These seeds draw a merchant app's link while she is at the
-// card issuer's page, so the link is kept until her payment's outcome; she
-// then leaves the phone, the idle log-out late in the first rest hands the
-// link on, and the order's time limit only begins there: its answer (the
-// time limit's) comes in a later rest.
+// been answered. These seeds leave orders waiting behind one another at the
+// end (one held while another is served, or kept until her payment's
+// outcome): the last one's time limit only begins once the one before it is
+// answered, so its answer (the time limit's) comes in a later rest.
 #include "sim/explore/Explorer.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +21,7 @@ struct KeptLinkSeed {
 
 class EndOfPlay : public ::testing::TestWithParam<KeptLinkSeed> {};
 
-TEST_P(EndOfPlay, WaitsForTheTimeLimitOfALinkHandedOnByTheIdleLogOut) {
+TEST_P(EndOfPlay, WaitsForTheTimeLimitOfAnOrderServedLate) {
     Explorer::Options options;
     options.seed = GetParam().seed;
     Explorer explorer(options);
@@ -30,15 +29,19 @@ TEST_P(EndOfPlay, WaitsForTheTimeLimitOfALinkHandedOnByTheIdleLogOut) {
     ASSERT_FALSE(outcome.broken);
     for (const auto& violation : outcome.violations)
         ADD_FAILURE() << "step " << violation.step << ": " << violation.invariant << ": " << violation.what;
-    const auto told = std::find_if(outcome.events.begin(), outcome.events.end(), [](const std::string& event) {
+    // Told in a rest after the first.
+    const auto rest = std::find_if(outcome.events.begin(), outcome.events.end(), [](const std::string& event) {
+        return event.find("she leaves it another 400 s") != std::string::npos;
+    });
+    const auto told = std::find_if(rest, outcome.events.end(), [](const std::string& event) {
         return event.find(GetParam().answer) != std::string::npos;
     });
-    EXPECT_NE(told, outcome.events.end()) << "never told: " << GetParam().answer;
+    EXPECT_NE(told, outcome.events.end()) << "not told in a later rest: " << GetParam().answer;
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EndOfPlay,
-                         ::testing::Values(KeptLinkSeed{43, "the hotel's app receives ?status=401 for order A7"},
-                                           KeptLinkSeed{230, "the hotel's app receives ?status=401 for order A10"}),
+                         ::testing::Values(KeptLinkSeed{221, "the hotel's app receives ?status=401 for order A10"},
+                                           KeptLinkSeed{260, "the hotel's app receives ?status=401 for order A10"}),
                          [](const ::testing::TestParamInfo<KeptLinkSeed>& info) {
                              return "seed" + std::to_string(info.param.seed);
                          });

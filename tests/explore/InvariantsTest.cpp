@@ -54,6 +54,28 @@ void payRequest(ExploredHistory& h) {
     h.paid.push_back({"SU-5001", "", "TX-1003", 12000, 8, "TX-1003", "a merchant's request"});
 }
 
+// Her Pay at step 6 on a payment screen showing `shown`, with `typed` typed
+// on its road and `owed` the line the bank holds for her; the bank paid
+// nothing of it (its refusal told to her).
+void tapOnly(ExploredHistory& h, std::optional<int64_t> typed, std::optional<int64_t> shown,
+             std::optional<int64_t> owed = std::nullopt) {
+    h.payTaps.push_back({shown, "", 6, typed, owed});
+    h.paymentCalls.push_back(6);
+    h.outcomesTold.push_back(7);
+}
+
+// Her request for 120 kr to a person (or a group's line of `owed`) recorded
+// at the bank at step 7 as `recorded`, after her Send at step 6 on a screen
+// showing `shown`.
+void askFor(ExploredHistory& h, int64_t recorded, std::optional<int64_t> shown,
+            std::optional<int64_t> owed = std::nullopt) {
+    tapOnly(h, std::nullopt, shown);
+    ExploredPayment request{"", "", "770001", recorded, 7, "", owed ? "a group's request for money" : "a money request"};
+    request.request = true;
+    request.owed = owed;
+    h.paid.push_back(request);
+}
+
 // W1 not paid: the bank refused its payment (with `code`) and its app was told `status`.
 void refuseW1(ExploredHistory& h, const char* code, const char* status) {
     h.paid.clear();
@@ -346,10 +368,213 @@ INSTANTIATE_TEST_SUITE_P(
         // The till: she typed 150 kr, its screen drew no amount the explorer reads.
         Case{"tillPaidAsTyped", [](ExploredHistory& h) { payTill(h, 15000); }, nullptr},
         Case{"tillPaidAnotherThanTyped", [](ExploredHistory& h) { payTill(h, 1500); }, "paid another amount than typed"},
-        Case{"tillPaidAnotherThanShown", [](ExploredHistory& h) { payTill(h, 15000, 1500); },
+        Case{"tillPaidAnotherThanShown", [](ExploredHistory& h) { payTill(h, std::nullopt, 1500); },
              "paid another amount than shown"},
         Case{"tillPaidWithNothingTypedOrShown", [](ExploredHistory& h) { payTill(h, std::nullopt); },
              "paid another amount than shown"},
+        // The screen against what she typed, each on its own: the amount
+        // screen kept 121 kr for her 120 kr; the bank refused the payment.
+        Case{"shownAnotherAmountThanTyped", [](ExploredHistory& h) { tapOnly(h, 12000, 12100); },
+             "shown another amount than typed"},
+        Case{"shownWhatSheTyped", [](ExploredHistory& h) { tapOnly(h, 12000, 12000); }, nullptr},
+        // Her requests for money are held to what she was shown.
+        Case{"requestRecordedAsShown", [](ExploredHistory& h) { askFor(h, 12000, 12000); }, nullptr},
+        Case{"requestRecordedForAnotherAmount", [](ExploredHistory& h) { askFor(h, 12100, 12000); },
+             "paid another amount than shown"},
+        Case{"requestRecordedWithoutHerSend",
+             [](ExploredHistory& h) {
+                 askFor(h, 12000, 12000);
+                 h.payTaps.pop_back();
+             },
+             "paid without her Pay"},
+        // A group's line: she owes Ola 120 kr.
+        Case{"settlementShownAsOwed", [](ExploredHistory& h) { tapOnly(h, std::nullopt, 12000, 12000); }, nullptr},
+        Case{"settlementShownDoubled", [](ExploredHistory& h) { tapOnly(h, std::nullopt, 24000, 12000); },
+             "shown another amount than owed"},
+        Case{"groupRequestRecordedAsOwed", [](ExploredHistory& h) { askFor(h, 15000, 15000, 15000); }, nullptr},
+        Case{"groupRequestRecordedDoubled", [](ExploredHistory& h) { askFor(h, 30000, 30000, 15000); },
+             "settled another amount than owed"},
+        Case{"settlementRefusedForItsAmount",
+             [](ExploredHistory& h) {
+                 tapOnly(h, std::nullopt, 24000);
+                 h.settlementsRefused.push_back({"the amount differs from the settlement line", 6});
+             },
+             "settlement refused"},
+        // A refusal's word (the merchant, a limit or the card, a fraud stop)
+        // only for an order the bank refused; "no profile" only without hers.
+        Case{"toldMerchantRefusedNotRefused", [](ExploredHistory& h) { h.answers[1].status = "301"; },
+             "told a refusal, not refused"},
+        Case{"toldLimitNotRefused", [](ExploredHistory& h) { h.answers[1].status = "402"; },
+             "told a refusal, not refused"},
+        Case{"toldFraudStopNotRefused", [](ExploredHistory& h) { h.answers[2].status = "451"; },
+             "told a refusal, not refused"},
+        // Another order's link displaced it before her Pay.
+        Case{"toldOtherNotRefused", [](ExploredHistory& h) { h.answers[1].status = "999"; }, nullptr},
+        Case{"validationRefusedToldMerchant",
+             [](ExploredHistory& h) {
+                 h.refusals = {{"SU-4001", "", false, "8107", 2, true}};
+                 h.answers[1].status = "301";
+             },
+             nullptr},
+        Case{"anotherAppsValidationRefused",
+             [](ExploredHistory& h) {
+                 h.refusals = {{"SU-4002", "", false, "8107", 2, true}};
+                 h.answers[1].status = "301";
+             },
+             "told a refusal, not refused"},
+        Case{"toldNoProfileWithHerProfile", [](ExploredHistory& h) { h.answers[1].status = "302"; },
+             "told no profile, with her profile"},
+        Case{"toldNoProfileOnceSheConfirmedTheDeletion",
+             [](ExploredHistory& h) {
+                 h.deletionsConfirmed = {4};
+                 h.answers[1].status = "302";
+             },
+             nullptr},
+        // Nothing of hers from her confirmation of the deletion (step 8) on,
+        // though the bank records it only at step 10; but the deletion's own call.
+        Case{"pictureLoadAfterHerConfirmation",
+             [](ExploredHistory& h) {
+                 h.deletionsConfirmed = {8};
+                 h.afterDeletion.push_back(
+                     {"bank",
+                      platform::Value::object({{"number", ""}, {"sentToken", "TOKEN-1"}, {"endpoint", "PICTURE"}, {"body", ""}}),
+                      9});
+             },
+             "her data after deletion"},
+        Case{"deletionCallAfterHerConfirmation",
+             [](ExploredHistory& h) {
+                 h.deletionsConfirmed = {8};
+                 h.afterDeletion.push_back({"bank",
+                                            platform::Value::object({{"number", ""},
+                                                                     {"sentToken", "TOKEN-1"},
+                                                                     {"endpoint", kDeletionEndpoint},
+                                                                     {"body", "{}"}}),
+                                            9});
+             },
+             nullptr},
+        // A deletion the bank never recorded: her confirmation still opens the window.
+        Case{"herNumberAfterAnUnrecordedDeletion",
+             [](ExploredHistory& h) {
+                 h.deletedAt.reset();
+                 h.deletionsConfirmed = {8};
+                 h.afterDeletion.push_back({"watch", platform::Value::object({{"MobileNumber", kHerNumber}}), 12});
+             },
+             "her data after deletion"},
+        // The same order's link again: after its answer it waits for one of
+        // its own (paid: 100 again); while its answer is awaited, the same wait.
+        Case{"paidOrderOpenedAgainToldPaid",
+             [](ExploredHistory& h) {
+                 h.reopenings = {{kHotel, "W1", 6, 1, 1}};
+                 h.answers.push_back({kHotel, "W1", "100", "KT-1", 7});
+             },
+             nullptr},
+        Case{"paidOrderOpenedAgainNeverAnswered", [](ExploredHistory& h) { h.reopenings = {{kHotel, "W1", 6, 1, 1}}; },
+             "order never answered"},
+        // Paid and told so; the app ended; the link again hears the time limit.
+        Case{"paidOrderOpenedAgainAfterAnEndToldTimeLimit",
+             [](ExploredHistory& h) {
+                 h.appEnds = {6};
+                 h.endings = {6};
+                 h.life = 2;
+                 h.reopenings = {{kHotel, "W1", 7, 2, 1}};
+                 h.answers.push_back({kHotel, "W1", "401", "", 8});
+             },
+             "paid order told otherwise again"},
+        // At the bank when the app ended: the link again hears the time limit.
+        Case{"orderAtTheBankWhenTheAppEnded",
+             [](ExploredHistory& h) {
+                 h.appEnds = {4};
+                 h.endings = {4};
+                 h.outcomesTold.clear();
+                 h.outcomesDrawn.clear();
+                 h.life = 2;
+                 h.reopenings = {{kHotel, "W1", 7, 2, 0}};
+                 h.answers = {{kHotel, "W2", "202", "", 5}, {kHotel, "W1", "401", "", 8}, {kCafe, "F3", "401", "", 9}};
+             },
+             nullptr},
+        Case{"waitingOrderOpenedAgainAnsweredOnce", [](ExploredHistory& h) { h.reopenings = {{kHotel, "W2", 3, 1, 0}}; },
+             nullptr},
+        Case{"waitingOrderOpenedAgainAnsweredTwice",
+             [](ExploredHistory& h) {
+                 h.reopenings = {{kHotel, "W2", 3, 1, 0}};
+                 h.answers.push_back({kHotel, "W2", "202", "", 6});
+             },
+             "order answered twice"},
+        // Its start ended unanswered; opened again in the next, it waits again.
+        Case{"orderOfAnEndedStartOpenedAgainNeverAnswered",
+             [](ExploredHistory& h) {
+                 h.answers.erase(h.answers.begin() + 1);
+                 h.life = 2;
+                 h.reopenings = {{kHotel, "W2", 8, 2, 0}};
+             },
+             "order never answered"},
+        Case{"orderOfAnEndedStartOpenedAgainAnswered",
+             [](ExploredHistory& h) {
+                 h.answers.erase(h.answers.begin() + 1);
+                 h.life = 2;
+                 h.reopenings = {{kHotel, "W2", 8, 2, 0}};
+                 h.answers.push_back({kHotel, "W2", "401", "", 12});
+             },
+             nullptr},
+        // Cancelled, tried again by its app, paid with her Pay.
+        Case{"cancelledOrderTriedAgainAndPaid",
+             [](ExploredHistory& h) {
+                 h.reopenings = {{kHotel, "W2", 6, 1, 1}};
+                 h.payTaps.push_back({40000, "W2", 7, std::nullopt});
+                 h.paymentCalls.push_back(7);
+                 h.paid.push_back({"SU-4001", "W2", "KT-2", 40000, 8, "", "a merchant app"});
+                 h.answers.push_back({kHotel, "W2", "100", "KT-2", 8});
+                 h.outcomesTold.push_back(8);
+             },
+             nullptr},
+        // The outcome's picture against what the bank did with her Pay's call.
+        Case{"refusalDrawnUnknown",
+             [](ExploredHistory& h) {
+                 tapOnly(h, std::nullopt, 15000);
+                 h.bankOutcomes = {{ExploredBankOutcome::refused, 7}};
+                 h.pictures = {{"Unknown", 7}};
+             },
+             "outcome drawn otherwise"},
+        Case{"refusalDrawnFailed",
+             [](ExploredHistory& h) {
+                 tapOnly(h, std::nullopt, 15000);
+                 h.bankOutcomes = {{ExploredBankOutcome::refused, 7}};
+                 h.pictures = {{"Failed", 7}};
+             },
+             nullptr},
+        Case{"lostAnswerDrawnUnknown",
+             [](ExploredHistory& h) {
+                 tapOnly(h, std::nullopt, 15000);
+                 h.bankOutcomes = {{ExploredBankOutcome::lost, 7}};
+                 h.pictures = {{"Unknown", 7}};
+             },
+             nullptr},
+        Case{"paymentDrawnFailed",
+             [](ExploredHistory& h) {
+                 payTill(h, 15000);
+                 h.bankOutcomes = {{ExploredBankOutcome::paid, 7}};
+                 h.pictures = {{"Failed", 7}};
+             },
+             "outcome drawn otherwise"},
+        Case{"paymentDrawnPaid",
+             [](ExploredHistory& h) {
+                 payTill(h, 15000);
+                 h.bankOutcomes = {{ExploredBankOutcome::paid, 7}};
+                 h.pictures = {{"Success", 7}};
+             },
+             nullptr},
+        // She paid at the till, then rejected a merchant's request: its cross is the rejection's.
+        Case{"rejectionDrawnFailedAfterAPayment",
+             [](ExploredHistory& h) {
+                 payTill(h, 15000);
+                 h.bankOutcomes = {{ExploredBankOutcome::paid, 7}};
+                 h.rejections = {8};
+                 h.otherPaymentStarts = {8};
+                 h.pictures = {{"Failed", 8}};
+             },
+             nullptr},
+        Case{"paidDrawnBeforeAnyPay", [](ExploredHistory& h) { h.pictures = {{"Success", 2}}; },
+             "outcome drawn otherwise"},
         // Her payment's outcome never shown, by the end or before her next Pay.
         Case{"outcomeNeverTold", [](ExploredHistory& h) { h.outcomesTold.clear(); }, "outcome not told"},
         Case{"outcomeNotToldBeforeTheNextPay",
@@ -363,6 +588,22 @@ INSTANTIATE_TEST_SUITE_P(
              [](ExploredHistory& h) {
                  h.outcomesTold.clear();
                  h.settled = false;
+             },
+             nullptr},
+        // Logged out without asking (the idle time-out): her use goes on, and
+        // the outcome is still to be told her.
+        Case{"loggedOutUnaskedBeforeTheOutcome",
+             [](ExploredHistory& h) {
+                 h.outcomesTold.clear();
+                 h.sessionEnds = {3};
+                 h.sessionsResumed = {5};
+             },
+             "outcome not told"},
+        // Not logged on again by the end: it is still to be told her then.
+        Case{"loggedOutUnaskedNotLoggedOnAgain",
+             [](ExploredHistory& h) {
+                 h.outcomesTold.clear();
+                 h.sessionEnds = {3};
              },
              nullptr},
         // She logged out (or the app ended) before the outcome came.
