@@ -58,10 +58,10 @@ const ExploredPayment* paymentOf(const ExploredHistory& history, const ExploredO
 }
 
 // The bank's last refusal of `order` up to `step`; null when it refused none.
-const ExploredRefusal* refusalOf(const ExploredHistory& history, const ExploredOrder& order, int step) {
+const ExploredRefusal* refusalOf(const ExploredHistory& history, const ExploredOrder& order, int step, int after) {
     const ExploredRefusal* last = nullptr;
     for (const auto& refusal : history.refusals)
-        if (refusal.saleUnitId == order.saleUnitId && refusal.step <= step &&
+        if (refusal.saleUnitId == order.saleUnitId && refusal.step <= step && refusal.step > after &&
             (refusal.orderId == order.orderId || (refusal.atValidation && refusal.step >= order.step)))
             last = &refusal;
     return last;
@@ -89,9 +89,10 @@ std::optional<int> statusForRefusal(const ExploredRefusal& refusal) {
 
 // An order the bank did not pay: its answer against what the bank did with it.
 void checkUnpaidAnswer(const ExploredHistory& history, const ExploredOrder& order, const ExploredAnswer& answer,
+                       int afterAnswerAt,
                        Findings& found) {
     const std::string name = orderName(answer.fallback, answer.orderId);
-    const ExploredRefusal* refusal = refusalOf(history, order, answer.step);
+    const ExploredRefusal* refusal = refusalOf(history, order, answer.step, afterAnswerAt);
     const std::optional<int> expected = refusal ? statusForRefusal(*refusal) : std::nullopt;
     if (expected && answer.status != InAppStatus::text(*expected)) {
         found.add("refusal told otherwise",
@@ -172,6 +173,10 @@ Waits waitsOf(const ExploredHistory& history) {
 void checkAnswers(const ExploredHistory& history, Findings& found) {
     const Waits waits = waitsOf(history);
     std::map<std::pair<std::string, std::string>, std::string> firstTold;
+    // The step of each order's latest answer: an answered order opened again
+    // is a new attempt, and a refusal before that answer was the earlier
+    // attempt's.
+    std::map<std::pair<std::string, std::string>, int> answeredAt;
     for (std::size_t i = 0; i < history.answers.size(); ++i) {
         const auto& answer = history.answers[i];
         const std::string told = "?status=" + answer.status + (answer.orderId.empty() ? "" : "&orderID=" + answer.orderId);
@@ -192,6 +197,8 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
         }
         // Told paid once, it is paid: the same order's link again hears the same.
         const auto [first, isFirst] = firstTold.try_emplace({answer.fallback, answer.orderId}, answer.status);
+        int& latestAnswerAt = answeredAt.try_emplace({answer.fallback, answer.orderId}, -1).first->second;
+        const int earlierAnswerAt = std::exchange(latestAnswerAt, answer.step);
         if (!isFirst && first->second == InAppStatus::text(InAppStatus::paid) && answer.status != first->second)
             found.add("paid order told otherwise again",
                       orderName(answer.fallback, answer.orderId) + " was told status=100 before, its link again " + told,
@@ -226,7 +233,7 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
                               ") but told status=" + answer.status,
                           answer.step);
         } else {
-            checkUnpaidAnswer(history, *order, answer, found);
+            checkUnpaidAnswer(history, *order, answer, earlierAnswerAt, found);
         }
     }
     if (!history.settled) return;

@@ -492,6 +492,23 @@ INSTANTIATE_TEST_SUITE_P(
                  h.answers = {{kHotel, "W2", "202", "", 5}, {kHotel, "W1", "401", "", 8}, {kCafe, "F3", "401", "", 9}};
              },
              nullptr},
+        // Refused at its registration and told so; opened again, it is a new
+        // attempt: the earlier refusal says nothing of its answer, its own does.
+        Case{"refusedOrderOpenedAgainAnsweredOtherwise",
+             [](ExploredHistory& h) {
+                 refuseW2Registration(h, "8107", "301");
+                 h.reopenings = {{kHotel, "W2", 6, 1, 1}};
+                 h.answers.push_back({kHotel, "W2", "999", "", 7});
+             },
+             nullptr},
+        Case{"refusedOrderOpenedAgainRefusedAgainToldOther",
+             [](ExploredHistory& h) {
+                 refuseW2Registration(h, "8107", "301");
+                 h.reopenings = {{kHotel, "W2", 6, 1, 1}};
+                 h.refusals.push_back({"SU-4001", "W2", false, "6003", 7});
+                 h.answers.push_back({kHotel, "W2", "999", "", 7});
+             },
+             "refusal told otherwise"},
         Case{"waitingOrderOpenedAgainAnsweredOnce", [](ExploredHistory& h) { h.reopenings = {{kHotel, "W2", 3, 1, 0}}; },
              nullptr},
         Case{"waitingOrderOpenedAgainAnsweredTwice",
