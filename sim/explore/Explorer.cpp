@@ -752,10 +752,12 @@ void Explorer::watchRequest() {
             break;
         case 1:
             log(at + "the watch asks her to log on (a message)");
+            history_.logoutsByDesign.push_back(step_);
             watch.sendToPhone(Value::object({{"dataType", "loginFromiWatch"}}), false);
             break;
         case 2:
             log(at + "the watch asks her to log on (a transfer)");
+            history_.logoutsByDesign.push_back(step_);
             watch.transferToPhone(Value::object({{"dataType", "loginFromiWatch"}}));
             break;
         case 3:
@@ -906,6 +908,7 @@ void Explorer::payWhileBankWorks() {
             links();
             break;
         case 3:
+            history_.logoutsByDesign.push_back(step_);
             toBackground();
             pass(random_.between(300, 330));
             break;
@@ -924,6 +927,7 @@ void Explorer::moveClock() {
         log("step " + std::to_string(step_) + ": the phone's clock is set " + (hours < 0 ? "back " : "forward ") +
             std::to_string(std::abs(hours)) + " h");
         if (clock) clock->setNow(clock->now() + hours * 3600.0);
+        if (hours > 0) history_.logoutsByDesign.push_back(step_);
         pass(0.5);
         return;
     }

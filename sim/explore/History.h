@@ -160,6 +160,12 @@ struct ExploredHistory {
     std::vector<int> sessionEnds;
     // Steps at which she was logged on again after such a log-out.
     std::vector<int> sessionsResumed;
+    // Steps at which the explorer played what logs her out by design: the
+    // phone left past its idle time-out (or its clock set forward past it),
+    // her watch asking her to log on. That log-out takes every screen, her
+    // payment's outcome with it, and nothing tells it again after her log-on:
+    // she finds the payment in her lists.
+    std::vector<int> logoutsByDesign;
     // Steps at which she confirmed her profile's deletion: from the first
     // of them (or the bank's record of it) nothing of hers leaves the
     // phone but the deletion's own call.

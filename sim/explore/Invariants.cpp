@@ -233,7 +233,10 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
                               ") but told status=" + answer.status,
                           answer.step);
         } else {
-            checkUnpaidAnswer(history, *order, answer, earlierAnswerAt, found);
+            // Told its first answer again (the link again of an order the
+            // bank was asked to pay), it is the same attempt's answer.
+            checkUnpaidAnswer(history, *order, answer, isFirst || answer.status == first->second ? -1 : earlierAnswerAt,
+                              found);
         }
     }
     if (!history.settled) return;
@@ -406,6 +409,11 @@ void checkOutcomesTold(const ExploredHistory& history, Findings& found) {
         if (nextTap == kNever && !history.settled) continue;  // it may still be told
         // Logged out without asking, she has not logged on again: it is still to be told her then.
         const int loggedOut = firstIn(history.sessionEnds, tapped, nextTap);
+        // Logged out by design (her idle time-out, her watch asking her to
+        // log on): that log-out takes her payment's screens, as an end does.
+        // (Seen when the app is next looked at: on her return, for a time-out
+        // that came while she was away.)
+        if (loggedOut != kNever && firstIn(history.logoutsByDesign, tapped, loggedOut + 1) != kNever) continue;
         if (loggedOut != kNever && firstIn(history.sessionsResumed, loggedOut, nextTap) == kNever) continue;
         found.add("outcome not told",
                   "she tapped Pay at step " + std::to_string(tapped) +

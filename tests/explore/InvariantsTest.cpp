@@ -607,8 +607,9 @@ INSTANTIATE_TEST_SUITE_P(
                  h.settled = false;
              },
              nullptr},
-        // Logged out without asking (the idle time-out): her use goes on, and
-        // the outcome is still to be told her.
+        // Logged out without asking, by nothing the phone does by design (a
+        // log-out of the app's own): her use goes on, and the outcome is
+        // still to be told her.
         Case{"loggedOutUnaskedBeforeTheOutcome",
              [](ExploredHistory& h) {
                  h.outcomesTold.clear();
@@ -616,6 +617,16 @@ INSTANTIATE_TEST_SUITE_P(
                  h.sessionsResumed = {5};
              },
              "outcome not told"},
+        // Her idle time-out (or her watch asking her to log on) logs her out
+        // by design: the log-out takes her payment's screens, as an end does.
+        Case{"loggedOutByDesignBeforeTheOutcome",
+             [](ExploredHistory& h) {
+                 h.outcomesTold.clear();
+                 h.sessionEnds = {3};
+                 h.sessionsResumed = {5};
+                 h.logoutsByDesign = {3};
+             },
+             nullptr},
         // Not logged on again by the end: it is still to be told her then.
         Case{"loggedOutUnaskedNotLoggedOnAgain",
              [](ExploredHistory& h) {
