@@ -30,6 +30,7 @@ namespace kesto {
 
 namespace ui = platform::ui;
 using bridge::localized;
+using BankStage = P2BTransactionBMO::BankStage;
 
 // ---------------------------------------------------------------- what each kind gets
 
@@ -226,11 +227,9 @@ void P2bProcessPaymentViewController::showBankIdAlert() {
 }
 
 void P2bProcessPaymentViewController::askForBankIdAgain() {
-    transactionInProcess_->isAtBank = false;
+    transactionInProcess_->bankStage = BankStage::bankIdAgain;
     // The bank's question is what she is shown; paying after BankID holds anew.
     outcomeHold_.release();
-    if (rules().lands == Lands::merchantApp)
-        if (auto inApp = InAppPaymentAnswer::shared()) inApp->paymentAwaitsHer(transactionInProcess_);
     designNavigationBar();
     showBankIdAlert();
 }
@@ -304,14 +303,14 @@ void P2bProcessPaymentViewController::startPayment() {
         dismissViewControllerAnimated(true);
         return;
     }
+    // A push she answers from its notification meanwhile does not replace it.
+    if (kind.step != Step::none) transactionInProcess_->bankStage = BankStage::atBank;
     if (inApp) {
         // From here the bank decides: the time limit no longer closes the
         // screen, and the merchant app is told the bank's outcome.
         timeOutObserver_.reset();
         inApp->paymentSentToBank(transactionInProcess_);
     }
-    // A push she answers from its notification meanwhile does not replace it.
-    transactionInProcess_->isAtBank = kind.step != Step::none;
     if (kind.step != Step::none) outcomeHold_ = OutcomeHold::shared().take();
     setWhiteNavigationTitleImage();
     if (viewInapp_) viewInapp_->showStartPayment(localized("IN_APP_PAYMENT_PROCESSING_TEXT"));
@@ -343,9 +342,8 @@ void P2bProcessPaymentViewController::check3DSecure() {
 
 void P2bProcessPaymentViewController::open3DSecurePage() {
     trackWebTrendEventsWithEventDescription("send_summary page", "Send_payment", 11);
-    // The bank has a merchant app's payment again only once the page reports.
-    if (rules().lands == Lands::merchantApp)
-        if (auto inApp = InAppPaymentAnswer::shared()) inApp->paymentAwaitsHer(transactionInProcess_);
+    // The bank has the payment again only once the page reports.
+    transactionInProcess_->bankStage = BankStage::issuerPage;
     auto page = ui::Storyboard::storyboardWithName(kMainStoryboard)
                     ->instantiate<D3SecureVerifyViewController>(kD3SecureVerifyViewController);
     page->setD3SecureUrl(transactionInProcess_->transaction->secure3dUrl);
@@ -362,15 +360,15 @@ void P2bProcessPaymentViewController::d3SecureValidationSucceed(bool success, co
     if (!awaiting3DSecureReport_) return;
     awaiting3DSecureReport_ = false;
     hideLoader();
-    if (auto inApp = rules().lands == Lands::merchantApp ? InAppPaymentAnswer::shared() : nullptr) {
-        // Its merchant app was answered while the page was open (the order
-        // was dropped): nothing is paid, and the screen goes.
-        if (!inApp->isOrderOpen(transactionInProcess_)) {
-            dismissViewControllerAnimated(true);
-            return;
-        }
-        inApp->paymentSentToBank(transactionInProcess_);
+    const auto inApp = rules().lands == Lands::merchantApp ? InAppPaymentAnswer::shared() : nullptr;
+    // Its merchant app was answered while the page was open (the order was
+    // dropped): nothing is paid, and the screen goes.
+    if (inApp && !inApp->isOrderOpen(transactionInProcess_)) {
+        dismissViewControllerAnimated(true);
+        return;
     }
+    transactionInProcess_->bankStage = BankStage::atBank;
+    if (inApp) inApp->paymentSentToBank(transactionInProcess_);
     // The page's report goes to the bank, which answers it with the outcome.
     outcomeHold_ = OutcomeHold::shared().take();
     transactionInProcess_->authenticateRequestFor3DSecureStatus(success, answerTo(Answer::authenticate));
@@ -416,7 +414,7 @@ void P2bProcessPaymentViewController::answered(Answer answer, const std::shared_
         auto s = weak.lock();
         if (!s) return;
         if (tookOver) {
-            s->transactionInProcess_->isAtBank = false;
+            s->transactionInProcess_->bankStage = BankStage::notSent;
             s->outcomeHold_.release();
             if (s->viewInapp_) s->viewInapp_->stopPaymentProcessAnimation();
             // No tap on this screen follows: the merchant app hears the
@@ -602,7 +600,7 @@ void P2bProcessPaymentViewController::paymentSucessStatus(const std::string& mes
     outcomeHold_.release();
     // The outcome is told; a merchant app's payment stays at the bank until
     // its app is answered, which drops it.
-    if (rules().lands != Lands::merchantApp) transactionInProcess_->isAtBank = false;
+    if (rules().lands != Lands::merchantApp) transactionInProcess_->bankStage = BankStage::notSent;
     if (rules().lands == Lands::merchantApp) {
         countDownCompleted();
         return;
@@ -623,9 +621,8 @@ void P2bProcessPaymentViewController::paymentSucessStatus(const std::string& mes
 std::string P2bProcessPaymentViewController::merchantAppFailureStatus() const {
     // A payment whose outcome is unknown may have gone through: the merchant
     // app is told there was no outcome in time, not that it failed.
-    return InAppStatus::text(paymentStatus_ == PaymentOutcome::unknown ? InAppStatus::timeLimit
-                             : intErrorCode_ == ReplyCode::fraudStop   ? InAppStatus::fraudStop
-                                                                       : InAppStatus::failed);
+    return InAppStatus::text(
+        InAppStatus::forRefusal(InAppStatus::Step::payment, intErrorCode_, paymentStatus_ == PaymentOutcome::unknown));
 }
 
 void P2bProcessPaymentViewController::countDownCompleted() {

@@ -24,10 +24,32 @@ inline constexpr int other = 999;
 // The status as the answer writes it: its digits ("202").
 inline std::string text(int status) { return std::to_string(status); }
 
-// The status for a refusal of the merchant (its validation, or a reply
-// read for a merchant app): 8107 and 8108 refuse the merchant, 7000 and
-// 8105 are a fraud stop, anything else is another failure.
-constexpr int forRefusalCode(int code) {
+// Where on an order's road the bank answered it.
+enum class Step {
+    validation,       // the merchant's validation
+    registration,     // the payment's registration
+    merchantDetails,  // the merchant's details read for a registration
+    payment,          // her Pay (or the card issuer's report) at the bank
+};
+
+namespace detail {
+// A limit or the card stopped a registration.
+constexpr bool limitOrCardCode(int code) { return (code >= 6001 && code <= 6006) || (code >= 9135 && code <= 9137); }
+}  // namespace detail
+
+// The status for the bank's refusal `code` at `step`, the one rule the pay
+// screen and the coordinator ask. Before the payment 8107 and 8108 refuse
+// the merchant and 7000 and 8105 are a fraud stop; a registration (and the
+// merchant's details read for it) stopped by a limit or the card is
+// limitOrCard; anything else is another failure. At the payment only 7000 is
+// a fraud stop, any other refusal failed, and a payment whose outcome never
+// came back (`outcomeUnknown`: it may have gone through) is timeLimit.
+constexpr int forRefusal(Step step, int code, bool outcomeUnknown = false) {
+    if (step == Step::payment) {
+        if (outcomeUnknown) return timeLimit;
+        return code == ReplyCode::fraudStop ? fraudStop : failed;
+    }
+    if (step != Step::validation && detail::limitOrCardCode(code)) return limitOrCard;
     if (code == ReplyCode::merchantRefused || code == ReplyCode::merchantRefusedOther) return merchantRefused;
     if (code == ReplyCode::fraudStop || code == ReplyCode::fraudStopOther) return fraudStop;
     return other;

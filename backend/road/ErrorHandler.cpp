@@ -99,7 +99,7 @@ std::optional<std::string> ErrorHandler::getClientErrorCode(int32_t /*code*/) co
 
 int32_t ErrorHandler::generateInAppSpecificErrorCodeFromResponse(
     const std::shared_ptr<ResponseInfo>& info) const {
-    return InAppStatus::forRefusalCode(info ? info->intResponseCode() : 0);
+    return InAppStatus::forRefusal(InAppStatus::Step::validation, info ? info->intResponseCode() : 0);
 }
 
 }  // namespace kesto

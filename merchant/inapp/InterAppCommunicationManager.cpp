@@ -36,15 +36,6 @@ std::string messageOf(const std::shared_ptr<Response>& response) {
 
 }  // namespace
 
-// ---------------------------------------------------------------- status codes
-
-int InterAppCommunicationManager::statusForRegistrationCode(int code) {
-    const bool limitOrCard = (code >= 6001 && code <= 6006) || (code >= 9135 && code <= 9137);
-    return limitOrCard ? InAppStatus::limitOrCard : InAppStatus::forRefusalCode(code);
-}
-
-int InterAppCommunicationManager::statusForValidationCode(int code) { return InAppStatus::forRefusalCode(code); }
-
 // ---------------------------------------------------------------- state
 
 void InterAppCommunicationManager::setAppIdentifierString(const std::string& identifier) {
@@ -126,9 +117,14 @@ bool InterAppCommunicationManager::takeBankIdFirst(const std::shared_ptr<P2BTran
 
 void InterAppCommunicationManager::handleOpenUrl(const std::string& url) {
     // The link is read once, on its own: the shared request keeps what it
-    // holds until the link turns out to be a new order.
+    // holds until the link turns out to be a new order, and a link held
+    // meanwhile keeps what was read of it.
     InAppPaymentProcessManager link;
     if (!url.empty()) link.readUrl(url);
+    openLink(url, std::move(link));
+}
+
+void InterAppCommunicationManager::openLink(const std::string& url, InAppPaymentProcessManager link) {
     const std::string key = orderKey(link);
     // A link that names an order still waiting, at the bank, held or under
     // its note is that order: it joins it, so the order keeps its one screen
@@ -151,7 +147,7 @@ void InterAppCommunicationManager::handleOpenUrl(const std::string& url) {
         // Only one request waits: the one it displaces is answered now, as a
         // second order before Pay answers the first.
         if (held_) answerUnopened(*held_);
-        held_ = HeldRequest{url, incomingIdentifier_, key};
+        held_ = HeldRequest{url, link, incomingIdentifier_, key};
         return;
     }
     // A new request, to be answered once, from the values of its own URL.
@@ -230,7 +226,7 @@ void InterAppCommunicationManager::validateMerchantId() {
         const auto order = self->orderOf(payment);
         // The note about it answers it.
         shell()->dropExternalPayment(PaymentDrop::answered);
-        const int status = statusForValidationCode(intResponseCode(response));
+        const int status = InAppStatus::forRefusal(InAppStatus::Step::validation, intResponseCode(response));
         // Without a message the text is the status code's, as designed.
         const std::string message = messageOf(response);
         if (!message.empty())
@@ -298,7 +294,7 @@ void InterAppCommunicationManager::registerPayment(const std::shared_ptr<P2BTran
     if (pendingPayment() != payment) {
         if (const auto order = orderOf(payment); order && order->awaitsRegistration) {
             const bool refused = code != ReplyCode::success && code != ReplyCode::transactionLimitReached;
-            answerFailure(order, refused ? statusForRegistrationCode(code) : InAppStatus::other);
+            answerFailure(order, refused ? InAppStatus::forRefusal(InAppStatus::Step::registration, code) : InAppStatus::other);
         }
         return;
     }
@@ -318,7 +314,7 @@ void InterAppCommunicationManager::registerPayment(const std::shared_ptr<P2BTran
         callMerchantDetailWebService();
         return;
     }
-    registrationRefused(orderOf(payment), message, code);
+    registrationRefused(orderOf(payment), InAppStatus::Step::registration, message, code);
 }
 
 void InterAppCommunicationManager::presentPayScreenFor(const std::shared_ptr<P2BTransactionBMO>& payment) {
@@ -343,17 +339,19 @@ void InterAppCommunicationManager::callMerchantDetailWebService() {
             self->presentPayScreenFor(payment);
             return;
         }
-        self->registrationRefused(self->orderOf(payment), messageOf(response), intResponseCode(response));
+        self->registrationRefused(self->orderOf(payment), InAppStatus::Step::merchantDetails, messageOf(response),
+                                  intResponseCode(response));
     });
 }
 
 void InterAppCommunicationManager::transactionRegisterError(const std::string& message, int code) {
-    registrationRefused(concernedOrder(), message, code);
+    registrationRefused(concernedOrder(), InAppStatus::Step::registration, message, code);
 }
 
-void InterAppCommunicationManager::registrationRefused(const OrderPtr& order, const std::string& message, int code) {
+void InterAppCommunicationManager::registrationRefused(const OrderPtr& order, InAppStatus::Step step,
+                                                       const std::string& message, int code) {
     shell()->hideLoader();
-    const int status = statusForRegistrationCode(code);
+    const int status = InAppStatus::forRefusal(step, code);
     if (!message.empty())
         showAlertWithMessage(message, kAnswerAlertTag, order, status);
     else
@@ -431,14 +429,10 @@ void InterAppCommunicationManager::paymentSentToBank(const std::shared_ptr<P2BTr
     if (!order) return;
     // On the phone before the call leaves it: an end of the app from here on
     // never lets a repeated link pay the order again.
-    order->stage = Stage::atBank;
+    order->stage = Stage::paid;
     order->paymentCalled = true;
     recordOrder(*order);
     if (payment == pendingPayment()) shell()->invalidateTimer();
-}
-
-void InterAppCommunicationManager::paymentAwaitsHer(const std::shared_ptr<P2BTransactionBMO>& payment) {
-    if (const auto order = orderOf(payment); order && order->stage == Stage::atBank) order->stage = Stage::asksHer;
 }
 
 void InterAppCommunicationManager::outcomeAwaitsTap(const std::shared_ptr<P2BTransactionBMO>& payment,
@@ -489,10 +483,8 @@ void InterAppCommunicationManager::bankAnsweredUnseen(const std::shared_ptr<P2BT
         return;
     }
     const auto info = response ? response->responseInfo() : nullptr;
-    const int status = UnknownPaymentOutcome::isUnknown(info)                     ? InAppStatus::timeLimit
-                       : intResponseCode(response) == ReplyCode::fraudStop ? InAppStatus::fraudStop
-                                                                                  : InAppStatus::failed;
-    answerFailure(order, status);
+    answerFailure(order, InAppStatus::forRefusal(InAppStatus::Step::payment, intResponseCode(response),
+                                                 UnknownPaymentOutcome::isUnknown(info)));
 }
 
 void InterAppCommunicationManager::answerFailure(OrderPtr order, int status) {
@@ -590,9 +582,9 @@ void InterAppCommunicationManager::answerAgain(InAppPaymentProcessManager link, 
 
 void InterAppCommunicationManager::answerUnopened(const HeldRequest& unopened) {
     // No payment call went out for it: a link that names it again opens it as a new attempt.
-    // Read on its own: the shared request and the order at the bank keep theirs.
-    InAppPaymentProcessManager told;
-    told.readUrl(unopened.url);
+    // Its own values, as read when it came: the shared request and the order
+    // at the bank keep theirs.
+    InAppPaymentProcessManager told = unopened.link;
     const bool valid = !unopened.url.empty() && told.isInAppDataValid();
     told.appIdentifierString = unopened.appIdentifier;
     told.errorMessageString = localized("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT");
@@ -607,7 +599,7 @@ void InterAppCommunicationManager::openHeldRequest() {
     const HeldRequest next = *held_;
     held_.reset();
     request().appIdentifierString = next.appIdentifier;
-    handleOpenUrl(next.url);
+    openLink(next.url, next.link);
     // Opened while she is logged on, it is registered and shown now, as a
     // request the app resumes on its return; otherwise the log-on resumes it,
     // and meanwhile the merchant is validated and the time limit runs as for

@@ -85,7 +85,6 @@ public:
                                      const std::string& message, const std::string& code) override;
     bool isOrderOpen(const std::shared_ptr<P2BTransactionBMO>& payment) const override { return orderOf(payment) != nullptr; }
     void paymentSentToBank(const std::shared_ptr<P2BTransactionBMO>& payment) override;
-    void paymentAwaitsHer(const std::shared_ptr<P2BTransactionBMO>& payment) override;
     void outcomeAwaitsTap(const std::shared_ptr<P2BTransactionBMO>& payment, const std::string& status) override;
     void bankAnsweredUnseen(const std::shared_ptr<P2BTransactionBMO>& payment,
                             const std::shared_ptr<Response>& response) override;
@@ -101,10 +100,6 @@ public:
     // The pending in-app payment, if any.
     std::shared_ptr<P2BTransactionBMO> pendingPayment() const;
 
-    // The status of a refused registration or merchant look-up.
-    static int statusForRegistrationCode(int code);
-    // The status of a refused merchant validation.
-    static int statusForValidationCode(int code);
 
 private:
     // One merchant app's request: the values its URL carried, the payment
@@ -114,11 +109,11 @@ private:
     enum class Stage {
         // Opened, before her tap on Pay (or answered before it).
         waiting,
-        // She tapped Pay: only the bank's outcome answers it.
-        atBank,
-        // After her Pay the bank asked her something first (BankID again,
-        // the card issuer's page): a drop answers it as before Pay.
-        asksHer,
+        // She tapped Pay: where it stands with the bank its payment's
+        // bankStage tells. At the bank only the bank's outcome answers it;
+        // while the bank asks her something first (BankID again, the card
+        // issuer's page) a drop answers it as before Pay.
+        paid,
         // Its merchant app was told its answer.
         answered,
     };
@@ -141,8 +136,8 @@ private:
 
         bool answered() const { return stage == Stage::answered; }
         // After her Pay and not answered yet.
-        bool afterPay() const { return stage == Stage::atBank || stage == Stage::asksHer; }
-        bool bankHasIt() const { return stage == Stage::atBank; }
+        bool afterPay() const { return stage == Stage::paid; }
+        bool bankHasIt() const { return afterPay() && payment && payment->bankHasIt(); }
     };
     using OrderPtr = std::shared_ptr<Order>;
 
@@ -162,8 +157,8 @@ private:
     void initilizeExternalPayment(const OrderPtr& order);
     void registerPayment(const std::shared_ptr<P2BTransactionBMO>& payment, const std::string& message, int code);
     void callMerchantDetailWebService();
-    // A refused registration or merchant look-up of `order`: shown, then answered.
-    void registrationRefused(const OrderPtr& order, const std::string& message, int code);
+    // A refused registration or merchant look-up (`step`) of `order`: shown, then answered.
+    void registrationRefused(const OrderPtr& order, InAppStatus::Step step, const std::string& message, int code);
     // The note about `order` with the error table's text for `code`; her tap answers `status`.
     void handleServerErrorCode(int code, int tag, const OrderPtr& order, int status);
     // The coordinator's note about `order`: her tap on it (or its going
@@ -188,6 +183,10 @@ private:
     bool anyAtBank() const;
     // The request that waited for the one at the bank: read and resumed now.
     void openHeldRequest();
+    // A link read (`link`, from `url`): joins the order it names, tells an
+    // order paid before its first answer, waits while one is at the bank, or
+    // opens as a new order.
+    void openLink(const std::string& url, InAppPaymentProcessManager link);
     struct HeldRequest;
     // Answers a request that is never opened (a later one took its place) with
     // the failure it would have got.
@@ -205,6 +204,8 @@ private:
     // while an order was at the bank, and the order it names.
     struct HeldRequest {
         std::string url;
+        // The link as read when it came.
+        InAppPaymentProcessManager link;
         std::string appIdentifier;
         std::string key;
     };

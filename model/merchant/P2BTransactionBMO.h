@@ -49,9 +49,27 @@ public:
     bool isPaymentProcess = false;
     bool isValidateMerchant = false;
     bool isPaymentProcessStatus = false;
-    // Pay was tapped and the bank has the payment; cleared when she is asked
-    // for BankID again or a logout takes over.
-    bool isAtBank = false;
+    // Where her payment stands with the bank since her Pay: the one record of
+    // it. The pay screen writes it; the shell and the in-app coordinator read it.
+    enum class BankStage {
+        // Not paid yet, or its outcome is told (a merchant app's payment stays
+        // at the bank until its app is answered), or a logout took over.
+        notSent,
+        // The bank has it: only its outcome answers it.
+        atBank,
+        // The card issuer's page for it is open; the bank has it again once
+        // the page reports.
+        issuerPage,
+        // The bank turned it back to ask her for BankID again.
+        bankIdAgain,
+    };
+    BankStage bankStage = BankStage::notSent;
+    // Pay was tapped and neither its outcome nor a new BankID question came
+    // yet: a push or link that comes meanwhile does not take its place.
+    bool isAtBank() const { return bankStage == BankStage::atBank || bankStage == BankStage::issuerPage; }
+    // The bank has it now: a merchant app's order dropped meanwhile waits for
+    // the bank's outcome, not answered as before Pay.
+    bool bankHasIt() const { return bankStage == BankStage::atBank; }
     std::string surchrgeFee;  // "5,00"
     std::string netsTransactionId;
     // Read from the reply ("false" gives NO, any other text YES); no flow

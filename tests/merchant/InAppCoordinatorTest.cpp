@@ -64,6 +64,12 @@ public:
     static std::shared_ptr<InterAppCommunicationManager> coordinator() {
         return std::dynamic_pointer_cast<InterAppCommunicationManager>(kesto::InAppPaymentAnswer::shared());
     }
+    // Her Pay as the pay screen makes it: the payment is at the bank, then
+    // the coordinator is told.
+    static void sendToBank(const std::shared_ptr<kesto::P2BTransactionBMO>& payment) {
+        payment->bankStage = kesto::P2BTransactionBMO::BankStage::atBank;
+        coordinator()->paymentSentToBank(payment);
+    }
     // The hotel's app opens the payment URL from `sourceApplication`.
     void open(const std::string& sourceApplication = "test.kesto.bryggen") {
         coordinator()->setAppIdentifierString(sourceApplication);
@@ -154,7 +160,7 @@ TEST_F(InAppCoordinatorTest, EveryEndingAnswersTheMerchantAppOnce) {
          "?status=999&"},
         {"a push button replaces a payment at the bank",
          [&](auto&) {
-             coordinator()->paymentSentToBank(coordinator()->pendingPayment());
+             sendToBank(coordinator()->pendingPayment());
              kesto::RemoteNotificationECOMP2b::sharedNotificationManagerECOMP2b()->receiveEcomP2bNotification(
                  push, "ACCEPT_ACTION", "P2B");
          },
@@ -162,7 +168,7 @@ TEST_F(InAppCoordinatorTest, EveryEndingAnswersTheMerchantAppOnce) {
         {"the limit passes at the bank; the bank's outcome answers",
          [](auto&) {
              const auto payment = coordinator()->pendingPayment();
-             coordinator()->paymentSentToBank(payment);
+             sendToBank(payment);
              coordinator()->handleInAppTransactionTimeout();
              payment->transaction->kestoTransactionId = "KT-1";
              coordinator()->paymentCompletedWithSuccess(payment, true, "", "100");
@@ -684,7 +690,7 @@ TEST_F(InAppCoordinatorTest, TheBanksWordAnswersTheOrderOfItsPaymentWhateverCame
         settle();
         ASSERT_TRUE(answers().empty()) << ::testing::PrintToString(answers());
         // She paid A1 on a screen of its own, and the bank acted on it.
-        coordinator()->paymentSentToBank(first);
+        sendToBank(first);
         first->transaction->kestoTransactionId = "KT-77";
         c.bank(first);
         settle();

@@ -246,16 +246,39 @@ TEST(InAppTextHelpers, EscapeAndSpaceEncoding) {
 
 namespace {
 
-TEST(InAppStatusCodes, RefusalsMapToTheMerchantAppsStatus) {
-    using kesto::InterAppCommunicationManager;
-    const std::pair<int, int> registration[] = {{6001, 402}, {6003, 402}, {6006, 402}, {6007, 999}, {9135, 402},
-                                                {9137, 402}, {9138, 999}, {8107, 301}, {8108, 301}, {7000, 451},
-                                                {8105, 451}, {4060, 999}, {1234, 999}};
-    for (const auto& [code, status] : registration)
-        EXPECT_EQ(InterAppCommunicationManager::statusForRegistrationCode(code), status) << code;
-    const std::pair<int, int> validation[] = {{8107, 301}, {8108, 301}, {7000, 451}, {8105, 451}, {6003, 999}, {4060, 999}};
-    for (const auto& [code, status] : validation)
-        EXPECT_EQ(InterAppCommunicationManager::statusForValidationCode(code), status) << code;
+TEST(InAppStatusCodes, RefusalsMapToTheMerchantAppsStatusByStep) {
+    using kesto::InAppStatus::forRefusal;
+    using Step = kesto::InAppStatus::Step;
+    struct Case {
+        Step step;
+        int code;
+        bool outcomeUnknown;
+        int status;
+    };
+    const Case cases[] = {
+        // Before the payment: the merchant refused, a fraud stop (either code), else 999.
+        {Step::validation, 8107, false, 301}, {Step::validation, 8108, false, 301}, {Step::validation, 7000, false, 451},
+        {Step::validation, 8105, false, 451}, {Step::validation, 6003, false, 999}, {Step::validation, 9136, false, 999},
+        {Step::validation, 4060, false, 999},
+        // A registration (and the merchant's details read for it) stopped by a limit or the card.
+        {Step::registration, 6001, false, 402}, {Step::registration, 6003, false, 402},
+        {Step::registration, 6006, false, 402}, {Step::registration, 6000, false, 999},
+        {Step::registration, 6007, false, 999}, {Step::registration, 9134, false, 999},
+        {Step::registration, 9135, false, 402}, {Step::registration, 9137, false, 402},
+        {Step::registration, 9138, false, 999}, {Step::registration, 8107, false, 301},
+        {Step::registration, 8108, false, 301}, {Step::registration, 7000, false, 451},
+        {Step::registration, 8105, false, 451}, {Step::registration, 4060, false, 999},
+        {Step::registration, 1234, false, 999}, {Step::merchantDetails, 6002, false, 402},
+        {Step::merchantDetails, 9136, false, 402}, {Step::merchantDetails, 8107, false, 301},
+        {Step::merchantDetails, 8105, false, 451}, {Step::merchantDetails, 1234, false, 999},
+        // At the payment only 7000 is a fraud stop; an outcome that never came back is 401.
+        {Step::payment, 7000, false, 451}, {Step::payment, 8105, false, 403}, {Step::payment, 8107, false, 403},
+        {Step::payment, 6003, false, 403}, {Step::payment, 1234, false, 403}, {Step::payment, 7000, true, 401},
+        {Step::payment, 1234, true, 401},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(forRefusal(c.step, c.code, c.outcomeUnknown), c.status)
+            << "step " << static_cast<int>(c.step) << " code " << c.code << (c.outcomeUnknown ? " unknown" : "");
 }
 
 }  // namespace
