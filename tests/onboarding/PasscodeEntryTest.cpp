@@ -4,6 +4,8 @@
 // handler that answers only the screen's own alerts.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/AppEnvironment.h"
 #include "app/AppMain.h"
 #include "onboarding/PasscodeNewViewController.h"
@@ -242,23 +244,23 @@ TEST_F(PasscodeEntryTest, ModeFourDoesNothing) {
 
 // ---- cancel and alerts ----------------------------------------------------------
 
-TEST_F(PasscodeEntryTest, CancelWhileSettingUpAsksFirst) {
-    for (int mode : {0, 1, 4}) {
-        SCOPED_TRACE(mode);
-        TearDown();
-        SetUp();
-        show(mode);
-        screen->cancelButtonClicked();
-        auto alert = frontAlert();
-        ASSERT_NE(alert, nullptr);
-        EXPECT_EQ(alert->tag(), PasscodeNewViewController::kCancelSetUpAlertTag);
-        alert->clickButtonAtIndex(0);
-        EXPECT_EQ(nav->topViewController(), screen);
-        screen->cancelButtonClicked();
-        frontAlert()->clickButtonAtIndex(1);
-        EXPECT_EQ(nav->viewControllers().size(), 1u);
-    }
+class CancelWhileSettingUpTest : public PasscodeEntryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CancelWhileSettingUpTest, AsksFirst) {
+    show(GetParam());
+    screen->cancelButtonClicked();
+    auto alert = frontAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->tag(), PasscodeNewViewController::kCancelSetUpAlertTag);
+    alert->clickButtonAtIndex(0);
+    EXPECT_EQ(nav->topViewController(), screen);
+    screen->cancelButtonClicked();
+    frontAlert()->clickButtonAtIndex(1);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(SettingUpModes, CancelWhileSettingUpTest, ::testing::Values(0, 1, 4),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Mode" + std::to_string(info.param); });
 
 TEST_F(PasscodeEntryTest, OtherAlertsNamingTheScreenChangeNothing) {
     show(PasscodeMode::logOn);
