@@ -125,6 +125,15 @@ void PaymentReceptInfoView::startScroller() {
     addSubview(scrView_);
 }
 
+void PaymentReceptInfoView::startCard(const std::shared_ptr<P2BTransactionBMO>& payment, double top, double shorter) {
+    transactionBMO_ = payment;
+    startScroller();
+    imgViewbackGround_ = std::make_shared<ui::ImageView>(ui::Rect{0, top, frame().width(), frame().height() - shorter});
+    imgViewbackGround_->setBackgroundColor(ui::Color::whiteColor());
+    imgViewbackGround_->setUserInteractionEnabled(true);
+    scrView_->addSubview(imgViewbackGround_);
+}
+
 std::shared_ptr<ui::View> PaymentReceptInfoView::designReceptTrip(const std::string& title,
                                                                  const std::string& leftImage,
                                                                  const std::string& value,
@@ -274,12 +283,7 @@ std::shared_ptr<ui::View> PaymentReceptInfoView::designInvoiceRow(double y, cons
 // ---------------------------------------------------------------- pay layout
 
 void PaymentReceptInfoView::designTransactionView(const std::shared_ptr<P2BTransactionBMO>& payment) {
-    transactionBMO_ = payment;
-    startScroller();
-    imgViewbackGround_ = std::make_shared<ui::ImageView>(ui::Rect{0, 57, frame().width(), frame().height() - 42});
-    imgViewbackGround_->setBackgroundColor(ui::Color::whiteColor());
-    imgViewbackGround_->setUserInteractionEnabled(true);
-    scrView_->addSubview(imgViewbackGround_);
+    startCard(payment, 57, 42);
     designReceptBusinessInfo(false);
     const double panelWidth = imgViewbackGround_->frame().width() - 10;
     viewTransactionInfoDetail_ = std::make_shared<ui::View>(ui::Rect{5, 102, panelWidth, 0});
@@ -483,16 +487,20 @@ void PaymentReceptInfoView::fitOutcomeMessage() {
 // ---------------------------------------------------------------- receipt layouts
 
 void PaymentReceptInfoView::designTransactionDetail(const std::shared_ptr<P2BTransactionBMO>& payment, bool isCheckOut) {
-    transactionBMO_ = payment;
     const auto& t = *payment->transaction;
     const auto colours = P2BTransactionInfo::getTransactionStatus(t.kestoTransactionStatus);
-    startScroller();
-    imgViewbackGround_ = std::make_shared<ui::ImageView>(ui::Rect{0, 45, frame().width(), frame().height() - 30});
-    imgViewbackGround_->setBackgroundColor(ui::Color::whiteColor());
-    imgViewbackGround_->setUserInteractionEnabled(true);
-    scrView_->addSubview(imgViewbackGround_);
-    const double cardWidth = imgViewbackGround_->frame().width();
+    startCard(payment, 45, 30);
+    designReceiptStampAndId(t);
+    designReceptBusinessInfo(true);
+    designAmount(102, colours.transactionColor, imgViewbackGround_);
+    const double y = designReceiptFeeAndMessage(*payment, 162);
+    const double below = designReceiptStatus(t, y);
+    designReceiptLowerSection(*payment, isCheckOut, below);
+    layOutLowerSection();
+}
 
+void PaymentReceptInfoView::designReceiptStampAndId(const P2BTransactionInfo& t) {
+    const double cardWidth = imgViewbackGround_->frame().width();
     auto stamp = Utils::createLable(ui::Rect{10, 10, cardWidth / 2 - 52, 20}, t.transactionTimeStamp, look::plain(12),
                                     ui::TextAlignment::Left, kGrey);
     stamp->setAdjustsFontSizeToFitWidth(true);
@@ -506,12 +514,12 @@ void PaymentReceptInfoView::designTransactionDetail(const std::shared_ptr<P2BTra
     idLabel->setNumberOfLines(0);
     idLabel->setAdjustsFontSizeToFitWidth(true);
     imgViewbackGround_->addSubview(idLabel);
+}
 
-    designReceptBusinessInfo(true);
-    designAmount(102, colours.transactionColor, imgViewbackGround_);
-    double y = 162;
-    if (receiptShowsFee(payment->surchrgeFee, t.kestoTransactionStatus)) {
-        lblTransactionFee_ = Utils::createLable(ui::Rect{10, y, cardWidth - 20, 18}, feeLine(payment->surchrgeFee),
+double PaymentReceptInfoView::designReceiptFeeAndMessage(const P2BTransactionBMO& payment, double y) {
+    const double cardWidth = imgViewbackGround_->frame().width();
+    if (receiptShowsFee(payment.surchrgeFee, payment.transaction->kestoTransactionStatus)) {
+        lblTransactionFee_ = Utils::createLable(ui::Rect{10, y, cardWidth - 20, 18}, feeLine(payment.surchrgeFee),
                                                 look::plain(12), ui::TextAlignment::Center, ui::Color::black());
         imgViewbackGround_->addSubview(lblTransactionFee_);
         y += 28;
@@ -520,55 +528,66 @@ void PaymentReceptInfoView::designTransactionDetail(const std::shared_ptr<P2BTra
     auto separator = std::make_shared<ui::View>(ui::Rect{10, y, cardWidth - 20, 1});
     separator->setBackgroundColor(kLineGrey);
     imgViewbackGround_->addSubview(separator);
-    y += 1;
+    return y + 1;
+}
 
+double PaymentReceptInfoView::designReceiptStatus(const P2BTransactionInfo& t, double y) {
+    const auto colours = P2BTransactionInfo::getTransactionStatus(t.kestoTransactionStatus);
     const bool hasLog = !t.transactionLogHistory.empty();
     statusRow_ = designReceptTrip(localized("PAYMENT_STATUS_TEXT"), "icnpaymentstatus", t.statusText,
                                   colours.transactionSatusColor.value_or(ui::Color::black()), false, hasLog, y,
                                   imgViewbackGround_, !hasLog);
-    double below = statusRow_->frame().maxY();
-    if (hasLog) {
-        btnCapture_ = std::make_shared<ui::Button>(ui::Rect{statusRow_->frame().width() - 30, 0, 25, kRowHeight});
-        btnCapture_->setImage(ui::Image::named("arrow_Down_chat_cell"), ui::ControlStateNormal);
-        btnCapture_->setImage(ui::Image::named("arrow_Up_chat_cell"), ui::ControlStateSelected);
-        btnCapture_->setTag(kLogArrowTag);
-        btnCapture_->setExclusiveTouch(true);
-        statusRow_->addSubview(btnCapture_);
-        auto cover = std::make_shared<ui::Button>(ui::Rect{0, 0, statusRow_->frame().width(), kRowHeight});
-        cover->setExclusiveTouch(true);
-        cover->addTarget(std::static_pointer_cast<PaymentReceptInfoView>(shared_from_this()),
-                         &PaymentReceptInfoView::btnCaptureClick, ui::ControlEventTouchUpInside);
-        statusRow_->addSubview(cover);
-        auto statusPicture = ui::Image::named("icnpaymentstatus");
-        const double x = (statusPicture ? statusPicture->size().width : 16) + 20;
-        viewExpandCaptureAmount_ = std::make_shared<ui::View>(ui::Rect{x, below - 10, cardWidth - x - 13, 0});
-        viewExpandCaptureAmount_->setClipsToBounds(true);
-        const double listWidth = viewExpandCaptureAmount_->frame().width();
-        for (size_t i = 0; i < t.transactionLogHistory.size(); ++i) {
-            const auto& entry = *t.transactionLogHistory[i];
-            const double top = kLogLineHeight * static_cast<double>(i);
-            auto what = Utils::createLable(
-                ui::Rect{0, top, listWidth * 2 / 3, kLogLineHeight},
-                platform::format("%@ - %@: %@", entry.dateTime, localized("ID_TEXT"), entry.kestoTransactionId),
-                look::plain(12), ui::TextAlignment::Left, kGrey);
-            const auto entryColours = P2BTransactionInfo::getTransactionStatus(entry.enumTransactionStatus);
-            auto amount = Utils::createLable(ui::Rect{listWidth * 2 / 3, top, listWidth / 3, kLogLineHeight},
-                                             platform::format("%@ %@", localized("kr"), entry.amount),
-                                             look::plain(12), ui::TextAlignment::Right,
-                                             entryColours.transactionSatusColor.value_or(ui::Color::black()));
-            for (const auto& label : {what, amount}) {
-                label->setAdjustsFontSizeToFitWidth(true);
-                viewExpandCaptureAmount_->addSubview(label);
-            }
-        }
-        heightOfCell_ = kLogLineHeight * static_cast<double>(t.transactionLogHistory.size());
-        imgViewbackGround_->addSubview(viewExpandCaptureAmount_);
-        below += 5;
-    }
+    const double below = statusRow_->frame().maxY();
+    if (!hasLog) return below;
+    btnCapture_ = std::make_shared<ui::Button>(ui::Rect{statusRow_->frame().width() - 30, 0, 25, kRowHeight});
+    btnCapture_->setImage(ui::Image::named("arrow_Down_chat_cell"), ui::ControlStateNormal);
+    btnCapture_->setImage(ui::Image::named("arrow_Up_chat_cell"), ui::ControlStateSelected);
+    btnCapture_->setTag(kLogArrowTag);
+    btnCapture_->setExclusiveTouch(true);
+    statusRow_->addSubview(btnCapture_);
+    auto cover = std::make_shared<ui::Button>(ui::Rect{0, 0, statusRow_->frame().width(), kRowHeight});
+    cover->setExclusiveTouch(true);
+    cover->addTarget(std::static_pointer_cast<PaymentReceptInfoView>(shared_from_this()),
+                     &PaymentReceptInfoView::btnCaptureClick, ui::ControlEventTouchUpInside);
+    statusRow_->addSubview(cover);
+    designReceiptLog(t, below);
+    return below + 5;
+}
 
+void PaymentReceptInfoView::designReceiptLog(const P2BTransactionInfo& t, double below) {
+    const double cardWidth = imgViewbackGround_->frame().width();
+    auto statusPicture = ui::Image::named("icnpaymentstatus");
+    const double x = (statusPicture ? statusPicture->size().width : 16) + 20;
+    viewExpandCaptureAmount_ = std::make_shared<ui::View>(ui::Rect{x, below - 10, cardWidth - x - 13, 0});
+    viewExpandCaptureAmount_->setClipsToBounds(true);
+    const double listWidth = viewExpandCaptureAmount_->frame().width();
+    for (size_t i = 0; i < t.transactionLogHistory.size(); ++i) {
+        const auto& entry = *t.transactionLogHistory[i];
+        const double top = kLogLineHeight * static_cast<double>(i);
+        auto what = Utils::createLable(
+            ui::Rect{0, top, listWidth * 2 / 3, kLogLineHeight},
+            platform::format("%@ - %@: %@", entry.dateTime, localized("ID_TEXT"), entry.kestoTransactionId),
+            look::plain(12), ui::TextAlignment::Left, kGrey);
+        const auto entryColours = P2BTransactionInfo::getTransactionStatus(entry.enumTransactionStatus);
+        auto amount = Utils::createLable(ui::Rect{listWidth * 2 / 3, top, listWidth / 3, kLogLineHeight},
+                                         platform::format("%@ %@", localized("kr"), entry.amount), look::plain(12),
+                                         ui::TextAlignment::Right,
+                                         entryColours.transactionSatusColor.value_or(ui::Color::black()));
+        for (const auto& label : {what, amount}) {
+            label->setAdjustsFontSizeToFitWidth(true);
+            viewExpandCaptureAmount_->addSubview(label);
+        }
+    }
+    heightOfCell_ = kLogLineHeight * static_cast<double>(t.transactionLogHistory.size());
+    imgViewbackGround_->addSubview(viewExpandCaptureAmount_);
+}
+
+void PaymentReceptInfoView::designReceiptLowerSection(const P2BTransactionBMO& payment, bool isCheckOut, double below) {
+    const auto& t = *payment.transaction;
+    const double cardWidth = imgViewbackGround_->frame().width();
     viewOtherAmountInfo_ = std::make_shared<ui::View>(ui::Rect{0, below, cardWidth, 100});
     double inner = 0;
-    if (hasLog) {
+    if (!t.transactionLogHistory.empty()) {
         auto top = std::make_shared<ui::View>(ui::Rect{10, 0, cardWidth - 20, 1});
         top->setBackgroundColor(kLineGrey);
         viewOtherAmountInfo_->addSubview(top);
@@ -588,12 +607,18 @@ void PaymentReceptInfoView::designTransactionDetail(const std::shared_ptr<P2BTra
         inner += kRowHeight;
         if (isCheckOut) checkOutStatus_ = t.checkOutStatus;
     }
-    if (payment->merchant->enumTypeOfMerchant == MerchantType::invoice) {
+    if (payment.merchant->enumTypeOfMerchant == MerchantType::invoice) {
         designInvoiceRow(inner, viewOtherAmountInfo_, !t.dueIn.empty());
         inner += kRowHeight;
     }
-    // Footer: organisation, address and the web-site link.
-    const auto& merchant = *payment->merchant;
+    const double footer = designReceiptFooter(*payment.merchant, inner);
+    viewOtherAmountInfo_->setFrame(ui::Rect{0, below, cardWidth, footer + 5});
+    imgViewbackGround_->addSubview(viewOtherAmountInfo_);
+}
+
+double PaymentReceptInfoView::designReceiptFooter(const P2BMerchantInfo& merchant, double inner) {
+    // Organisation, address and the web-site link, the whole footer one button.
+    const double cardWidth = imgViewbackGround_->frame().width();
     const double footerWidth = cardWidth - 30;
     double footer = inner + 10;
     auto footerButton = std::make_shared<ui::Button>(ui::Rect{10, footer, cardWidth - 20, 0});
@@ -605,8 +630,7 @@ void PaymentReceptInfoView::designTransactionDetail(const std::shared_ptr<P2BTra
         ui::TextAlignment::Center, kGrey));
     footer += 10 + 15 + 5;
     const double addressHeight =
-        Utils::getSizeOftheString(merchant.merchantAddress, look::book(12), ui::Size{footerWidth, 10000})
-            .height;
+        Utils::getSizeOftheString(merchant.merchantAddress, look::book(12), ui::Size{footerWidth, 10000}).height;
     auto address = Utils::createLable(ui::Rect{15, footer, footerWidth, addressHeight}, merchant.merchantAddress,
                                       look::plain(11), ui::TextAlignment::Center, kGrey);
     address->setNumberOfLines(0);
@@ -616,8 +640,7 @@ void PaymentReceptInfoView::designTransactionDetail(const std::shared_ptr<P2BTra
         footerButton->addTarget(std::static_pointer_cast<PaymentReceptInfoView>(shared_from_this()),
                                 &PaymentReceptInfoView::btnGotoMerchantWebsite, ui::ControlEventTouchUpInside);
         const std::string link = localized("HOME_URL_TEXT");
-        const double linkWidth =
-            std::min(ui::TextMeasure::singleLine(link, look::book(11)).width, footerWidth) + 4;
+        const double linkWidth = std::min(ui::TextMeasure::singleLine(link, look::book(11)).width, footerWidth) + 4;
         auto linkBox = Utils::createLable(ui::Rect{(cardWidth - linkWidth) / 2, footer, linkWidth, 20}, link,
                                           look::book(11), ui::TextAlignment::Center, ui::Color::black());
         // The link's underline: black, 0.5 high, its top 3 above the box's bottom.
@@ -628,9 +651,7 @@ void PaymentReceptInfoView::designTransactionDetail(const std::shared_ptr<P2BTra
         footer += 20;
     }
     footerButton->setFrame(ui::Rect{10, inner + 10, cardWidth - 20, footer + 5 - (inner + 10)});
-    viewOtherAmountInfo_->setFrame(ui::Rect{0, below, cardWidth, footer + 5});
-    imgViewbackGround_->addSubview(viewOtherAmountInfo_);
-    layOutLowerSection();
+    return footer;
 }
 
 void PaymentReceptInfoView::layOutLowerSection() {
@@ -668,14 +689,9 @@ void PaymentReceptInfoView::updateCallerControllerOnUnsuccessfulPayment() {
 }
 
 void PaymentReceptInfoView::designArchivedInvoiceScreenForTransaction(const std::shared_ptr<P2BTransactionBMO>& payment) {
-    transactionBMO_ = payment;
     const auto& t = *payment->transaction;
     const auto colours = P2BTransactionInfo::getTransactionStatus(t.kestoTransactionStatus);
-    startScroller();
-    imgViewbackGround_ = std::make_shared<ui::ImageView>(ui::Rect{0, 45, frame().width(), frame().height() - 30});
-    imgViewbackGround_->setBackgroundColor(ui::Color::whiteColor());
-    imgViewbackGround_->setUserInteractionEnabled(true);
-    scrView_->addSubview(imgViewbackGround_);
+    startCard(payment, 45, 30);
     designReceptBusinessInfo(true);
     double y = designAmount(102, colours.transactionColor, imgViewbackGround_) - 10;
     y = designMessageAndOrder(y, imgViewbackGround_, false);

@@ -160,6 +160,17 @@ private:
     std::shared_ptr<platform::ui::View> designInvoiceRow(double y, const std::shared_ptr<platform::ui::View>& into,
                                                         bool line);
     void startScroller();
+    // The scroller and the white card on it, `top` from the view's top and
+    // `shorter` less high than the view: every layout starts so.
+    void startCard(const std::shared_ptr<P2BTransactionBMO>& payment, double top, double shorter);
+    // The receipt's blocks, top to bottom; each answers where the next begins.
+    void designReceiptStampAndId(const P2BTransactionInfo& t);
+    double designReceiptFeeAndMessage(const P2BTransactionBMO& payment, double y);
+    double designReceiptStatus(const P2BTransactionInfo& t, double y);
+    void designReceiptLog(const P2BTransactionInfo& t, double below);
+    void designReceiptLowerSection(const P2BTransactionBMO& payment, bool isCheckOut, double below);
+    // The footer from `inner` down in the lower section; answers its bottom.
+    double designReceiptFooter(const P2BMerchantInfo& merchant, double inner);
     // The message under the outcome as high as its text, and the panel and
     // card below it moved to make room.
     void fitOutcomeMessage();

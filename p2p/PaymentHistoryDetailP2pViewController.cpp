@@ -96,12 +96,23 @@ void PaymentHistoryDetailP2pViewController::designScreen() {
     const P2pTransactionHistory empty;
     const P2pTransactionHistory& item = person.objP2pTransactionHistory ? *person.objP2pTransactionHistory : empty;
     const double width = AppDelegate::shared()->windowWidth(view()->frame().width());
+    const double cardWidth = designCardAndPicture(width);
+    designDateAndId(item, cardWidth);
+    double y = designNameBlock(person, cardWidth);
+    y = designAmountAndFee(item, cardWidth, y);
+    y = designMessage(item, cardWidth, y);
+    y = designStatusAndMeans(item, cardWidth, y);
+    // The card as high as its blocks, the scroller as high as the card.
+    auto frame = card_->frame();
+    card_->setFrame(ui::Rect{frame.x(), frame.y(), frame.width(), y + 10});
+    scrTransactionDetail_->setContentSize(ui::Size{width, frame.y() + y + 10 + 70});
+}
 
+double PaymentHistoryDetailP2pViewController::designCardAndPicture(double width) {
     scrTransactionDetail_ = std::make_shared<ui::ScrollView>(view()->bounds());
     scrTransactionDetail_->setBackgroundColor(ui::Color::rgb(249, 249, 249));
     view()->addSubview(scrTransactionDetail_);
-
-    // 1. the card, 2. the picture over it
+    // The card, and the person's picture over its top.
     const double cardWidth = width - 30;
     auto cardImage = std::make_shared<ui::ImageView>(ui::Rect{15, 57, cardWidth, 0});
     cardImage->setImage(ui::Image::named("imgbottomreceipt") ? ui::Image::named("imgbottomreceipt")->resizable({34, 0, 0, 0}) : nullptr);
@@ -116,22 +127,16 @@ void PaymentHistoryDetailP2pViewController::designScreen() {
     showPersonPicture(picture, objSeleteduser_);
     shadow->addSubview(picture);
     scrTransactionDetail_->addSubview(shadow);
+    return cardWidth;
+}
 
+void PaymentHistoryDetailP2pViewController::designDateAndId(const P2pTransactionHistory& item, double cardWidth) {
     const ui::Font helvetica = look::plain(12);
-    const ui::Font book = look::book(14);
-    const ui::Font light = look::light(14);
-    const ui::Font nameFont = look::medium(18);
-    auto add = [this](std::shared_ptr<ui::View> v) {
-        card_->addSubview(v);
-        return v;
-    };
-
-    // 3. date, 4. id
     const std::string day = Utils::relativeDateStringForDate(item.strTransactiondetailtime, "dd.MM.yyyy-HH:mm", "dd.MM.yyyy");
     lblDate_ = Utils::createLable(ui::Rect{10, 10, cardWidth / 2 - 52, 20},
                                   platform::format("%@-%@", day, valueOrEmpty(item.strdateTime)), helvetica, ui::TextAlignment::Left, kDetailGrey);
     lblDate_->setAdjustsFontSizeToFitWidth(true);
-    add(lblDate_);
+    card_->addSubview(lblDate_);
     const std::string id = platform::format("ID: %@", valueOrEmpty(item.strTransactionId));
     const double idWidth = cardWidth / 2 - 52;
     const double idHeight = Utils::getSizeOftheString(id, helvetica, ui::Size{idWidth, 10000}).height;
@@ -139,53 +144,59 @@ void PaymentHistoryDetailP2pViewController::designScreen() {
                                 idHeight < 30 ? ui::TextAlignment::Right : ui::TextAlignment::Left, kDetailGrey);
     lblId_->setNumberOfLines(0);
     lblId_->setAdjustsFontSizeToFitWidth(true);
-    add(lblId_);
+    card_->addSubview(lblId_);
+}
 
-    // 5. name block
-    double y = 52;
+double PaymentHistoryDetailP2pViewController::designNameBlock(const P2pUser& person, double cardWidth) {
+    // Her name over his number; an unknown name leaves the number alone.
+    const ui::Font nameFont = look::medium(18);
+    const double y = 52;
     const std::string name = valueOrEmpty(person.strUserName);
     const std::string number = platform::format("+47 %@", valueOrEmpty(person.strMobileNumber));
     if (name == "Unknown Contact" || name.empty()) {
         auto line = Utils::createLable(ui::Rect{10, y, cardWidth - 20, 20}, number, nameFont, ui::TextAlignment::Center,
                                        name.empty() ? kDetailGrey : ui::Color::black());
         if (name.empty()) line->setTag(kNameTag);
-        add(line);
-        y += 20 + 3;
-    } else {
-        auto nameLine = Utils::createLable(ui::Rect{10, y, cardWidth - 20, 20}, name, nameFont, ui::TextAlignment::Center,
-                                           ui::Color::black());
-        nameLine->setTag(kNameTag);
-        add(nameLine);
-        auto numberLine = Utils::createLable(ui::Rect{10, y + 23, cardWidth - 20, 20}, number,
-                                             look::light(12), ui::TextAlignment::Center, kDetailGrey);
-        numberLine->setTag(kNumberTag);
-        add(numberLine);
-        y += 23 + 20 + 10;
+        card_->addSubview(line);
+        return y + 20 + 3;
     }
+    auto nameLine = Utils::createLable(ui::Rect{10, y, cardWidth - 20, 20}, name, nameFont, ui::TextAlignment::Center,
+                                       ui::Color::black());
+    nameLine->setTag(kNameTag);
+    card_->addSubview(nameLine);
+    auto numberLine = Utils::createLable(ui::Rect{10, y + 23, cardWidth - 20, 20}, number,
+                                         look::light(12), ui::TextAlignment::Center, kDetailGrey);
+    numberLine->setTag(kNumberTag);
+    card_->addSubview(numberLine);
+    return y + 23 + 20 + 10;
+}
 
-    // 6. amount
+double PaymentHistoryDetailP2pViewController::designAmountAndFee(const P2pTransactionHistory& item, double cardWidth,
+                                                                 double y) {
     const double areaWidth = cardWidth - 20;
     const auto [kroner, decimals] = amountParts(valueOrEmpty(item.strTransactionAmount));
     const ui::Font big = look::light(52);
     const double kronerWidth = std::min(ui::TextMeasure::singleLine(kroner, big).width, areaWidth - 60);
     const double kronerX = 10 + (areaWidth - kronerWidth) / 2;
-    add(Utils::createLable(ui::Rect{kronerX - 25, y + 20, 25, 20}, "Kr", look::light(16),
-                           ui::TextAlignment::Right, ui::Color::black()));
+    card_->addSubview(Utils::createLable(ui::Rect{kronerX - 25, y + 20, 25, 20}, "Kr", look::light(16),
+                                         ui::TextAlignment::Right, ui::Color::black()));
     lblKroner_ = Utils::createLable(ui::Rect{kronerX, y, kronerWidth, 50}, kroner, big, ui::TextAlignment::Center, ui::Color::black());
-    add(lblKroner_);
+    card_->addSubview(lblKroner_);
     lblDecimals_ = Utils::createLable(ui::Rect{kronerX + kronerWidth, y + 20, 40, 20}, "," + decimals,
                                       look::light(16), ui::TextAlignment::Left, ui::Color::black());
-    add(lblDecimals_);
+    card_->addSubview(lblDecimals_);
     y += 50;
-
-    // 7. fee
-    lblFee_ = Utils::createLable(ui::Rect{10, y, areaWidth, 18}, feeText(item.strTransactionFee), helvetica,
+    lblFee_ = Utils::createLable(ui::Rect{10, y, areaWidth, 18}, feeText(item.strTransactionFee), look::plain(12),
                                  ui::TextAlignment::Center, kDetailGrey);
     lblFee_->setHidden(valueOrEmpty(item.strTransactionFee).empty());
-    add(lblFee_);
-    y += 18 + 20;
+    card_->addSubview(lblFee_);
+    return y + 18 + 20;
+}
 
-    // 8. message
+double PaymentHistoryDetailP2pViewController::designMessage(const P2pTransactionHistory& item, double cardWidth,
+                                                            double y) {
+    const double areaWidth = cardWidth - 20;
+    const ui::Font light = look::light(14);
     const double messageHeight = Utils::getSizeOftheString(valueOrEmpty(item.strMessage), light, ui::Size{areaWidth, 10000}).height + 10;
     auto message = std::make_shared<ui::TextView>(ui::Rect{10, y, areaWidth, messageHeight});
     message->setText(valueOrEmpty(item.strMessage));
@@ -195,58 +206,61 @@ void PaymentHistoryDetailP2pViewController::designScreen() {
     message->setBackgroundColor(ui::Color::clear());
     message->setTextAlignment(ui::TextAlignment::Center);
     message->setFont(light);
-    add(message);
-    y += messageHeight;
+    card_->addSubview(message);
+    return y + messageHeight;
+}
 
-    auto separator = [&](double at) {
-        auto line = std::make_shared<ui::View>(ui::Rect{13, at, cardWidth - 26, 1});
-        line->setBackgroundColor(kLine);
-        add(line);
-    };
-    // 9. line, 10. status row
-    separator(y);
+void PaymentHistoryDetailP2pViewController::addSeparator(double y, double cardWidth) {
+    auto line = std::make_shared<ui::View>(ui::Rect{13, y, cardWidth - 26, 1});
+    line->setBackgroundColor(kLine);
+    card_->addSubview(line);
+}
+
+std::shared_ptr<ui::Label> PaymentHistoryDetailP2pViewController::addRowTitle(const char* iconName,
+                                                                              const std::string& title, double y) {
+    auto icon = std::make_shared<ui::ImageView>(ui::Rect{15, y + 17, 16, 16});
+    icon->setImage(ui::Image::named(iconName));
+    card_->addSubview(icon);
+    auto label = Utils::createLable(ui::Rect{36, y, 120, 50}, title, look::book(14), ui::TextAlignment::Left, kDetailGrey);
+    card_->addSubview(label);
+    return label;
+}
+
+double PaymentHistoryDetailP2pViewController::designStatusAndMeans(const P2pTransactionHistory& item,
+                                                                   double cardWidth, double y) {
+    const ui::Font book = look::book(14);
+    // A line, and the status row.
+    addSeparator(y, cardWidth);
     y += 1;
-    auto row = [&](const char* iconName, const std::string& title) {
-        auto icon = std::make_shared<ui::ImageView>(ui::Rect{15, y + 17, 16, 16});
-        icon->setImage(ui::Image::named(iconName));
-        add(icon);
-        auto label = Utils::createLable(ui::Rect{36, y, 120, 50}, title, book, ui::TextAlignment::Left, kDetailGrey);
-        add(label);
-        return label;
-    };
-    row("icnpaymentstatus", bridge::localized("PAYMENT_STATUS_TEXT"));
+    addRowTitle("icnpaymentstatus", bridge::localized("PAYMENT_STATUS_TEXT"), y);
     lblStatus_ = Utils::createLable(ui::Rect{156, y + 5, cardWidth - 166, 40}, strStatus_, book, ui::TextAlignment::Right,
                                     statusColor_.value_or(kDetailGrey));
     lblStatus_->setNumberOfLines(0);
     lblStatus_->setAdjustsFontSizeToFitWidth(true);
-    add(lblStatus_);
+    card_->addSubview(lblStatus_);
     y += 50;
-    // 11. line, 12. means row
-    separator(y);
+    // A line, and the row of the card she paid with or the account credited.
+    addSeparator(y, cardWidth);
     y += 1;
     const bool sent = valueOrEmpty(item.strCategory) == "Sent";
-    lblMeansLabel_ = row("icncard", bridge::localized(sent ? "PAYMENT_CARD_TEXT" : "AMOUNT_CREDITED_TO_TEXT"));
+    lblMeansLabel_ = addRowTitle("icncard", bridge::localized(sent ? "PAYMENT_CARD_TEXT" : "AMOUNT_CREDITED_TO_TEXT"), y);
     if (sent) {
         const std::string cardNumber = valueOrEmpty(item.strCardNumber);
         const double numberWidth = ui::TextMeasure::singleLine(cardNumber, look::book(16)).width;
         lblMeans_ = Utils::createLable(ui::Rect{cardWidth - 10 - numberWidth, y, numberWidth, 50}, cardNumber,
                                        look::book(16), ui::TextAlignment::Right, kCardTeal);
-        add(lblMeans_);
+        card_->addSubview(lblMeans_);
         imgBrand_ = std::make_shared<ui::ImageView>(getCardType(item.strCardType));
         const auto logo = imgBrand_->image();
         const ui::Size size = logo ? logo->size() : ui::Size{0, 0};
         imgBrand_->setFrame(ui::Rect{cardWidth - 10 - numberWidth - 5 - size.width, y + (50 - size.height) / 2, size.width, size.height});
-        add(imgBrand_);
+        card_->addSubview(imgBrand_);
     } else {
         lblMeans_ = Utils::createLable(ui::Rect{156, y, cardWidth - 166, 50}, accountNumberText(valueOrEmpty(item.strAccountNumber)), book,
                                        ui::TextAlignment::Right, kDetailGrey);
-        add(lblMeans_);
+        card_->addSubview(lblMeans_);
     }
-    y += 50;
-    // 13. sizes
-    auto frame = card_->frame();
-    card_->setFrame(ui::Rect{frame.x(), frame.y(), frame.width(), y + 10});
-    scrTransactionDetail_->setContentSize(ui::Size{width, frame.y() + y + 10 + 70});
+    return y + 50;
 }
 
 void PaymentHistoryDetailP2pViewController::BackButtonClickForHome() {

@@ -81,6 +81,16 @@ public:
 
 private:
     void designScreen();
+    // The receipt's blocks, top to bottom; each answers where the next begins.
+    double designCardAndPicture(double width);
+    void designDateAndId(const P2pTransactionHistory& item, double cardWidth);
+    double designNameBlock(const P2pUser& person, double cardWidth);
+    double designAmountAndFee(const P2pTransactionHistory& item, double cardWidth, double y);
+    double designMessage(const P2pTransactionHistory& item, double cardWidth, double y);
+    double designStatusAndMeans(const P2pTransactionHistory& item, double cardWidth, double y);
+    void addSeparator(double y, double cardWidth);
+    // A row's icon and title at `y`, on the card.
+    std::shared_ptr<platform::ui::Label> addRowTitle(const char* iconName, const std::string& title, double y);
 
     std::shared_ptr<P2pUser> objSeleteduser_;
     std::string strStatus_;

@@ -548,6 +548,32 @@ private:
     // which she pays.
     enum class Arrival { requestPush, requestPushFromOutside, webShopPush, hotelLink, hotelLinkOnHerReturn };
     bool arrivalDuringPayment(PaymentRoad road, Arrival arrival);
+    // Each road a row, each arrival a row (HeldArrivalJourneys.cpp), played
+    // on the one road of arrivalDuringPayment.
+    struct HeldRoad;
+    struct HeldArrival;
+    struct HeldPayment;
+    static const HeldRoad& heldRoad(PaymentRoad which);
+    static const HeldArrival& heldArrival(Arrival which);
+    static std::function<bool(const std::string&)> heldOutcomeShown(const HeldRoad& road);
+    // Her payments the bank recorded since her tap.
+    int heldPaidSince(const HeldPayment& held);
+    bool heldTillToPay();
+    bool heldPersonToPay();
+    bool heldInvoiceToPay();
+    bool heldMoneyRequestToPay();
+    bool heldGroupRequestToPay();
+    int heldTillPaid();
+    int heldPersonPaid();
+    int heldInvoicePaid();
+    int heldMoneyRequestPaid();
+    int heldGroupRequestPaid();
+    bool heldPushComesIn(HeldPayment& held);
+    bool heldHotelLinkComesIn(HeldPayment& held);
+    bool heldSheLeaves(HeldPayment& held);
+    bool heldRequestStillWaits(HeldPayment& held);
+    bool heldHotelOrderCancelled(HeldPayment& held);
+    bool heldHotelOrderPaid(HeldPayment& held);
     // Her outcome drawn while she was away (a screen `herOutcome` tells), the
     // hotel's link for `order` brings the app to the front: false when her
     // outcome is not what she sees there for a second.

@@ -28,16 +28,16 @@
 #include "platform/ui/LocalNotification.h"
 #include "platform/ui/TableViewCell.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 
 namespace kesto::sim {
 
 namespace ui = platform::ui;
-
-namespace {
 
 // A business's request pushed to her (the push as the bank sends it, in
 // sim/device/pushes): who asks, the amount its pay screen draws, and the
@@ -49,6 +49,9 @@ struct PushedRequest {
     const char* amountDrawn;  // the pay screen's labels of that amount
     const char* transactionId;
 };
+
+namespace {
+
 constexpr PushedRequest kCafeRequest{KESTO_DEVICE_PUSHES "/kaffebrenneriet-request.json", "Kaffebrenneriet Torget",
                                      "120,00 kr", R"(label "Kr"\n\s*label "120"\n\s*label ",00"\n)", "TX-1003"};
 constexpr PushedRequest kWebShopOrder{KESTO_DEVICE_PUSHES "/fjellsport-order.json", "Fjellsport Nettbutikk",
@@ -137,263 +140,299 @@ bool DeviceRun::hotelLinkBringsHerBack(const std::string& order,
     return stood;
 }
 
-bool DeviceRun::arrivalDuringPayment(PaymentRoad road, Arrival arrival) {
-    // Where her payment goes to the bank on each road, what she taps to send
-    // it, and how its outcome shows.
-    std::string paymentPath;
-    std::string payButton;
+// The roads she pays on, one row each: her steps to the button that sends
+// her payment, where it goes to the bank, what the bank keeps of it, and
+// where its outcome shows.
+struct DeviceRun::HeldRoad {
+    PaymentRoad which;
+    // Her steps until the button that sends her payment is before her.
+    bool (DeviceRun::*toPay)();
+    const char* paymentPath;
+    const char* payButtonKey;
+    // Her payment as the transcript tells it.
+    const char* herPayment;
+    // How many such payments the bank has.
+    int (DeviceRun::*paidAtBank)();
+    // The person whose conversation shows her outcome; null: the business's
+    // outcome drawn on the pay screen, followed by its receipt.
+    const char* person;
+};
+
+// What comes in while her payment is at the bank, one row each: what comes
+// in, how the bank's outcome brings her back (by the hotel's link or not),
+// and what she does once the other screen opened.
+struct DeviceRun::HeldArrival {
+    Arrival which;
+    // The business's request pushed to her; null: the hotel's link instead.
+    const PushedRequest* request;
+    bool (DeviceRun::*comesIn)(HeldPayment&);
+    bool linkBringsHerBack;
+    bool (DeviceRun::*afterwards)(HeldPayment&);
+};
+
+// One played journey: its road, what comes in, and what was seen on the way.
+struct DeviceRun::HeldPayment {
+    const HeldRoad& road;
+    const HeldArrival& arrival;
     std::function<bool(const std::string&)> outcomeShown;
-    std::function<int()> herPayments;
-    std::string herPayment;
-    switch (road) {
-        case PaymentRoad::till:
-            // No card issuer's page at this till: her Pay goes straight to the bank.
-            backend_->withWorld([](World& world) { world.merchant.tillSecureAddress.clear(); });
-            if (!toTheCafesConfirmScreen()) return false;
-            paymentPath = kMerchantProcessPath;
-            payButton = bridge::localized("PAY_BUTTON_TEXT");
-            herPayment = "150 kr at Fjellkaffe Torggata";
-            herPayments = [this] {
-                return paidAtBank(*backend_, [](const MerchantPayment& payment) { return payment.saleUnitId == "8001"; });
-            };
-            break;
-        case PaymentRoad::person: {
-            if (!logOnByTouch()) return false;
-            if (!waitFor("Anne Larsen's row", [] { return onscreen::rowShowing(onscreen::frontList(), "Anne Larsen") != nullptr; }))
-                return false;
-            note("she swipes Anne Larsen's row to the right");
-            swipe(onscreen::rowShowing(onscreen::frontList(), "Anne Larsen"), 120);
-            if (!tapShown(R"(button "Send")", "Send")) return false;
-            if (!screenMatches("the amount entry", R"(screen InitiatePaymentViewController[^]*field \(editing\))"))
-                return false;
-            if (!typeOnKeyboard("100", "100")) return false;
-            if (!tapShown(R"(bar button "Next"$)", "Next")) return false;
-            if (!screenMatches("the preview", R"(screens: [^\n]*> PreviewViewController\n)")) return false;
-            paymentPath = "/p2pMobileWebService/payment/makePaymentV02";
-            payButton = bridge::localized("SEND_TEXT");
-            herPayment = "100 kr to Anne Larsen";
-            herPayments = [this] {
-                int count = 0;
-                backend_->withWorld([&](World& world) {
-                    for (const auto& conversation : world.p2p.conversations)
-                        for (const auto& item : conversation.items)
-                            count += conversation.mobileNumber == "47561234" && item.type == "200" ? 1 : 0;
-                });
-                return count;
-            };
-            break;
-        }
-        case PaymentRoad::invoice: {
-            if (!openPurchasesTab()) return false;
-            if (!tapDrawnRow("Kr 842,50", "she taps the row of the invoice from Oslo Energi of Kr 842,50")) return false;
-            if (!waitFor("the invoice on the confirm-and-pay screen", [&] {
-                    return onTop(lastScreen_, "P2bProcessPaymentViewController") && screenAtRest(lastScreen_);
-                }))
-                return false;
-            paymentPath = "/p2bMobileWebService/v1/payment/invoice/approve";
-            payButton = bridge::localized("PAY_NOW_BUTTON_TEXT");
-            herPayment = "the invoice of 842,50 kr from Oslo Energi";
-            herPayments = [this] {
-                return paidAtBank(*backend_, [](const MerchantPayment& payment) { return payment.kestoInvoiceId == "INV-3001"; });
-            };
-            break;
-        }
-        case PaymentRoad::moneyRequest: {
-            if (!logOnByTouch()) return false;
-            // Away from the app, she presses Accept on the request's push; back in
-            // the app, the request opens.
-            note("she leaves the app; a push says \"Live Brekke asks you for 120 kr\"; she presses " +
-                 bridge::localized("ACCEPT_TEXT") + " and is back in the app");
-            driver_->resignActive();
-            driver_->enterBackground();
-            driver_->pushAction(RemoteNotificationP2p::kAcceptAction, liveRequestPush("120"));
-            driver_->enterForeground();
-            if (!acceptedRequestToPreview()) return false;
-            paymentPath = "/p2pMobileWebService/payment/makePaymentV02";
-            payButton = bridge::localized("SEND_TEXT");
-            herPayment = "Live Brekke's request of 120 kr";
-            herPayments = [this] { return liveRequestStatus(*backend_) == "6" ? 1 : 0; };
-            break;
-        }
-        case PaymentRoad::groupRequest: {
-            if (!earlySettlementRequest()) return false;
-            if (!tapBarSide(true, "she taps " + onscreen::barCaption(true))) return false;
-            if (!screenMatches("the preview", R"(screens: [^\n]*> PreviewViewController\n)")) return false;
-            paymentPath = "/p2pMobileWebService/splitBillPayment/requestPayment";
-            payButton = bridge::localized("REQUEST_BUTTON_TEXT");
-            herPayment = "her request of 450 kr to Ingrid";
-            herPayments = [this] {
-                int asked = 0;
-                backend_->withWorld([&](World& world) {
-                    for (const auto& [id, record] : world.splitBill.settlementRecords)
-                        asked += record.requestTransactionId.empty() ? 0 : 1;
-                });
-                return asked;
-            };
-            break;
-        }
-    }
-    // How each road shows her its outcome: the business's outcome drawn on
-    // the pay screen; the conversation with the person.
-    const std::string success = bridge::localized("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT");
-    switch (road) {
-        case PaymentRoad::till:
-        case PaymentRoad::invoice:
-            outcomeShown = [success](const std::string& screen) {
-                return onTop(screen, "P2bProcessPaymentViewController") && screenShows(screen, literally(success));
-            };
-            break;
-        case PaymentRoad::person:
-        case PaymentRoad::moneyRequest:
-        case PaymentRoad::groupRequest: {
-            const std::string person = road == PaymentRoad::person         ? "Anne Larsen"
-                                       : road == PaymentRoad::moneyRequest ? "Live Brekke"
-                                                                           : "Ingrid Berg";
-            outcomeShown = [person](const std::string& screen) {
-                return onTop(screen, "MessageViewController") && screenShows(screen, "label \"" + person + "\"") &&
-                       screenAtRest(screen);
-            };
-            break;
-        }
-    }
-    const int before = herPayments();
-    const std::string order = "SQ1";
-    auto hotelOrderShown = [order](const std::string& screen) {
-        return onTop(screen, "P2bProcessPaymentViewController") && screenShows(screen, "label \"[^\"\\n]*: " + order + "\"");
+    std::function<bool(const std::string&)> otherShown;
+    // Her payments the bank had before her tap.
+    int before = 0;
+    // The push waited as a notification while her payment was on the screen.
+    bool pushWaited = true;
+};
+
+const DeviceRun::HeldRoad& DeviceRun::heldRoad(PaymentRoad which) {
+    using R = DeviceRun;
+    static const HeldRoad rows[] = {
+        {PaymentRoad::till, &R::heldTillToPay, kMerchantProcessPath, "PAY_BUTTON_TEXT", "150 kr at Fjellkaffe Torggata",
+         &R::heldTillPaid, nullptr},
+        {PaymentRoad::person, &R::heldPersonToPay, "/p2pMobileWebService/payment/makePaymentV02", "SEND_TEXT",
+         "100 kr to Anne Larsen", &R::heldPersonPaid, "Anne Larsen"},
+        {PaymentRoad::invoice, &R::heldInvoiceToPay, "/p2bMobileWebService/v1/payment/invoice/approve",
+         "PAY_NOW_BUTTON_TEXT", "the invoice of 842,50 kr from Oslo Energi", &R::heldInvoicePaid, nullptr},
+        {PaymentRoad::moneyRequest, &R::heldMoneyRequestToPay, "/p2pMobileWebService/payment/makePaymentV02",
+         "SEND_TEXT", "Live Brekke's request of 120 kr", &R::heldMoneyRequestPaid, "Live Brekke"},
+        {PaymentRoad::groupRequest, &R::heldGroupRequestToPay, "/p2pMobileWebService/splitBillPayment/requestPayment",
+         "REQUEST_BUTTON_TEXT", "her request of 450 kr to Ingrid", &R::heldGroupRequestPaid, "Ingrid Berg"},
     };
-    const bool linked = arrival == Arrival::hotelLink || arrival == Arrival::hotelLinkOnHerReturn;
-    const bool pushed = !linked;
-    const PushedRequest& request = arrival == Arrival::webShopPush ? kWebShopOrder : kCafeRequest;
-    auto requestShown = [&request](const std::string& screen) { return requesterPayScreen(request, screen); };
-    OrderOfScreens screens(*this, outcomeShown,
-                           pushed ? std::function<bool(const std::string&)>(requestShown) : hotelOrderShown);
+    return *std::find_if(std::begin(rows), std::end(rows), [&](const HeldRoad& row) { return row.which == which; });
+}
+
+const DeviceRun::HeldArrival& DeviceRun::heldArrival(Arrival which) {
+    using R = DeviceRun;
+    static const HeldArrival rows[] = {
+        {Arrival::requestPush, &kCafeRequest, &R::heldPushComesIn, false, &R::heldRequestStillWaits},
+        {Arrival::requestPushFromOutside, &kCafeRequest, &R::heldPushComesIn, false, &R::heldRequestStillWaits},
+        {Arrival::webShopPush, &kWebShopOrder, &R::heldPushComesIn, false, &R::heldRequestStillWaits},
+        {Arrival::hotelLink, nullptr, &R::heldHotelLinkComesIn, false, &R::heldHotelOrderCancelled},
+        {Arrival::hotelLinkOnHerReturn, nullptr, &R::heldSheLeaves, true, &R::heldHotelOrderPaid},
+    };
+    return *std::find_if(std::begin(rows), std::end(rows), [&](const HeldArrival& row) { return row.which == which; });
+}
+
+// The hotel's order the held journeys open.
+constexpr const char* kHeldOrder = "SQ1";
+
+bool DeviceRun::arrivalDuringPayment(PaymentRoad road, Arrival arrival) {
+    HeldPayment held{heldRoad(road), heldArrival(arrival), {}, {}, 0, true};
+    if (!(this->*held.road.toPay)()) return false;
+    held.outcomeShown = heldOutcomeShown(held.road);
+    held.before = (this->*held.road.paidAtBank)();
+    if (const PushedRequest* request = held.arrival.request)
+        held.otherShown = [request](const std::string& screen) { return requesterPayScreen(*request, screen); };
+    else
+        held.otherShown = [](const std::string& screen) {
+            return onTop(screen, "P2bProcessPaymentViewController") &&
+                   screenShows(screen, "label \"[^\"\\n]*: " + std::string(kHeldOrder) + "\"");
+        };
+    OrderOfScreens screens(*this, held.outcomeShown, held.otherShown);
 
     BackendDouble::Fault slow;
     slow.delay = std::chrono::milliseconds(kBankWorks);
     slow.once = true;
-    backend_->setFault(paymentPath, slow);
+    backend_->setFault(held.road.paymentPath, slow);
     note("the bank will take " + std::to_string(kBankWorks / 1000.0).substr(0, 3) + " seconds over her payment");
+    const std::string payButton = bridge::localized(held.road.payButtonKey);
     if (!tapShown("^button \"" + literally(payButton) + "\"$", payButton)) return false;
-
-    auto& application = *ui::Application::shared();
-    const size_t notificationsBefore = application.scheduledLocalNotifications().size();
-    // The push waits as a notification while her payment is at the bank.
-    bool pushWaited = true;
-    if (pushed) {
-        const auto push = pushInFile(request.file);
-        if (!push) {
-            note(std::string("cannot read the push in ") + request.file);
-            return false;
-        }
-        if (arrival == Arrival::requestPushFromOutside) {
-            // The phone shows a push to an app in the background; her tap on it
-            // hands the app the push and brings it to the front.
-            note("right after her tap she leaves the app; while the bank works, a push arrives: \"" +
-                 pushAlertText(*push) + "\"; she taps it among the phone's notifications");
-            driver_->resignActive();
-            driver_->enterBackground();
-            driver_->remotePush(*push, true);
-            driver_->enterForeground();
-        } else {
-            note("right after her tap, while the bank works, a push arrives: \"" + pushAlertText(*push) + "\"");
-            driver_->remotePush(*push, true);
-        }
-        printIfChanged();
-        const auto& scheduled = application.scheduledLocalNotifications();
-        const bool stays = !requestShown(lastScreen_);
-        if (scheduled.size() == notificationsBefore + 1) {
-            const ui::LocalNotification notification = scheduled.back();
-            note("the push waits as a notification \"" + notification.alertBody + "\"" +
-                 (stays ? "; her payment stays on the screen" : "; " + std::string(request.requester) + "'s pay screen took its place"));
-            // In front, the phone hands the app its notification when it fires, a second later.
-            bool fired = false;
-            auto fires = platform::MainLoop::main().scheduleTimer(1.0, false, [&fired] { fired = true; });
-            const bool waited = waitFor("a second on the phone", [&fired] { return fired; });
-            fires->invalidate();
-            if (!waited) return false;
-            note("a second later the phone hands the app the notification, as it does while the app is in front");
-            driver_->localNotification(notification);
-            printIfChanged();
-            pushWaited = stays;
-        } else {
-            pushWaited = false;
-            note("the phone was given no notification to show: the push went on at once");
-        }
-    } else if (arrival == Arrival::hotelLink) {
-        const std::string url = hotelOrderUrl("21400", order);
-        note("right after her tap, while the bank works, she leaves the app; the hotel's app opens " + url +
-             "; she is back");
-        hotelAppOpens({url});
-        printIfChanged();
-    } else {
-        note("right after her tap she leaves the app");
-        driver_->resignActive();
-        driver_->enterBackground();
-    }
+    if (!(this->*held.arrival.comesIn)(held)) return false;
 
     if (!waitFor("her payment's outcome", [&] { return screens.outcomeAt.has_value(); })) return false;
     note("her outcome: " + oneLine(onscreen::textOf(onscreen::screen())));
     // A business's payment moves on to its receipt a second after the outcome.
-    const bool business = road == PaymentRoad::till || road == PaymentRoad::invoice;
+    const bool business = held.road.person == nullptr;
     auto receipt = [](const std::string& screen) { return onTop(screen, "P2bPaymentDetailViewController"); };
-    if (business && !waitFor("the receipt of " + herPayment, [&] { return receipt(lastScreen_); })) return false;
-    if (arrival == Arrival::hotelLinkOnHerReturn &&
-        !hotelLinkBringsHerBack(order, business ? std::function<bool(const std::string&)>(receipt) : outcomeShown))
+    if (business && !waitFor("the receipt of " + std::string(held.road.herPayment), [&] { return receipt(lastScreen_); }))
         return false;
-    const int paid = herPayments() - before;
-    note("the bank recorded " + herPayment + " " + std::to_string(paid) + " time" + (paid == 1 ? "" : "s"));
+    if (held.arrival.linkBringsHerBack &&
+        !hotelLinkBringsHerBack(kHeldOrder, business ? std::function<bool(const std::string&)>(receipt) : held.outcomeShown))
+        return false;
+    const int paid = heldPaidSince(held);
+    note("the bank recorded " + std::string(held.road.herPayment) + " " + std::to_string(paid) + " time" +
+         (paid == 1 ? "" : "s"));
     if (paid != 1) return false;
 
-    if (pushed) {
-        if (!waitFor(std::string(request.requester) + "'s pay screen, with " + request.amount, [&] {
-                return requestShown(lastScreen_) && screenAtRest(lastScreen_) &&
-                       screenShows(lastScreen_, request.amountDrawn);
+    const PushedRequest* request = held.arrival.request;
+    if (request) {
+        if (!waitFor(std::string(request->requester) + "'s pay screen, with " + request->amount, [&] {
+                return held.otherShown(lastScreen_) && screenAtRest(lastScreen_) &&
+                       screenShows(lastScreen_, request->amountDrawn);
             }))
             return false;
     } else {
-        if (!orderPayScreenAtRest(order)) return false;
+        if (!orderPayScreenAtRest(kHeldOrder)) return false;
     }
-    note(orderShown(screens, pushed ? std::string(request.requester) + "'s pay screen" : "the hotel's order"));
+    note(orderShown(screens, request ? std::string(request->requester) + "'s pay screen" : "the hotel's order"));
     if (!screens.otherAt || *screens.otherAt <= *screens.outcomeAt) return false;
+    return (this->*held.arrival.afterwards)(held);
+}
 
-    if (arrival == Arrival::hotelLinkOnHerReturn) {
-        // She pays the hotel's order: the bank pays it once, its app is told once.
-        const std::string pay = bridge::localized("PAY_BUTTON_TEXT");
-        if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
-        if (!waitOnPhone("the hotel's answer", [] { return !hotelAnswers().empty(); })) return false;
-        if (!waitOnPhone("nothing of the hotel's payment left", [&] {
-                return !onTop(lastScreen_, "P2bProcessPaymentViewController") && alertTold(lastScreen_).empty() &&
-                       screenAtRest(lastScreen_);
-            }))
-            return false;
-        for (const auto& answer : hotelAnswers()) note("the hotel's app receives " + answer);
-        const auto [orderPaid, orderAmount] = paidForOrder(order);
-        note("the bank recorded " + std::to_string(orderPaid) + " payment" + (orderPaid == 1 ? "" : "s") + " for " +
-             order + (orderPaid ? " of " + std::to_string(orderAmount) + " øre" : std::string()));
-        const auto answers = hotelAnswers();
-        return answers.size() == 1 && answers[0].starts_with("?status=100&transactionId=") && orderPaid == 1 &&
-               orderAmount == 21400 && herPayments() - before == 1;
+std::function<bool(const std::string&)> DeviceRun::heldOutcomeShown(const HeldRoad& road) {
+    // A business's outcome is drawn on its pay screen; a person's payment
+    // shows in the conversation with that person.
+    if (!road.person) {
+        const std::string success = bridge::localized("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT");
+        return [success](const std::string& screen) {
+            return onTop(screen, "P2bProcessPaymentViewController") && screenShows(screen, literally(success));
+        };
     }
-    if (arrival == Arrival::hotelLink) {
-        // She does not want the hotel's order now: Cancel, and yes.
-        const std::string cancel = bridge::localized("CANCEL_BUTTON_TEXT");
-        if (!tapShown("^bar button \"" + literally(cancel) + "\"$", cancel)) return false;
-        const std::string yes = bridge::localized("YES_TEXT");
-        if (!waitFor("the cancel question", [&] {
-                return alertSays(lastScreen_, bridge::localized("IN_APP_PAYMENT_CANCEL_MESSAGE_TEXT"));
-            }))
-            return false;
-        if (!tapShown("^alert button \"" + literally(yes) + "\"$", yes)) return false;
-        if (!waitFor("the hotel's answer", [] { return !hotelAnswers().empty(); })) return false;
-        for (const auto& answer : hotelAnswers()) note("the hotel's app receives " + answer);
-        const auto [orderPaid, orderAmount] = paidForOrder(order);
-        note("the bank recorded " + (orderPaid == 0 ? std::string("no") : std::to_string(orderPaid)) + " payment" +
-             (orderPaid == 1 ? "" : "s") + " for " + order);
-        const auto answers = hotelAnswers();
-        return answers.size() == 1 && answers[0].starts_with("?status=202") && orderPaid == 0 && orderAmount == 0 &&
-               herPayments() - before == 1;
+    const std::string person = road.person;
+    return [person](const std::string& screen) {
+        return onTop(screen, "MessageViewController") && screenShows(screen, "label \"" + person + "\"") &&
+               screenAtRest(screen);
+    };
+}
+
+int DeviceRun::heldPaidSince(const HeldPayment& held) { return (this->*held.road.paidAtBank)() - held.before; }
+
+// Her steps on each road until the button that sends her payment.
+
+bool DeviceRun::heldTillToPay() {
+    // No card issuer's page at this till: her Pay goes straight to the bank.
+    backend_->withWorld([](World& world) { world.merchant.tillSecureAddress.clear(); });
+    return toTheCafesConfirmScreen();
+}
+
+bool DeviceRun::heldPersonToPay() {
+    if (!logOnByTouch()) return false;
+    if (!waitFor("Anne Larsen's row", [] { return onscreen::rowShowing(onscreen::frontList(), "Anne Larsen") != nullptr; }))
+        return false;
+    note("she swipes Anne Larsen's row to the right");
+    swipe(onscreen::rowShowing(onscreen::frontList(), "Anne Larsen"), 120);
+    if (!tapShown(R"(button "Send")", "Send")) return false;
+    if (!screenMatches("the amount entry", R"(screen InitiatePaymentViewController[^]*field \(editing\))")) return false;
+    if (!typeOnKeyboard("100", "100")) return false;
+    if (!tapShown(R"(bar button "Next"$)", "Next")) return false;
+    return screenMatches("the preview", R"(screens: [^\n]*> PreviewViewController\n)");
+}
+
+bool DeviceRun::heldInvoiceToPay() {
+    if (!openPurchasesTab()) return false;
+    if (!tapDrawnRow("Kr 842,50", "she taps the row of the invoice from Oslo Energi of Kr 842,50")) return false;
+    return waitFor("the invoice on the confirm-and-pay screen", [&] {
+        return onTop(lastScreen_, "P2bProcessPaymentViewController") && screenAtRest(lastScreen_);
+    });
+}
+
+bool DeviceRun::heldMoneyRequestToPay() {
+    if (!logOnByTouch()) return false;
+    // Away from the app, she presses Accept on the request's push; back in
+    // the app, the request opens.
+    note("she leaves the app; a push says \"Live Brekke asks you for 120 kr\"; she presses " +
+         bridge::localized("ACCEPT_TEXT") + " and is back in the app");
+    driver_->resignActive();
+    driver_->enterBackground();
+    driver_->pushAction(RemoteNotificationP2p::kAcceptAction, liveRequestPush("120"));
+    driver_->enterForeground();
+    return acceptedRequestToPreview();
+}
+
+bool DeviceRun::heldGroupRequestToPay() {
+    if (!earlySettlementRequest()) return false;
+    if (!tapBarSide(true, "she taps " + onscreen::barCaption(true))) return false;
+    return screenMatches("the preview", R"(screens: [^\n]*> PreviewViewController\n)");
+}
+
+// What the bank has of her payment on each road.
+
+int DeviceRun::heldTillPaid() {
+    return paidAtBank(*backend_, [](const MerchantPayment& payment) { return payment.saleUnitId == "8001"; });
+}
+
+int DeviceRun::heldPersonPaid() {
+    int count = 0;
+    backend_->withWorld([&](World& world) {
+        for (const auto& conversation : world.p2p.conversations)
+            for (const auto& item : conversation.items)
+                count += conversation.mobileNumber == "47561234" && item.type == "200" ? 1 : 0;
+    });
+    return count;
+}
+
+int DeviceRun::heldInvoicePaid() {
+    return paidAtBank(*backend_, [](const MerchantPayment& payment) { return payment.kestoInvoiceId == "INV-3001"; });
+}
+
+int DeviceRun::heldMoneyRequestPaid() { return liveRequestStatus(*backend_) == "6" ? 1 : 0; }
+
+int DeviceRun::heldGroupRequestPaid() {
+    int asked = 0;
+    backend_->withWorld([&](World& world) {
+        for (const auto& [id, record] : world.splitBill.settlementRecords)
+            asked += record.requestTransactionId.empty() ? 0 : 1;
+    });
+    return asked;
+}
+
+// What comes in right after her tap, while the bank works.
+
+bool DeviceRun::heldPushComesIn(HeldPayment& held) {
+    const PushedRequest& request = *held.arrival.request;
+    auto& application = *ui::Application::shared();
+    const size_t notificationsBefore = application.scheduledLocalNotifications().size();
+    const auto push = pushInFile(request.file);
+    if (!push) {
+        note(std::string("cannot read the push in ") + request.file);
+        return false;
     }
+    if (held.arrival.which == Arrival::requestPushFromOutside) {
+        // The phone shows a push to an app in the background; her tap on it
+        // hands the app the push and brings it to the front.
+        note("right after her tap she leaves the app; while the bank works, a push arrives: \"" +
+             pushAlertText(*push) + "\"; she taps it among the phone's notifications");
+        driver_->resignActive();
+        driver_->enterBackground();
+        driver_->remotePush(*push, true);
+        driver_->enterForeground();
+    } else {
+        note("right after her tap, while the bank works, a push arrives: \"" + pushAlertText(*push) + "\"");
+        driver_->remotePush(*push, true);
+    }
+    printIfChanged();
+    // The push waits as a notification while her payment is at the bank.
+    const auto& scheduled = application.scheduledLocalNotifications();
+    const bool stays = !held.otherShown(lastScreen_);
+    if (scheduled.size() != notificationsBefore + 1) {
+        held.pushWaited = false;
+        note("the phone was given no notification to show: the push went on at once");
+        return true;
+    }
+    const ui::LocalNotification notification = scheduled.back();
+    note("the push waits as a notification \"" + notification.alertBody + "\"" +
+         (stays ? "; her payment stays on the screen" : "; " + std::string(request.requester) + "'s pay screen took its place"));
+    // In front, the phone hands the app its notification when it fires, a second later.
+    bool fired = false;
+    auto fires = platform::MainLoop::main().scheduleTimer(1.0, false, [&fired] { fired = true; });
+    const bool waited = waitFor("a second on the phone", [&fired] { return fired; });
+    fires->invalidate();
+    if (!waited) return false;
+    note("a second later the phone hands the app the notification, as it does while the app is in front");
+    driver_->localNotification(notification);
+    printIfChanged();
+    held.pushWaited = stays;
+    return true;
+}
+
+bool DeviceRun::heldHotelLinkComesIn(HeldPayment&) {
+    const std::string url = hotelOrderUrl("21400", kHeldOrder);
+    note("right after her tap, while the bank works, she leaves the app; the hotel's app opens " + url + "; she is back");
+    hotelAppOpens({url});
+    printIfChanged();
+    return true;
+}
+
+bool DeviceRun::heldSheLeaves(HeldPayment&) {
+    note("right after her tap she leaves the app");
+    driver_->resignActive();
+    driver_->enterBackground();
+    return true;
+}
+
+// What she does once the other screen opened, and what must then hold.
+
+bool DeviceRun::heldRequestStillWaits(HeldPayment& held) {
     // The request is still hers to decide: the bank has it waiting, not paid.
+    const PushedRequest& request = *held.arrival.request;
     std::string status;
     backend_->withWorld([&](World& world) {
         for (const auto& payment : world.merchant.payments)
@@ -401,7 +440,45 @@ bool DeviceRun::arrivalDuringPayment(PaymentRoad road, Arrival arrival) {
     });
     note("the bank has " + std::string(request.requester) + "'s request as " +
          (status == std::to_string(PaymentStatus::due) ? "still waiting for her" : "status " + status));
-    return pushWaited && status != std::to_string(PaymentStatus::paid) && herPayments() - before == 1;
+    return held.pushWaited && status != std::to_string(PaymentStatus::paid) && heldPaidSince(held) == 1;
+}
+
+bool DeviceRun::heldHotelOrderCancelled(HeldPayment& held) {
+    // She does not want the hotel's order now: Cancel, and yes.
+    const std::string cancel = bridge::localized("CANCEL_BUTTON_TEXT");
+    if (!tapShown("^bar button \"" + literally(cancel) + "\"$", cancel)) return false;
+    const std::string yes = bridge::localized("YES_TEXT");
+    if (!waitFor("the cancel question",
+                 [&] { return alertSays(lastScreen_, bridge::localized("IN_APP_PAYMENT_CANCEL_MESSAGE_TEXT")); }))
+        return false;
+    if (!tapShown("^alert button \"" + literally(yes) + "\"$", yes)) return false;
+    if (!waitFor("the hotel's answer", [] { return !hotelAnswers().empty(); })) return false;
+    for (const auto& answer : hotelAnswers()) note("the hotel's app receives " + answer);
+    const auto [orderPaid, orderAmount] = paidForOrder(kHeldOrder);
+    note("the bank recorded " + (orderPaid == 0 ? std::string("no") : std::to_string(orderPaid)) + " payment" +
+         (orderPaid == 1 ? "" : "s") + " for " + kHeldOrder);
+    const auto answers = hotelAnswers();
+    return answers.size() == 1 && answers[0].starts_with("?status=202") && orderPaid == 0 && orderAmount == 0 &&
+           heldPaidSince(held) == 1;
+}
+
+bool DeviceRun::heldHotelOrderPaid(HeldPayment& held) {
+    // She pays the hotel's order: the bank pays it once, its app is told once.
+    const std::string pay = bridge::localized("PAY_BUTTON_TEXT");
+    if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
+    if (!waitOnPhone("the hotel's answer", [] { return !hotelAnswers().empty(); })) return false;
+    if (!waitOnPhone("nothing of the hotel's payment left", [&] {
+            return !onTop(lastScreen_, "P2bProcessPaymentViewController") && alertTold(lastScreen_).empty() &&
+                   screenAtRest(lastScreen_);
+        }))
+        return false;
+    for (const auto& answer : hotelAnswers()) note("the hotel's app receives " + answer);
+    const auto [orderPaid, orderAmount] = paidForOrder(kHeldOrder);
+    note("the bank recorded " + std::to_string(orderPaid) + " payment" + (orderPaid == 1 ? "" : "s") + " for " +
+         kHeldOrder + (orderPaid ? " of " + std::to_string(orderAmount) + " øre" : std::string()));
+    const auto answers = hotelAnswers();
+    return answers.size() == 1 && answers[0].starts_with("?status=100&transactionId=") && orderPaid == 1 &&
+           orderAmount == 21400 && heldPaidSince(held) == 1;
 }
 
 }  // namespace kesto::sim

@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <ostream>
+#include <vector>
 
 #include "CardsFixture.h"
+#include "tests/support/CaseNames.h"
 
 #include "cards/CardDetailsViewController.h"
 #include "cards/D3SecureVerifyViewController.h"
@@ -99,48 +103,66 @@ TEST_F(ThreeDSecureTest, CancelInThePersonToPersonFlowClosesTheFlowThenTellsTheP
 // Her payment is under way at the issuer's page: what comes from outside
 // waits from the page's opening, past its load's time-out, until the page
 // ends, and the hold never lapses while the opener takes the report to the bank.
-TEST_F(ThreeDSecureTest, ThePageHoldsHerPaymentUntilItEnds) {
-    struct Ending {
-        const char* name;
-        bool merchant;
-        std::function<void()> end;
-        bool openerHolds;  // the report went to the opener, which holds while the bank answers
-    };
-    const Ending endings[] = {
-        {"the issuer's OK", false, [this] { go(redirect() + "?netsTransactionId=7&responseCode=OK"); }, true},
-        {"the issuer's Cancel, merchant flow", true, [this] { go(redirect() + "?tx=1&responseCode=Cancel"); }, true},
-        {"her Cancel, merchant flow", true,
-         [this] { ui::testing::tapOnScreen(page->navigationItem().leftBarButtonItem()->view()); }, true},
-        {"her Cancel closes the person-to-person flow", false,
-         [this] { ui::testing::tapOnScreen(page->navigationItem().leftBarButtonItem()->view()); }, false},
-        {"the issuer's Cancel closes the person-to-person flow", false,
-         [this] { go(redirect() + "?tx=1&responseCode=Cancel"); }, false},
-        {"the page goes", false,
-         [this] {
-             nav()->topViewController()->dismissViewControllerAnimated(false);
-             page.reset();
-         },
-         false},
-    };
-    auto& hold = OutcomeHold::shared();
-    for (const auto& ending : endings) {
-        SCOPED_TRACE(ending.name);
-        TearDown();
-        SetUp();
-        OutcomeHold::resetForTests();
-        present(ending.merchant);
-        EXPECT_EQ(hold.liveTokens(), 1) << "the open page holds";
-        step(31);  // past the load's time-out: she is still at the page
-        EXPECT_EQ(Utils::loadingOverlayViews().dimming, nullptr);
-        EXPECT_EQ(hold.liveTokens(), 1) << "still at the page";
-        ending.end();
-        settle();
-        EXPECT_EQ(hold.liveTokens(), ending.openerHolds ? 1 : 0);
-        EXPECT_EQ(opener->bankAnswers.holds(), ending.openerHolds) << "the page let go, the opener did not";
-        opener->bankAnswers.release();
-        EXPECT_FALSE(hold.holding());
+class ThePageHoldsTest;
+
+// How the issuer's page ends, and whether its report went to the opener,
+// which then holds while the bank answers.
+struct PageEnding {
+    const char* name;
+    bool merchant;
+    std::function<void(ThePageHoldsTest&)> end;
+    bool openerHolds;
+};
+
+void PrintTo(const PageEnding& ending, std::ostream* out) { *out << ending.name; }
+
+class ThePageHoldsTest : public ThreeDSecureTest, public ::testing::WithParamInterface<PageEnding> {
+public:
+    static std::vector<PageEnding> endings() {
+        auto cancel = [](ThePageHoldsTest& t) {
+            ui::testing::tapOnScreen(t.page->navigationItem().leftBarButtonItem()->view());
+        };
+        return {
+            {"the issuer's OK", false,
+             [](ThePageHoldsTest& t) { t.go(t.redirect() + "?netsTransactionId=7&responseCode=OK"); }, true},
+            {"the issuer's Cancel, merchant flow", true,
+             [](ThePageHoldsTest& t) { t.go(t.redirect() + "?tx=1&responseCode=Cancel"); }, true},
+            {"her Cancel, merchant flow", true, cancel, true},
+            {"her Cancel closes the person-to-person flow", false, cancel, false},
+            {"the issuer's Cancel closes the person-to-person flow", false,
+             [](ThePageHoldsTest& t) { t.go(t.redirect() + "?tx=1&responseCode=Cancel"); }, false},
+            {"the page goes", false,
+             [](ThePageHoldsTest& t) {
+                 t.nav()->topViewController()->dismissViewControllerAnimated(false);
+                 t.page.reset();
+             },
+             false},
+        };
     }
+};
+
+// Her payment is under way at the issuer's page: what comes from outside
+// waits from the page's opening, past its load's time-out, until the page
+// ends, and the hold never lapses while the opener takes the report to the bank.
+TEST_P(ThePageHoldsTest, HerPaymentUntilItEnds) {
+    const PageEnding& ending = GetParam();
+    auto& hold = OutcomeHold::shared();
+    OutcomeHold::resetForTests();
+    present(ending.merchant);
+    EXPECT_EQ(hold.liveTokens(), 1) << "the open page holds";
+    step(31);  // past the load's time-out: she is still at the page
+    EXPECT_EQ(Utils::loadingOverlayViews().dimming, nullptr);
+    EXPECT_EQ(hold.liveTokens(), 1) << "still at the page";
+    ending.end(*this);
+    settle();
+    EXPECT_EQ(hold.liveTokens(), ending.openerHolds ? 1 : 0);
+    EXPECT_EQ(opener->bankAnswers.holds(), ending.openerHolds) << "the page let go, the opener did not";
+    opener->bankAnswers.release();
+    EXPECT_FALSE(hold.holding());
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, ThePageHoldsTest, ::testing::ValuesIn(ThePageHoldsTest::endings()),
+                         kesto::testing::ByCaseName{});
 
 TEST_F(ThreeDSecureTest, AFailedLoadTakesTheLoaderAwaySoCancelWorks) {
     present(true);

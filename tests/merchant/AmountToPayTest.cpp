@@ -6,6 +6,9 @@
 // screen draws, what her finger can reach and what the bank is asked.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "merchant/P2bProcessPaymentViewController.h"
 #include "merchant/RemoteNotificationECOMP2b.h"
 #include "merchant/purchases/P2PDuePaymentViewController.h"
@@ -128,38 +131,43 @@ TEST_F(AmountToPayTest, APushedOrderRequestOrInvoiceIsOfferedOnlyWithAnAmountToP
 
 // A due row whose amount is no amount to pay opens no pay screen, tapped or
 // paid from its drawer: she is told, and the bank is asked nothing.
-TEST_F(AmountToPayTest, ADueRowWithoutAnAmountToPayOpensNoPayment) {
-    for (int64_t oere : {int64_t{-150}, int64_t{0}, int64_t{1'000'000'000'000}}) {
-        SCOPED_TRACE(oere);
-        TearDown();
-        SetUp();
-        backend->withWorld([&](kesto::sim::World& world) {
-            for (auto& payment : world.merchant.payments)
-                if (payment.kestoTransactionId == "TX-1003") payment.amount = oere;
-        });
-        auto tab = std::make_shared<kesto::P2PPurchaseBaseViewController>();
-        push(tab);
-        auto due = tab->paymentViewController();
-        ASSERT_TRUE(due);
-        const auto& rows = due->groupedPaymentListArray();
-        int row = -1;
-        for (size_t i = 0; i < rows.size() && row < 0; ++i)
-            if (rows[i]->transaction->kestoTransactionId == "TX-1003") row = static_cast<int>(i);
-        ASSERT_GE(row, 0) << ui::testing::dump();
-        const auto item = rows[static_cast<size_t>(row)];
-        EXPECT_FALSE(item->transaction->hasAmountToPay());
-        ASSERT_TRUE(ui::testing::tapRow(due->paymentTableView(), {0, row}));
-        settle();
-        EXPECT_FALSE(payScreen());
-        EXPECT_EQ(frontAlertMessage(), text("SERVER_PROCESSING_ERROR"));
-        ASSERT_TRUE(ui::testing::answerAlert(0));
-        settle();
-        due->processTransactionAcceptWithTransactionBMO(item);
-        settle();
-        EXPECT_FALSE(payScreen());
-        EXPECT_EQ(frontAlertMessage(), text("SERVER_PROCESSING_ERROR"));
-        EXPECT_EQ(approvals(), 0u);
-    }
+class ADueRowWithoutAnAmountToPayTest : public AmountToPayTest, public ::testing::WithParamInterface<int64_t> {};
+
+TEST_P(ADueRowWithoutAnAmountToPayTest, OpensNoPayment) {
+    const int64_t oere = GetParam();
+    backend->withWorld([&](kesto::sim::World& world) {
+        for (auto& payment : world.merchant.payments)
+            if (payment.kestoTransactionId == "TX-1003") payment.amount = oere;
+    });
+    auto tab = std::make_shared<kesto::P2PPurchaseBaseViewController>();
+    push(tab);
+    auto due = tab->paymentViewController();
+    ASSERT_TRUE(due);
+    const auto& rows = due->groupedPaymentListArray();
+    int row = -1;
+    for (size_t i = 0; i < rows.size() && row < 0; ++i)
+        if (rows[i]->transaction->kestoTransactionId == "TX-1003") row = static_cast<int>(i);
+    ASSERT_GE(row, 0) << ui::testing::dump();
+    const auto item = rows[static_cast<size_t>(row)];
+    EXPECT_FALSE(item->transaction->hasAmountToPay());
+    ASSERT_TRUE(ui::testing::tapRow(due->paymentTableView(), {0, row}));
+    settle();
+    EXPECT_FALSE(payScreen());
+    EXPECT_EQ(frontAlertMessage(), text("SERVER_PROCESSING_ERROR"));
+    ASSERT_TRUE(ui::testing::answerAlert(0));
+    settle();
+    due->processTransactionAcceptWithTransactionBMO(item);
+    settle();
+    EXPECT_FALSE(payScreen());
+    EXPECT_EQ(frontAlertMessage(), text("SERVER_PROCESSING_ERROR"));
+    EXPECT_EQ(approvals(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Amounts, ADueRowWithoutAnAmountToPayTest,
+                         ::testing::Values(int64_t{-150}, int64_t{0}, int64_t{1'000'000'000'000}),
+                         [](const ::testing::TestParamInfo<int64_t>& info) {
+                             const int64_t oere = info.param;
+                             return (oere < 0 ? "Minus" : "") + std::to_string(oere < 0 ? -oere : oere) + "Oere";
+                         });
 
 }  // namespace

@@ -4,6 +4,9 @@
 // handler that answers only the screen's own alerts.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "app/AppEnvironment.h"
 #include "app/AppMain.h"
 #include "onboarding/PasscodeNewViewController.h"
@@ -167,34 +170,43 @@ TEST_F(PasscodeEntryTest, DigitTakenBackBeforeTheJudgementIsNotJudged) {
 
 // ---- new passcodes and their confirmation --------------------------------------
 
-TEST_F(PasscodeEntryTest, WeakPasscodesAreRefusedInEveryNewPasscodeMode) {
-    struct Case {
-        int mode;
-        std::string passcode;
-        int nextMode;  // the same mode when refused
-        std::string line;
-    };
-    const std::vector<Case> cases = {
-        {0, "1234", 0, "ENTER_PIN_REGISTRATION_TITLE"}, {0, "0000", 0, "ENTER_PIN_REGISTRATION_TITLE"},
-        {0, "3210", 0, "ENTER_PIN_REGISTRATION_TITLE"}, {0, "1357", 1, "CONFIRM_PIN"},
-        {5, "1234", 5, "ENTER_PIN_TITLE"},              {5, "2580", 6, "RE-ENTER_NEW_PIN_TITLE"},
-        {7, "0000", 7, "SET_NEW_PIN"},                  {7, "1122", 8, "CONFIRM_PIN_TITLE"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE("mode " + std::to_string(c.mode) + " " + c.passcode);
-        TearDown();
-        SetUp();
-        show(c.mode);
-        enter(c.passcode);
-        EXPECT_EQ(screen->selectScreen(), c.nextMode);
-        EXPECT_EQ(screen->lblEnterPasscode()->text(), text(c.line));
-        EXPECT_EQ(entry(), "");
-        const bool refused = c.nextMode == c.mode;
-        EXPECT_EQ(errorLine(), refused ? text("ERROR_INVALID_PIN") : "");
-        EXPECT_EQ(screen->tempPasscodeString(), refused ? "" : c.passcode);
-        EXPECT_EQ(screen->wrongAttempts(), 0);
-    }
+// A new passcode typed in a mode that asks for one: the mode it leads to
+// (the same mode when refused) and the line the screen then shows.
+struct NewPasscodeCase {
+    int mode;
+    std::string passcode;
+    int nextMode;
+    std::string line;
+};
+
+void PrintTo(const NewPasscodeCase& c, std::ostream* out) { *out << "mode " << c.mode << " " << c.passcode; }
+
+const NewPasscodeCase kNewPasscodeCases[] = {
+    {0, "1234", 0, "ENTER_PIN_REGISTRATION_TITLE"}, {0, "0000", 0, "ENTER_PIN_REGISTRATION_TITLE"},
+    {0, "3210", 0, "ENTER_PIN_REGISTRATION_TITLE"}, {0, "1357", 1, "CONFIRM_PIN"},
+    {5, "1234", 5, "ENTER_PIN_TITLE"},              {5, "2580", 6, "RE-ENTER_NEW_PIN_TITLE"},
+    {7, "0000", 7, "SET_NEW_PIN"},                  {7, "1122", 8, "CONFIRM_PIN_TITLE"},
+};
+
+class WeakPasscodesTest : public PasscodeEntryTest, public ::testing::WithParamInterface<NewPasscodeCase> {};
+
+TEST_P(WeakPasscodesTest, AreRefusedInEveryNewPasscodeMode) {
+    const NewPasscodeCase& c = GetParam();
+    show(c.mode);
+    enter(c.passcode);
+    EXPECT_EQ(screen->selectScreen(), c.nextMode);
+    EXPECT_EQ(screen->lblEnterPasscode()->text(), text(c.line));
+    EXPECT_EQ(entry(), "");
+    const bool refused = c.nextMode == c.mode;
+    EXPECT_EQ(errorLine(), refused ? text("ERROR_INVALID_PIN") : "");
+    EXPECT_EQ(screen->tempPasscodeString(), refused ? "" : c.passcode);
+    EXPECT_EQ(screen->wrongAttempts(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(NewPasscodes, WeakPasscodesTest, ::testing::ValuesIn(kNewPasscodeCases),
+                         [](const ::testing::TestParamInfo<NewPasscodeCase>& info) {
+                             return "Mode" + std::to_string(info.param.mode) + "Passcode" + info.param.passcode;
+                         });
 
 TEST_F(PasscodeEntryTest, ConfirmationAllowsThreeTriesAfterEachFirstEntry) {
     show(0);
@@ -242,23 +254,23 @@ TEST_F(PasscodeEntryTest, ModeFourDoesNothing) {
 
 // ---- cancel and alerts ----------------------------------------------------------
 
-TEST_F(PasscodeEntryTest, CancelWhileSettingUpAsksFirst) {
-    for (int mode : {0, 1, 4}) {
-        SCOPED_TRACE(mode);
-        TearDown();
-        SetUp();
-        show(mode);
-        screen->cancelButtonClicked();
-        auto alert = frontAlert();
-        ASSERT_NE(alert, nullptr);
-        EXPECT_EQ(alert->tag(), PasscodeNewViewController::kCancelSetUpAlertTag);
-        alert->clickButtonAtIndex(0);
-        EXPECT_EQ(nav->topViewController(), screen);
-        screen->cancelButtonClicked();
-        frontAlert()->clickButtonAtIndex(1);
-        EXPECT_EQ(nav->viewControllers().size(), 1u);
-    }
+class CancelWhileSettingUpTest : public PasscodeEntryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CancelWhileSettingUpTest, AsksFirst) {
+    show(GetParam());
+    screen->cancelButtonClicked();
+    auto alert = frontAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->tag(), PasscodeNewViewController::kCancelSetUpAlertTag);
+    alert->clickButtonAtIndex(0);
+    EXPECT_EQ(nav->topViewController(), screen);
+    screen->cancelButtonClicked();
+    frontAlert()->clickButtonAtIndex(1);
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(SettingUpModes, CancelWhileSettingUpTest, ::testing::Values(0, 1, 4),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Mode" + std::to_string(info.param); });
 
 TEST_F(PasscodeEntryTest, OtherAlertsNamingTheScreenChangeNothing) {
     show(PasscodeMode::logOn);

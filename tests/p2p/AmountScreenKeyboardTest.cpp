@@ -6,6 +6,8 @@
 // one.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "SendMoneyFixture.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Button.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/TextView.h"
 #include "shell/LoadingOverlay.h"
 #include "shell/ViewUtilities.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/TestTexts.h"
 
 namespace kesto::testing {
@@ -136,41 +139,48 @@ TEST_F(AmountScreenKeyboardTest, NextPutsTheKeyboardAwayAndItComesBackToHerLastI
     }
 }
 
-TEST_F(AmountScreenKeyboardTest, AnUnknownOutcomeIsANoticeOnEveryRoadThatPaysAPerson) {
-    const struct {
-        const char* name;
-        int kind;
-    } roads[] = {{"a payment", 1}, {"a request's accept", 5}, {"a settlement", 3}};
-    for (const auto& road : roads) {
-        SCOPED_TRACE(road.name);
-        TearDown();
-        SetUp();
-        auto who = person(road.kind);
-        if (road.kind != 1) {
-            who->objP2pTransactionHistory = std::make_shared<P2pTransactionHistory>();
-            who->objP2pTransactionHistory->strTransactionAmount = std::string("250.00");
-            who->objP2pTransactionHistory->strRequestId = std::string("5501");
-        }
-        if (road.kind == 3) who->enumAplicationNavigation = 6;
-        openAmountScreen(who);
-        if (road.kind == 1) typeAmount("250");
-        amount->nextButtonClick();
-        run();
-        ASSERT_NE(preview(), nullptr);
-        sim::BackendDouble::Fault dropped;  // the bank may have paid; no answer says so
-        dropped.dropConnection = true;
-        dropped.once = true;
-        env.backend->setFault(road.kind == 3 ? "/p2pMobileWebService/splitBillPayment/makePayment"
-                                             : "/p2pMobileWebService/payment/makePaymentV02",
-                              dropped);
-        preview()->makePayment();
-        run();
-        const auto alert = ui::AlertCenter::shared().frontmost();
-        ASSERT_NE(alert, nullptr);
-        EXPECT_EQ(alert->title(), text("ALERT_TITLE_TEXT"));
-        EXPECT_EQ(alert->message(), text("PAYMENT_OUTCOME_UNKNOWN"));
+// A road that pays a person: its name and the person's kind of item.
+struct PersonRoad {
+    const char* name;
+    int kind;
+};
+
+void PrintTo(const PersonRoad& road, std::ostream* out) { *out << road.name; }
+
+const PersonRoad kPersonRoads[] = {{"a payment", 1}, {"a request's accept", 5}, {"a settlement", 3}};
+
+class AnUnknownOutcomeTest : public AmountScreenKeyboardTest, public ::testing::WithParamInterface<PersonRoad> {};
+
+TEST_P(AnUnknownOutcomeTest, IsANoticeOnTheRoad) {
+    const PersonRoad& road = GetParam();
+    auto who = person(road.kind);
+    if (road.kind != 1) {
+        who->objP2pTransactionHistory = std::make_shared<P2pTransactionHistory>();
+        who->objP2pTransactionHistory->strTransactionAmount = std::string("250.00");
+        who->objP2pTransactionHistory->strRequestId = std::string("5501");
     }
+    if (road.kind == 3) who->enumAplicationNavigation = 6;
+    openAmountScreen(who);
+    if (road.kind == 1) typeAmount("250");
+    amount->nextButtonClick();
+    run();
+    ASSERT_NE(preview(), nullptr);
+    sim::BackendDouble::Fault dropped;  // the bank may have paid; no answer says so
+    dropped.dropConnection = true;
+    dropped.once = true;
+    env.backend->setFault(road.kind == 3 ? "/p2pMobileWebService/splitBillPayment/makePayment"
+                                         : "/p2pMobileWebService/payment/makePaymentV02",
+                          dropped);
+    preview()->makePayment();
+    run();
+    const auto alert = ui::AlertCenter::shared().frontmost();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title(), text("ALERT_TITLE_TEXT"));
+    EXPECT_EQ(alert->message(), text("PAYMENT_OUTCOME_UNKNOWN"));
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryRoadThatPaysAPerson, AnUnknownOutcomeTest, ::testing::ValuesIn(kPersonRoads),
+                         kesto::testing::ByCaseName{});
 
 }  // namespace
 }  // namespace kesto::testing

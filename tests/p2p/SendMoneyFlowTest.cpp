@@ -31,6 +31,7 @@
 #include "platform/ui/testing/UiTestKit.h"
 #include "sim/device/ScriptedWebPage.h"
 #include "sim/server/p2p/P2pWorld.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/TestTexts.h"
 
 namespace kesto::testing {
@@ -560,23 +561,26 @@ TEST_F(SendMoneyFlowTest, HerPaymentHoldsWhatComesFromOutsideUntilSheIsShownItsO
     }
 }
 
-TEST_F(SendMoneyFlowTest, AFeeThatIsNoAmountStopsThePaymentWithTheServerError) {
-    for (const char* fee : {"abc", "NaN", "1e999999"}) {
-        SCOPED_TRACE(std::string("fee \"") + fee + "\"");
-        TearDown();
-        SetUp();
-        setFee(fee);
-        openAmountScreen(person(1));
-        typeAmount("100");
-        advance(0.5);
-        EXPECT_EQ(amount->lblSurchargefee()->text().find("NaN"), std::string::npos);
-        amount->nextButtonClick();
-        run();
-        EXPECT_EQ(preview(), nullptr) << "no preview offers the payment";
-        EXPECT_EQ(alertShown(), text("SERVER_PROCESSING_ERROR"));
-        EXPECT_TRUE(requestsTo("payment/makePaymentV02").empty());
-    }
+class AFeeThatIsNoAmountTest : public SendMoneyFlowTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AFeeThatIsNoAmountTest, StopsThePaymentWithTheServerError) {
+    const char* fee = GetParam();
+    setFee(fee);
+    openAmountScreen(person(1));
+    typeAmount("100");
+    advance(0.5);
+    EXPECT_EQ(amount->lblSurchargefee()->text().find("NaN"), std::string::npos);
+    amount->nextButtonClick();
+    run();
+    EXPECT_EQ(preview(), nullptr) << "no preview offers the payment";
+    EXPECT_EQ(alertShown(), text("SERVER_PROCESSING_ERROR"));
+    EXPECT_TRUE(requestsTo("payment/makePaymentV02").empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Fees, AFeeThatIsNoAmountTest, ::testing::Values("abc", "NaN", "1e999999"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return "Fee" + kesto::testing::caseName(info.param);
+                         });
 
 TEST_F(SendMoneyFlowTest, CardLineFollowsTheReloadedProfileAfterACardChange) {
     openAmountScreen(person(1));

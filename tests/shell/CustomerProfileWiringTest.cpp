@@ -3,6 +3,9 @@
 // every way that refresh ends leaves the window usable (the loading overlay
 // down), with the right logout or error; the profile's limit alerts become the
 // application delegate's current alert; the keychain number reaches it.
+#include <ostream>
+#include <vector>
+
 #include "ShellFixture.h"
 #include "app/AppMain.h"
 #include "app/CustomerProfileServices.h"
@@ -15,6 +18,7 @@
 #include "model/CustomerProfile.h"
 #include "platform/testing/FakeUrlTransport.h"
 #include "platform/ui/AlertView.h"
+#include "tests/support/CaseNames.h"
 
 namespace kesto::testing {
 namespace {
@@ -68,18 +72,22 @@ TEST_F(CustomerProfileWiringTest, AppMainInstallsTheProfileBothWays) {
     EXPECT_EQ(profile->firstName(), "");
 }
 
-TEST_F(CustomerProfileWiringTest, ResumedPaymentRefreshEndsWithTheWindowUsable) {
-    struct Case {
-        const char* name;
-        MerchantType kind;  // the waiting merchant payment's kind
-        FakeReply reply;
-        std::string handedTo;  // the handler that took the payment over ("" for none)
-        bool paymentDropped;
-        bool sessionEnded;  // a forced logout ran (isUserLogin NO)
-        bool serviceDown;
-        std::string alertMessage;  // the alert left on screen ("" for none)
-    };
-    const Case cases[] = {
+// A merchant payment waiting while the profile is refreshed: the reply, and what must follow.
+struct ResumedRefreshCase {
+    const char* name;
+    MerchantType kind;  // the waiting merchant payment's kind
+    FakeReply reply;
+    std::string handedTo;  // the handler that took the payment over ("" for none)
+    bool paymentDropped;
+    bool sessionEnded;  // a forced logout ran (isUserLogin NO)
+    bool serviceDown;
+    std::string alertMessage;  // the alert left on screen ("" for none)
+};
+
+void PrintTo(const ResumedRefreshCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<ResumedRefreshCase> resumedRefreshCases() {
+    return {
         {"details arrive", MerchantType::webShop,
          FakeReply::body(200, R"({"errorCode":"9000","firstName":"Kari"})"),
          "merchantPush.getUserDetailsResponce 0", false, false, false, ""},
@@ -96,38 +104,43 @@ TEST_F(CustomerProfileWiringTest, ResumedPaymentRefreshEndsWithTheWindowUsable) 
         {"connection lost: an error, no logout", MerchantType::webShop, FakeReply::failure(-1005), "", true,
          false, false, Utils::errorMessageKey(ReplyCode::transportFailure).value_or("")},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        transport->setDefaultReply(c.reply);
-        app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(c.kind));
-        manager->checkForInAppInstoreEcomP2bNotification();
-        EXPECT_TRUE(overlayShown());
-        environment->runUntilIdle();
-        // A logout that went on to the back end shows its own loader; its answer takes it down.
-        if (auto calls = fakes->lastApplicationCalls()) calls->answerLogout(0);
-        environment->runUntilIdle();
-
-        EXPECT_EQ(log->contains(c.handedTo), !c.handedTo.empty());
-        EXPECT_EQ(overlayShown(), !c.handedTo.empty())
-            << "a handler keeps the overlay until its screen shows";
-        if (c.handedTo.empty()) {
-            EXPECT_TRUE(window->userInteractionEnabled());
-        }
-        EXPECT_EQ(app->objExternalPaymentRequest() == nullptr, c.paymentDropped);
-        EXPECT_EQ(app->isUserLogin(), !c.sessionEnded);
-        EXPECT_EQ(app->isKestoDown(), c.serviceDown);
-        auto alert = app->sharedAlertView();
-        if (c.alertMessage.empty()) {
-            EXPECT_TRUE(alert == nullptr || !alert->isVisible());
-        } else {
-            ASSERT_NE(alert, nullptr);
-            EXPECT_EQ(alert->message(), c.alertMessage);
-        }
-        EXPECT_EQ(profile->firstName(), c.handedTo.empty() ? "" : "Kari");
-        TearDown();
-    }
 }
+
+class ResumedPaymentRefreshTest : public CustomerProfileWiringTest,
+                                  public ::testing::WithParamInterface<ResumedRefreshCase> {};
+
+TEST_P(ResumedPaymentRefreshTest, EndsWithTheWindowUsable) {
+    const ResumedRefreshCase& c = GetParam();
+    transport->setDefaultReply(c.reply);
+    app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(c.kind));
+    manager->checkForInAppInstoreEcomP2bNotification();
+    EXPECT_TRUE(overlayShown());
+    environment->runUntilIdle();
+    // A logout that went on to the back end shows its own loader; its answer takes it down.
+    if (auto calls = fakes->lastApplicationCalls()) calls->answerLogout(0);
+    environment->runUntilIdle();
+
+    EXPECT_EQ(log->contains(c.handedTo), !c.handedTo.empty());
+    EXPECT_EQ(overlayShown(), !c.handedTo.empty())
+        << "a handler keeps the overlay until its screen shows";
+    if (c.handedTo.empty()) {
+        EXPECT_TRUE(window->userInteractionEnabled());
+    }
+    EXPECT_EQ(app->objExternalPaymentRequest() == nullptr, c.paymentDropped);
+    EXPECT_EQ(app->isUserLogin(), !c.sessionEnded);
+    EXPECT_EQ(app->isKestoDown(), c.serviceDown);
+    auto alert = app->sharedAlertView();
+    if (c.alertMessage.empty()) {
+        EXPECT_TRUE(alert == nullptr || !alert->isVisible());
+    } else {
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->message(), c.alertMessage);
+    }
+    EXPECT_EQ(profile->firstName(), c.handedTo.empty() ? "" : "Kari");
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, ResumedPaymentRefreshTest, ::testing::ValuesIn(resumedRefreshCases()),
+                         kesto::testing::ByCaseName{});
 
 }  // namespace
 }  // namespace kesto::testing

@@ -1,6 +1,9 @@
 // The idle-time logout: InActivityLogout sees every touch, restarts its one-shot
 // timer when a touch begins, and logs out when the timer fires while armed.
+#include <ostream>
+
 #include "LaunchFixture.h"
+#include "tests/support/CaseNames.h"
 
 #include "shell/ShellBridges.h"
 
@@ -46,35 +49,38 @@ struct TouchCase {
     bool restarts;
 };
 
-TEST_F(IdleLogoutTest, OnlyATouchThatBeginsRestartsThePeriod) {
-    const TouchCase cases[] = {
-        {"began", ui::TouchPhase::Began, true},
-        {"moved (a long scroll)", ui::TouchPhase::Moved, false},
-        {"stationary", ui::TouchPhase::Stationary, false},
-        {"ended", ui::TouchPhase::Ended, false},
-        {"cancelled", ui::TouchPhase::Cancelled, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        startLoggedIn();
-        touch(ui::TouchPhase::Began);
-        const double firstStart = app->startTime();
-        EXPECT_DOUBLE_EQ(firstStart, bridge::systemUpTime());
+const TouchCase kOnlyATouchThatBeginsCases[] = {
+    {"began", ui::TouchPhase::Began, true},
+    {"moved (a long scroll)", ui::TouchPhase::Moved, false},
+    {"stationary", ui::TouchPhase::Stationary, false},
+    {"ended", ui::TouchPhase::Ended, false},
+    {"cancelled", ui::TouchPhase::Cancelled, false},
+};
 
-        environment->advance(40);
-        touch(c.phase);
-        EXPECT_DOUBLE_EQ(app->startTime(), c.restarts ? firstStart + 40 : firstStart);
+void PrintTo(const TouchCase& c, std::ostream* out) { *out << c.name; }
 
-        environment->advance(21);  // 61 s after the first touch
-        EXPECT_EQ(loggedOut(), !c.restarts);
-        if (c.restarts) {
-            environment->advance(39);  // 60 s after the last touch that began
-            EXPECT_TRUE(loggedOut());
-        }
-        TearDown();
+class OnlyATouchThatBeginsTest : public IdleLogoutTest, public ::testing::WithParamInterface<TouchCase> {};
+
+TEST_P(OnlyATouchThatBeginsTest, RestartsThePeriod) {
+    const TouchCase& c = GetParam();
+    startLoggedIn();
+    touch(ui::TouchPhase::Began);
+    const double firstStart = app->startTime();
+    EXPECT_DOUBLE_EQ(firstStart, bridge::systemUpTime());
+
+    environment->advance(40);
+    touch(c.phase);
+    EXPECT_DOUBLE_EQ(app->startTime(), c.restarts ? firstStart + 40 : firstStart);
+
+    environment->advance(21);  // 61 s after the first touch
+    EXPECT_EQ(loggedOut(), !c.restarts);
+    if (c.restarts) {
+        environment->advance(39);  // 60 s after the last touch that began
+        EXPECT_TRUE(loggedOut());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Phases, OnlyATouchThatBeginsTest, ::testing::ValuesIn(kOnlyATouchThatBeginsCases), kesto::testing::ByCaseName{});
 
 TEST_F(IdleLogoutTest, ExpiryClosesPopUpsThenLogsOutOnce) {
     startLoggedIn();
@@ -162,38 +168,41 @@ struct AwayCase {
     bool loggedOutOnReturn;
 };
 
-TEST_F(IdleLogoutTest, TimeInTheBackgroundIsJudgedOnReturn) {
-    const AwayCase cases[] = {
-        {"away past the period", 120, true},
-        {"away within the period", 30, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        startLoggedIn();
-        touch(ui::TouchPhase::Began);
-        environment->advance(10);
+const AwayCase kTimeInTheBackgroundCases[] = {
+    {"away past the period", 120, true},
+    {"away within the period", 30, false},
+};
 
-        driver->enterBackground();
-        // The timer stops in the background; nothing logs out while away.
-        EXPECT_FALSE(application->idleTimer()->isValid());
-        EXPECT_TRUE(app->isActivitTimeOut());
-        environment->advance(c.secondsAway);
-        EXPECT_TRUE(app->isUserLogin());
+void PrintTo(const AwayCase& c, std::ostream* out) { *out << c.name; }
 
-        driver->enterForeground();
-        environment->runUntilIdle();
-        EXPECT_EQ(loggedOut(), c.loggedOutOnReturn);
-        if (!c.loggedOutOnReturn) {
-            // The return check restarted the period from now.
-            EXPECT_TRUE(application->idleTimer()->isValid());
-            EXPECT_DOUBLE_EQ(app->startTime(), bridge::systemUpTime());
-            environment->advance(60);
-            EXPECT_TRUE(loggedOut());
-        }
-        TearDown();
+class TimeInTheBackgroundTest : public IdleLogoutTest, public ::testing::WithParamInterface<AwayCase> {};
+
+TEST_P(TimeInTheBackgroundTest, IsJudgedOnReturn) {
+    const AwayCase& c = GetParam();
+    startLoggedIn();
+    touch(ui::TouchPhase::Began);
+    environment->advance(10);
+
+    driver->enterBackground();
+    // The timer stops in the background; nothing logs out while away.
+    EXPECT_FALSE(application->idleTimer()->isValid());
+    EXPECT_TRUE(app->isActivitTimeOut());
+    environment->advance(c.secondsAway);
+    EXPECT_TRUE(app->isUserLogin());
+
+    driver->enterForeground();
+    environment->runUntilIdle();
+    EXPECT_EQ(loggedOut(), c.loggedOutOnReturn);
+    if (!c.loggedOutOnReturn) {
+        // The return check restarted the period from now.
+        EXPECT_TRUE(application->idleTimer()->isValid());
+        EXPECT_DOUBLE_EQ(app->startTime(), bridge::systemUpTime());
+        environment->advance(60);
+        EXPECT_TRUE(loggedOut());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Absences, TimeInTheBackgroundTest, ::testing::ValuesIn(kTimeInTheBackgroundCases), kesto::testing::ByCaseName{});
 
 }  // namespace
 }  // namespace kesto::testing
