@@ -346,7 +346,8 @@ void checkShown(const ExploredHistory& history, Findings& found) {
 // cross never for one made, "not known" only for an answer the phone never
 // heard.
 void checkPictures(const ExploredHistory& history, Findings& found) {
-    for (const auto& picture : history.pictures) {
+    for (std::size_t i = 0; i < history.pictures.size(); ++i) {
+        const auto& picture = history.pictures[i];
         // The payment she started last before the step it was drawn at (one
         // started in that step may not have reached the bank yet).
         int started = -1;
@@ -360,6 +361,16 @@ void checkPictures(const ExploredHistory& history, Findings& found) {
             for (const int other : history.otherPaymentStarts)
                 if (other == picture.step) started = other;
         }
+        // Her payment's outcome was drawn (or told) before: a later picture is of
+        // something else (an order that ran out on its pay screen, a
+        // request she turned down from its notification), and the first
+        // picture was held to the bank already.
+        const bool drawnBefore =
+            std::any_of(history.pictures.begin(), history.pictures.begin() + static_cast<std::ptrdiff_t>(i),
+                        [&](const auto& earlier) { return earlier.step >= started; }) ||
+            std::any_of(history.outcomesTold.begin(), history.outcomesTold.end(),
+                        [&](int told) { return told >= started && told < picture.step; });
+        if (started >= 0 && drawnBefore) continue;
         const ExploredBankOutcome* bank = nullptr;
         for (const auto& outcome : history.bankOutcomes)
             if (outcome.step >= started && outcome.step <= picture.step) bank = &outcome;

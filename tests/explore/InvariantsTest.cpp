@@ -590,6 +590,23 @@ INSTANTIATE_TEST_SUITE_P(
                  h.pictures = {{"Failed", 8}};
              },
              nullptr},
+        // Paid and drawn so; a cross drawn later (an order that ran out on its
+        // pay screen) is no picture of that payment.
+        Case{"laterCrossAfterThePaymentWasDrawnPaid",
+             [](ExploredHistory& h) {
+                 payTill(h, 15000);
+                 h.bankOutcomes = {{ExploredBankOutcome::paid, 7}};
+                 h.pictures = {{"Success", 7}, {"Failed", 12}};
+             },
+             nullptr},
+        // Drawn wrong at once: that first picture is the finding, once.
+        Case{"paymentDrawnFailedThenAgain",
+             [](ExploredHistory& h) {
+                 payTill(h, 15000);
+                 h.bankOutcomes = {{ExploredBankOutcome::paid, 7}};
+                 h.pictures = {{"Failed", 7}, {"Failed", 12}};
+             },
+             "outcome drawn otherwise"},
         Case{"paidDrawnBeforeAnyPay", [](ExploredHistory& h) { h.pictures = {{"Success", 2}}; },
              "outcome drawn otherwise"},
         // Her payment's outcome never shown, by the end or before her next Pay.
