@@ -199,7 +199,15 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
         const auto [first, isFirst] = firstTold.try_emplace({answer.fallback, answer.orderId}, answer.status);
         int& latestAnswerAt = answeredAt.try_emplace({answer.fallback, answer.orderId}, -1).first->second;
         const int earlierAnswerAt = std::exchange(latestAnswerAt, answer.step);
-        if (!isFirst && first->second == InAppStatus::text(InAppStatus::paid) && answer.status != first->second)
+        // Her deletion since keeps nothing of her payment but the order's
+        // name: its link again hears the time limit, as a lost answer does.
+        const auto deletedBetween = [&](const std::optional<int>& deleted) {
+            return deleted && *deleted >= earlierAnswerAt && *deleted <= answer.step;
+        };
+        const bool forgotten = (deletedBetween(history.deletedAt) || deletedBetween(history.deletedAgainAt)) &&
+                               answer.status == InAppStatus::text(InAppStatus::timeLimit);
+        if (!isFirst && first->second == InAppStatus::text(InAppStatus::paid) && answer.status != first->second &&
+            !forgotten)
             found.add("paid order told otherwise again",
                       orderName(answer.fallback, answer.orderId) + " was told status=100 before, its link again " + told,
                       answer.step);
@@ -227,7 +235,7 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
                               std::any_of(history.appEnds.begin(), history.appEnds.end(), [&](int ended) {
                                   return ended >= payment->step && ended < answer.step;
                               });
-            if (!(lost && answer.status == InAppStatus::text(InAppStatus::timeLimit)))
+            if (!(lost && answer.status == InAppStatus::text(InAppStatus::timeLimit)) && !forgotten)
                 found.add("paid order told otherwise",
                           orderName(answer.fallback, answer.orderId) + " was paid at the bank (" + kronerText(payment->amount) +
                               ") but told status=" + answer.status,

@@ -480,6 +480,15 @@ INSTANTIATE_TEST_SUITE_P(
                  h.answers.push_back({kHotel, "W1", "401", "", 8});
              },
              "paid order told otherwise again"},
+        // Paid and told so; her deletion keeps only the order's name, so its
+        // link again hears the time limit.
+        Case{"paidOrderOpenedAgainAfterHerDeletionToldTimeLimit",
+             [](ExploredHistory& h) {
+                 h.deletedAt = 6;
+                 h.reopenings = {{kHotel, "W1", 7, 1, 1}};
+                 h.answers.push_back({kHotel, "W1", "401", "", 8});
+             },
+             nullptr},
         // At the bank when the app ended: the link again hears the time limit.
         Case{"orderAtTheBankWhenTheAppEnded",
              [](ExploredHistory& h) {
