@@ -4,7 +4,7 @@
 // them), or the bank refusing her payment's own call by ending her session
 // (the alert that says so is all the app tells). Each plays its story with
 // nothing found.
-#include "sim/explore/Explorer.h"
+#include "tests/explore/SeedPlay.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +23,11 @@ struct SessionEndSeed {
 class SessionEnds : public ::testing::TestWithParam<SessionEndSeed> {};
 
 TEST_P(SessionEnds, BetweenHerPayAndItsOutcomeAsDesigned) {
-    Explorer::Options options;
-    options.seed = GetParam().seed;
-    Explorer explorer(options);
-    const auto outcome = explorer.play();
-    ASSERT_FALSE(outcome.broken);
-    for (const auto& violation : outcome.violations)
-        ADD_FAILURE() << "step " << violation.step << ": " << violation.invariant << ": " << violation.what;
-    const auto told = std::find_if(outcome.events.begin(), outcome.events.end(), [](const std::string& event) {
+    const auto events = playWithoutFindings(GetParam().seed);
+    const auto told = std::find_if(events.begin(), events.end(), [](const std::string& event) {
         return event.find(GetParam().story) != std::string::npos;
     });
-    EXPECT_NE(told, outcome.events.end()) << "the seed no longer plays: " << GetParam().story;
+    EXPECT_NE(told, events.end()) << "the seed no longer plays: " << GetParam().story;
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SessionEnds,
