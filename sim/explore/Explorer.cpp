@@ -1014,6 +1014,9 @@ void Explorer::moveClock() {
                                                       : kind < 9 ? random_.between(295, 330)
                                                                  : random_.between(600, 900);
     log("step " + std::to_string(step_) + ": the phone lies untouched for " + std::to_string(seconds) + " s");
+    // Untouched about its idle time-out or longer, the phone logs her out by
+    // design, as when she leaves it so after her Pay.
+    if (seconds >= 295) history_.logoutsByDesign.push_back(step_);
     pass(seconds);
 }
 
@@ -1731,9 +1734,10 @@ void Explorer::observe() {
     readNotifications();
     noteOutcomeTold();
     readAnswers();
-    // Logged on in front at the end of a step, once she read the screen:
-    // what came from outside before has had its time to go on.
-    if (active_ && !loggedOut_ && ui::TextDump::describeChain().find("HomeTabBarController") != std::string::npos &&
+    // Logged on with the tab bar itself in front at the end of a step, once
+    // she read the screen: no screen of a payment of hers holds what came
+    // from outside, which has had its time to go on.
+    if (active_ && !loggedOut_ && homeTabBarInFront(screen()) &&
         (history_.loggedOnInFront.empty() || history_.loggedOnInFront.back() != step_))
         history_.loggedOnInFront.push_back(step_);
     // What the screen draws of a merchant payment's outcome.

@@ -219,8 +219,9 @@ struct ExploredHistory {
     std::vector<ExploredArrival> arrivals;
     std::vector<std::pair<std::string, int>> namedAtBank;
     std::vector<std::pair<std::string, int>> notificationsMade;
-    // Steps at whose end she was seen logged on with the app in front (the
-    // tab bar among its screens): an arrival waits for her log-on, no longer.
+    // Steps at whose end she was seen logged on with the app in front and
+    // its tab bar on top (no payment screen of hers up): an arrival waits
+    // for her log-on and her payment's outcome, no longer.
     std::vector<int> loggedOnInFront;
     // Her number and the tokens her phone used for a profile of hers.
     std::string herNumber;
