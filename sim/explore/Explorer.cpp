@@ -260,6 +260,45 @@ ui::Point middleOf(const Value& control) {
 }
 
 
+// Whether `value` (any nesting) holds `text` as a whole text or number.
+bool holdsText(const Value& value, const std::string& text) {
+    if (const std::string* own = value.asText()) return *own == text;
+    if (const auto whole = value.asInteger()) return std::to_string(*whole) == text;
+    for (const auto& element : value.elements())
+        if (holdsText(element, text)) return true;
+    for (const auto& [key, entry] : value.entries())
+        if (holdsText(entry, text)) return true;
+    return false;
+}
+
+// The bank's call names a transaction or request an arrival named: noted
+// once per name and call.
+void noteNamedAtBank(ExploredHistory& history, const RequestRecord& record, int step) {
+    std::vector<std::string> named;
+    for (const auto& arrival : history.arrivals)
+        for (const auto& name : arrival.names) {
+            if (std::find(named.begin(), named.end(), name) != named.end()) continue;
+            const bool inPath = record.path.find(name) != std::string::npos;
+            if (inPath || (record.json && holdsText(*record.json, name))) named.push_back(name);
+        }
+    for (auto& name : named) history.namedAtBank.push_back({std::move(name), step});
+}
+
+// A notification's user information: a push's "aps" (a notification made of
+// a merchant's push holds that "aps" itself); null when it is no dictionary.
+const Value* apsOf(const Value& info) {
+    if (const Value* aps = info.find("aps"); aps && aps->isObject()) return aps;
+    return info.isObject() ? &info : nullptr;
+}
+
+// What a push's or a notification's "aps" names: its transaction, invoice or request.
+std::vector<std::string> namesIn(const Value& aps) {
+    std::vector<std::string> names;
+    for (const char* key : {"transactionId", "kestoInvoiceId", "requestId"})
+        if (const auto id = pushIdText(aps, key)) names.push_back(*id);
+    return names;
+}
+
 }  // namespace
 
 Explorer::Explorer(Options options) : options_(options), random_(options.seed) {
@@ -377,6 +416,7 @@ void Explorer::pass(double seconds) {
             if (auto* watch = run_->watch()) watch->drain();
             readBank();
             readSendings();
+            readNotifications();
             noteOutcomeTold();
         }
     }
@@ -675,7 +715,11 @@ void Explorer::push() {
     const Push& push = kPushes[random_.below(static_cast<int>(std::size(kPushes)))];
     log("step " + std::to_string(step_) + ": a push arrives: " + push.told);
     const auto read = platform::Json::read(push.json);
-    if (read.ok()) run_->driver().remotePush(*read.value, true);
+    if (!read.ok()) return;
+    // A merchant's push is to reach her: at once, or kept as a notification.
+    if (const Value* aps = read.value->find("aps"); aps && aps->find("action") && !noProfile())
+        noteArrival(*aps, std::string("a push of ") + push.told, true);
+    run_->driver().remotePush(*read.value, true);
 }
 
 void Explorer::pushAction() {
@@ -684,7 +728,19 @@ void Explorer::pushAction() {
     log("step " + std::to_string(step_) + ": a push says \"Live Brekke asks you for 120 kr\"; she presses " +
         (accept ? "Accept" : "Reject") + " on it");
     if (!accept) history_.otherPaymentStarts.push_back(step_);
-    run_->driver().pushAction(accept ? kAcceptAction : kRejectAction, liveRequestPush("120"));
+    const Value request = liveRequestPush("120");
+    if (const Value* aps = request.find("aps"))
+        noteArrival(*aps, std::string("her ") + (accept ? "Accept" : "Reject") + " on Live Brekke's request's push", false);
+    // She presses it away from the app (the banner over another app, the
+    // notification centre over this one), and the button brings the app to
+    // the front, as a notification's button does.
+    if (active_) {
+        run_->driver().resignActive();
+        run_->driver().enterBackground();
+    }
+    run_->driver().pushAction(accept ? kAcceptAction : kRejectAction, request);
+    run_->driver().enterForeground();
+    run_->driver().becomeActive();
     platform::MainLoop::main().runUntilIdle();
     active_ = true;
     if (!accept) return;
@@ -709,6 +765,9 @@ void Explorer::notificationAction() {
     // Either button starts the bank's work on that payment, whose outcome the screen draws.
     history_.otherPaymentStarts.push_back(step_);
     if (accept) history_.acceptances.push_back({transactionIn(notification.userInfo), step_});
+    if (const Value* aps = apsOf(notification.userInfo))
+        noteArrival(*aps, std::string("her ") + (accept ? "Accept" : "Reject") + " on the notification \"" +
+                              notification.alertBody + "\"", true);
     run_->driver().localAction(accept ? kAcceptAction : kRejectAction, notification);
     run_->driver().enterForeground();
     run_->driver().becomeActive();
@@ -850,19 +909,17 @@ void Explorer::payWhileBankWorks() {
     // it and a merchant app's link comes, or she leaves the phone to its
     // idle time-out.
     const int ms = random_.chance(70) ? random_.between(2000, 20000) : random_.between(30000, 75000);
-    const int then = random_.below(5);
+    // On her own roads, an end or a kill more often than the rest.
+    const bool ownRoad = orderShown(confirmScreenPart(screen())).empty();
+    const int then = ownRoad && random_.chance(40) ? random_.below(2) : random_.below(5);
     static const char* const kThen[] = {"she ends the app", "the phone kills the app",
                                         "she leaves the app and a merchant app's link comes",
                                         "she leaves the phone past its idle time-out", "she waits"};
     log("step " + std::to_string(step_) + ": the bank takes " + std::to_string(ms) + " ms over her payment; " +
         kThen[then]);
-    BackendDouble::Fault slow;
-    slow.once = true;
-    slow.delay = std::chrono::milliseconds(ms);
-    for (const char* path : kPayingPaths) run_->backend().setFault(path, slow);
+    slowOverPaying(ms);
     const std::size_t taps = history_.payTaps.size();
     notePayTap();
-    lastPayingPath_.clear();
     const bool tapped = tapControl(payPattern(), "the payment's button");
     if (!tapped) history_.payTaps.resize(taps);
     pass(random_.between(1, 20) / 10.0);
@@ -873,6 +930,8 @@ void Explorer::payWhileBankWorks() {
     switch (then) {
         case 0:
         case 1:
+            if (!lastPayingPath_.empty())
+                outcome_.played.push_back("an end or a kill while the bank worked on " + roadOfCall(lastPayingPath_));
             endApp(then == 1);
             if (random_.chance(60)) toForeground();
             break;
@@ -890,6 +949,25 @@ void Explorer::payWhileBankWorks() {
             pass(ms / 1000.0);
             break;
     }
+}
+
+void Explorer::slowOverPaying(int ms) {
+    BackendDouble::Fault slow;
+    slow.once = true;
+    slow.delay = std::chrono::milliseconds(ms);
+    for (const char* path : kPayingPaths) run_->backend().setFault(path, slow);
+    lastPayingPath_.clear();
+}
+
+void Explorer::endWhileBankWorks(bool kill) {
+    pass(random_.between(1, 20) / 10.0);
+    run_->backend().clearFaults();
+    if (lastPayingPath_.empty() || !appRunning()) return;
+    log("  the bank works on her payment on " + roadOfCall(lastPayingPath_) + "; " +
+        (kill ? "the phone kills the app" : "she ends the app"));
+    outcome_.played.push_back("an end or a kill while the bank worked on " + roadOfCall(lastPayingPath_));
+    endApp(kill);
+    if (random_.chance(60)) toForeground();
 }
 
 void Explorer::moveClock() {
@@ -1111,6 +1189,10 @@ void Explorer::issuerPage() {
     // A failed check is told by the issuer's own page.
     if (outcome == "Failed") history_.outcomesTold.push_back(step_);
     log("step " + std::to_string(step_) + ": she answers her card issuer; its page ends with \"" + outcome + "\"");
+    // Passed, the payment goes to the bank only now: now and then the bank
+    // takes its time over it, and the app ends or is killed meanwhile.
+    const bool slowAfter = outcome == "OK" && random_.chance(35);
+    if (slowAfter) slowOverPaying(random_.between(2000, 20000));
     run_->backend().withWorld([&](World& world) {
         world.p2p.threeDSecureOutcome = outcome;
         world.merchant.tillIssuerOutcome = outcome;
@@ -1128,6 +1210,7 @@ void Explorer::issuerPage() {
         log("  the page is no card issuer's");
     }
     platform::MainLoop::main().runUntilIdle();
+    if (slowAfter) endWhileBankWorks(random_.chance(50));
 }
 
 auto Explorer::choicesNow() const {
@@ -1136,6 +1219,10 @@ auto Explorer::choicesNow() const {
     const bool alertUp = running && ui::AlertCenter::shared().frontmost() != nullptr;
     const bool pinUp = running && !alertUp && ui::Keyboard::view() && typingASecret();
     const bool payable = running && payShown();
+    // Her Pay on a road of her own (not a merchant app's order, which most
+    // links make): the bank slow over it more often, so that an end or a
+    // kill while the bank works comes on every road.
+    const bool ownRoad = payable && orderShown(confirmScreenPart(dump)).empty();
     // While the phone holds no profile of hers only the world outside acts.
     const bool hers = !noProfile();
     const bool homeInFront = running && hers && homeTabBarInFront(dump);
@@ -1147,7 +1234,7 @@ auto Explorer::choicesNow() const {
         {14, &Explorer::links, false},
         {pinUp ? 30 : 0, &Explorer::typePin, true},
         {payable ? 25 : 0, &Explorer::tapPay, true},
-        {payable ? 8 : 0, &Explorer::payWhileBankWorks, true},
+        {payable ? (ownRoad ? 20 : 8) : 0, &Explorer::payWhileBankWorks, true},
         {homeInFront ? 22 : 0, &Explorer::road, true},
         {pageShown ? 25 : 0, &Explorer::issuerPage, true},
         {running ? (alertUp ? 25 : 10) : 0, &Explorer::tapSomething, true},
@@ -1273,172 +1360,203 @@ void Explorer::readBank() {
     recordsRead_ += records.size();
     bool paysOrAsked = false;
     for (const auto& record : records) {
-        const std::string token = tokenOf(record);
-        if (noProfile()) {
-            const auto number = record.deciphered.find("mobileNumber");
-            history_.afterDeletion.push_back(
-                {"bank",
-                 Value::object({{"number", number == record.deciphered.end() ? std::string() : number->second},
-                                {"sentToken", token},
-                                {"endpoint", record.endpointKey},
-                                {"body", record.body}}),
-                 step_});
-            if (!token.empty()) noOnesTokens_.insert(token);
-        } else if (!token.empty() && !noOnesTokens_.contains(token) &&
-                   std::find(history_.herTokens.begin(), history_.herTokens.end(), token) == history_.herTokens.end()) {
-            // A token the phone was given while it held no profile of hers is
-            // no one's, though her registration goes on with it.
-            history_.herTokens.push_back(token);
-        }
-        // Her rejection of a merchant's request or a web shop's order starts
-        // the bank's work on it too, whose outcome the screen draws.
-        if ((record.path.ends_with("/p2b/reject") || record.path.ends_with("/ecomm/reject")) &&
-            (history_.otherPaymentStarts.empty() || history_.otherPaymentStarts.back() != step_)) {
-            history_.otherPaymentStarts.push_back(step_);
-            history_.rejections.push_back(step_);
-        }
-        if (paysOrAsks(record.path)) {
-            history_.paymentCalls.push_back(step_);
-            paysOrAsked = true;
-            lastPayingPath_ = record.path;
-            // The bank ended her session instead of acting on her payment.
-            if (const std::string code = replyCode(record.reply); code == "1003" || code == "1031")
-                payEndedSession_ = code;
-        }
-        // What the phone heard the bank do with a call that pays (a payment
-        // made is read off the bank's record of it, by notePaid).
-        if (const auto heard = outcomeHeard(record.path, record.reply))
-            history_.bankOutcomes.push_back({*heard, step_});
-        if (record.path == kRegisterPath || record.path == kProcessPath || record.path == kValidatePath)
-            log("  the bank answers " + record.path.substr(record.path.rfind('/') + 1) + " of the merchant app's payment: " +
-                (record.reply.dropConnection ? std::string("nothing, the answer lost")
-                                             : "status " + std::to_string(record.reply.status) +
-                                                   (record.reply.delay.count() ? " after " + std::to_string(record.reply.delay.count()) + " ms" : "")));
-        // An answer later than the phone waits is lost to it as well.
-        const bool lost = answerLost(record.reply);
-        const Value* info = record.json ? record.json->find("transactionInfo") : nullptr;
-        const Value* id = info ? info->find("kestoTransactionId") : nullptr;
-        if (record.path == kProcessPath && lost && id && id->asText())
-            history_.lostTransactions.push_back({*id->asText(), step_});
-        // A refusal of a merchant app's order the phone heard.
-        if (!lost && refusedBy(record.reply) && (record.path == kRegisterPath || record.path == kProcessPath)) {
-            ExploredRefusal refusal{"", "", record.path == kProcessPath, replyCode(record.reply), step_};
-            if (refusal.atPayment && id && id->asText()) {
-                backend.withWorld([&](World& world) {
-                    for (const auto& payment : world.merchant.payments)
-                        if (payment.kestoTransactionId == *id->asText()) {
-                            refusal.saleUnitId = payment.saleUnitId;
-                            refusal.orderId = payment.orderId;
-                        }
-                });
-            } else if (!refusal.atPayment && record.json) {
-                const Value* merchantInfo = record.json->find("merchantInfo");
-                const Value* serial = merchantInfo ? merchantInfo->find("serialNumber") : nullptr;
-                const Value* support = info ? info->find("transactionSupportData") : nullptr;
-                const Value* order = support ? support->find("orderId") : nullptr;
-                for (const auto& merchant : kMerchants)
-                    if (serial && serial->asText() && *serial->asText() == merchant.serialNumber)
-                        refusal.saleUnitId = merchant.saleUnitId;
-                if (order && order->asText()) refusal.orderId = *order->asText();
-            }
-            if (!refusal.orderId.empty()) history_.refusals.push_back(refusal);
-        }
-        // The merchant app refused at its validation: it names no order.
-        if (!lost && record.path == kValidatePath && refusedBy(record.reply) && record.json) {
-            const Value* serial = record.json->find("serialNumber");
-            for (const auto& merchant : kMerchants)
-                if (serial && serial->asText() && *serial->asText() == merchant.serialNumber)
-                    history_.refusals.push_back({merchant.saleUnitId, "", false, replyCode(record.reply), step_, true});
-        }
-        // A registration whose reply gives no amount one could pay.
-        if ((record.path == kRegisterPath || record.path == kTillRegisterPath) && !refusedBy(record.reply)) {
-            const auto reply = platform::Json::read(record.reply.body);
-            const Value* result = reply.ok() && reply.value->isObject() ? reply.value->find("result") : nullptr;
-            const Value* registered = result && result->isObject() ? result->find("transactionInfo") : nullptr;
-            const Value* amount = registered && registered->isObject() ? registered->find("amount") : nullptr;
-            const Value* made = registered && registered->isObject() ? registered->find("kestoTransactionId") : nullptr;
-            const bool readable = amount && (amount->asInteger() || (amount->asText() && !amount->asText()->empty()));
-            if (!readable && made && made->asText()) history_.registeredWithoutAmount.push_back(*made->asText());
-        }
-        // A payment to a person (or a group's settlement) the bank made, or her request for money.
-        const bool pays = record.path.ends_with("/makePaymentV02") || record.path.ends_with("/splitBillPayment/makePayment");
-        const bool asks =
-            record.path.ends_with("/requestPaymentV02") || record.path.ends_with("/splitBillPayment/requestPayment");
-        if (pays || asks) {
-            const auto reply = platform::Json::read(record.reply.body);
-            const Value* made = reply.ok() && reply.value->isObject() ? reply.value->find("transactionId") : nullptr;
-            const Value* amount = record.json ? record.json->find("transactionAmount") : nullptr;
-            const bool group = record.path.find("/splitBillPayment/") != std::string::npos;
-            const Value* settlement = group && record.json ? record.json->find("expenseSettlementId") : nullptr;
-            // A group's line as the bank holds it, after what this call did.
-            std::optional<int64_t> owed;
-            if (settlement && settlement->asText())
-                backend.withWorld([&](World& world) {
-                    if (const auto line = startedLine(world.splitBill, *settlement->asText()))
-                        owed = oreOfKroner(line->second.amount.toFixedString(2));
-                });
-            // What the bank found wrong in a settlement the phone sent.
-            if (group && refusedBy(record.reply))
-                for (const auto& problem : record.problems)
-                    if (problem.find("settlement") != std::string::npos)
-                        history_.settlementsRefused.push_back({problem, step_});
-            if (asks && made && made->asText()) {
-                const int64_t asked = amount && amount->asText() ? oreOfKroner(*amount->asText()).value_or(-1) : -1;
-                ExploredPayment request{"", "", *made->asText(), asked, step_, "",
-                                        group ? "a group's request for money" : "a money request"};
-                request.request = true;
-                request.owed = owed;
-                history_.paid.push_back(request);
-                if (group)
-                    log("  the bank recorded a group's request for money of " + kronerText(asked));
-                else
-                    log("  the bank recorded " + p2pItemTold(backend, *made->asText()));
-            }
-            if (pays && made && made->asText() && amount && amount->asText()) {
-                const Value* request = record.json->find("requestPaymentId");
-                ExploredPayment payment{"", "", *made->asText(), oreOfKroner(*amount->asText()).value_or(-1), step_,
-                                        group && settlement && settlement->asText() ? *settlement->asText()
-                                        : request && request->asText()              ? *request->asText()
-                                                                                    : "",
-                                        group ? "a group's settlement" : request ? "a person's request" : "a person"};
-                payment.owed = owed;
-                history_.paid.push_back(payment);
-                log("  the bank recorded " + p2pItemTold(backend, payment.transactionId));
-            }
-        }
+        readHerTraffic(record);
+        noteNamedAtBank(history_, record, step_);
+        paysOrAsked = readPayingCall(record) || paysOrAsked;
+        readMerchantAppCall(record);
+        readRegistration(record);
+        readPersonPayment(record);
     }
     // Without a profile of hers only the bank's record of its deletion is still to be read.
     const bool deletionRecorded =
         history_.deletedAt && (!history_.registeringAgainAt || history_.deletedAgainAt);
     if (!paysOrAsked && noProfile() && deletionRecorded) return;
     backend.withWorld([&](World& world) {
-        for (const auto& payment : world.merchant.payments) {
-            if (payment.status != PaymentStatus::paid) continue;
-            if (std::find(paidSeen_.begin(), paidSeen_.end(), payment.kestoTransactionId) != paidSeen_.end()) continue;
-            paidSeen_.push_back(payment.kestoTransactionId);
-            const bool inApp = !payment.action.empty();
-            const char* road = inApp                                     ? "a merchant app"
-                               : payment.kind == PaymentKind::request    ? "a merchant's request"
-                               : payment.kind == PaymentKind::webShop    ? "a web shop"
-                               : payment.kind == PaymentKind::invoice    ? "an invoice"
-                                                                         : "a till";
-            history_.paid.push_back({payment.saleUnitId, inApp ? payment.orderId : "", payment.kestoTransactionId,
-                                     payment.amount, step_, payment.kind == PaymentKind::purchase ? "" : payment.kestoTransactionId,
-                                     road});
-            log("  the bank recorded " + describeMerchantPayment(world.merchant, payment) +
-                (inApp ? " (order " + payment.orderId + ")" : ""));
-        }
-        // The deletion as the bank records it: her profile gone (her new
-        // profile's once the bank has it).
-        const bool hasHer = world.customerWithMobileNumber(history_.herNumber) != nullptr;
-        if (hasHer && history_.registeringAgainAt) herBack_ = true;
-        const bool deletable = !history_.deletedAt || (herBack_ && !history_.deletedAgainAt);
-        if (deletable && !hasHer) {
-            (history_.deletedAt ? history_.deletedAgainAt : history_.deletedAt) = step_;
-            history_.endings.push_back(step_);
-            log(std::string("  the bank recorded the deletion of her ") + (herBack_ ? "new " : "") + "profile");
-        }
+        readMerchantPayments(world);
+        readDeletion(world);
     });
+}
+
+void Explorer::readHerTraffic(const RequestRecord& record) {
+    const std::string token = tokenOf(record);
+    if (noProfile()) {
+        const auto number = record.deciphered.find("mobileNumber");
+        history_.afterDeletion.push_back(
+            {"bank",
+             Value::object({{"number", number == record.deciphered.end() ? std::string() : number->second},
+                            {"sentToken", token},
+                            {"endpoint", record.endpointKey},
+                            {"body", record.body}}),
+             step_});
+        if (!token.empty()) noOnesTokens_.insert(token);
+    } else if (!token.empty() && !noOnesTokens_.contains(token) &&
+               std::find(history_.herTokens.begin(), history_.herTokens.end(), token) == history_.herTokens.end()) {
+        // A token the phone was given while it held no profile of hers is
+        // no one's, though her registration goes on with it.
+        history_.herTokens.push_back(token);
+    }
+}
+
+bool Explorer::readPayingCall(const RequestRecord& record) {
+    // Her rejection of a merchant's request or a web shop's order starts
+    // the bank's work on it too, whose outcome the screen draws.
+    if ((record.path.ends_with("/p2b/reject") || record.path.ends_with("/ecomm/reject")) &&
+        (history_.otherPaymentStarts.empty() || history_.otherPaymentStarts.back() != step_)) {
+        history_.otherPaymentStarts.push_back(step_);
+        history_.rejections.push_back(step_);
+    }
+    if (paysOrAsks(record.path)) {
+        history_.paymentCalls.push_back(step_);
+        lastPayingPath_ = record.path;
+        // The bank ended her session instead of acting on her payment.
+        if (const std::string code = replyCode(record.reply); code == "1003" || code == "1031")
+            payEndedSession_ = code;
+    }
+    // What the phone heard the bank do with a call that pays (a payment
+    // made is read off the bank's record of it, by notePaid).
+    if (const auto heard = outcomeHeard(record.path, record.reply))
+        history_.bankOutcomes.push_back({*heard, step_});
+    return paysOrAsks(record.path);
+}
+
+void Explorer::readMerchantAppCall(const RequestRecord& record) {
+    auto& backend = run_->backend();
+    if (record.path == kRegisterPath || record.path == kProcessPath || record.path == kValidatePath)
+        log("  the bank answers " + record.path.substr(record.path.rfind('/') + 1) + " of the merchant app's payment: " +
+            (record.reply.dropConnection ? std::string("nothing, the answer lost")
+                                         : "status " + std::to_string(record.reply.status) +
+                                               (record.reply.delay.count() ? " after " + std::to_string(record.reply.delay.count()) + " ms" : "")));
+    // An answer later than the phone waits is lost to it as well.
+    const bool lost = answerLost(record.reply);
+    const Value* info = record.json ? record.json->find("transactionInfo") : nullptr;
+    const Value* id = info ? info->find("kestoTransactionId") : nullptr;
+    if (record.path == kProcessPath && lost && id && id->asText())
+        history_.lostTransactions.push_back({*id->asText(), step_});
+    // A refusal of a merchant app's order the phone heard.
+    if (!lost && refusedBy(record.reply) && (record.path == kRegisterPath || record.path == kProcessPath)) {
+        ExploredRefusal refusal{"", "", record.path == kProcessPath, replyCode(record.reply), step_};
+        if (refusal.atPayment && id && id->asText()) {
+            backend.withWorld([&](World& world) {
+                for (const auto& payment : world.merchant.payments)
+                    if (payment.kestoTransactionId == *id->asText()) {
+                        refusal.saleUnitId = payment.saleUnitId;
+                        refusal.orderId = payment.orderId;
+                    }
+            });
+        } else if (!refusal.atPayment && record.json) {
+            const Value* merchantInfo = record.json->find("merchantInfo");
+            const Value* serial = merchantInfo ? merchantInfo->find("serialNumber") : nullptr;
+            const Value* support = info ? info->find("transactionSupportData") : nullptr;
+            const Value* order = support ? support->find("orderId") : nullptr;
+            for (const auto& merchant : kMerchants)
+                if (serial && serial->asText() && *serial->asText() == merchant.serialNumber)
+                    refusal.saleUnitId = merchant.saleUnitId;
+            if (order && order->asText()) refusal.orderId = *order->asText();
+        }
+        if (!refusal.orderId.empty()) history_.refusals.push_back(refusal);
+    }
+    // The merchant app refused at its validation: it names no order.
+    if (!lost && record.path == kValidatePath && refusedBy(record.reply) && record.json) {
+        const Value* serial = record.json->find("serialNumber");
+        for (const auto& merchant : kMerchants)
+            if (serial && serial->asText() && *serial->asText() == merchant.serialNumber)
+                history_.refusals.push_back({merchant.saleUnitId, "", false, replyCode(record.reply), step_, true});
+    }
+}
+
+void Explorer::readRegistration(const RequestRecord& record) {
+    // A registration whose reply gives no amount one could pay.
+    if ((record.path == kRegisterPath || record.path == kTillRegisterPath) && !refusedBy(record.reply)) {
+        const auto reply = platform::Json::read(record.reply.body);
+        const Value* result = reply.ok() && reply.value->isObject() ? reply.value->find("result") : nullptr;
+        const Value* registered = result && result->isObject() ? result->find("transactionInfo") : nullptr;
+        const Value* amount = registered && registered->isObject() ? registered->find("amount") : nullptr;
+        const Value* made = registered && registered->isObject() ? registered->find("kestoTransactionId") : nullptr;
+        const bool readable = amount && (amount->asInteger() || (amount->asText() && !amount->asText()->empty()));
+        if (!readable && made && made->asText()) history_.registeredWithoutAmount.push_back(*made->asText());
+    }
+}
+
+void Explorer::readPersonPayment(const RequestRecord& record) {
+    auto& backend = run_->backend();
+    // A payment to a person (or a group's settlement) the bank made, or her request for money.
+    const bool pays = record.path.ends_with("/makePaymentV02") || record.path.ends_with("/splitBillPayment/makePayment");
+    const bool asks =
+        record.path.ends_with("/requestPaymentV02") || record.path.ends_with("/splitBillPayment/requestPayment");
+    if (pays || asks) {
+        const auto reply = platform::Json::read(record.reply.body);
+        const Value* made = reply.ok() && reply.value->isObject() ? reply.value->find("transactionId") : nullptr;
+        const Value* amount = record.json ? record.json->find("transactionAmount") : nullptr;
+        const bool group = record.path.find("/splitBillPayment/") != std::string::npos;
+        const Value* settlement = group && record.json ? record.json->find("expenseSettlementId") : nullptr;
+        // A group's line as the bank holds it, after what this call did.
+        std::optional<int64_t> owed;
+        if (settlement && settlement->asText())
+            backend.withWorld([&](World& world) {
+                if (const auto line = startedLine(world.splitBill, *settlement->asText()))
+                    owed = oreOfKroner(line->second.amount.toFixedString(2));
+            });
+        // What the bank found wrong in a settlement the phone sent.
+        if (group && refusedBy(record.reply))
+            for (const auto& problem : record.problems)
+                if (problem.find("settlement") != std::string::npos)
+                    history_.settlementsRefused.push_back({problem, step_});
+        if (asks && made && made->asText()) {
+            const int64_t asked = amount && amount->asText() ? oreOfKroner(*amount->asText()).value_or(-1) : -1;
+            ExploredPayment request{"", "", *made->asText(), asked, step_, "",
+                                    group ? "a group's request for money" : "a money request"};
+            request.request = true;
+            request.owed = owed;
+            history_.paid.push_back(request);
+            if (group)
+                log("  the bank recorded a group's request for money of " + kronerText(asked));
+            else
+                log("  the bank recorded " + p2pItemTold(backend, *made->asText()));
+        }
+        if (pays && made && made->asText() && amount && amount->asText()) {
+            const Value* request = record.json->find("requestPaymentId");
+            ExploredPayment payment{"", "", *made->asText(), oreOfKroner(*amount->asText()).value_or(-1), step_,
+                                    group && settlement && settlement->asText() ? *settlement->asText()
+                                    : request && request->asText()              ? *request->asText()
+                                                                                : "",
+                                    group ? "a group's settlement" : request ? "a person's request" : "a person"};
+            payment.owed = owed;
+            history_.paid.push_back(payment);
+            log("  the bank recorded " + p2pItemTold(backend, payment.transactionId));
+        }
+    }
+}
+
+void Explorer::readMerchantPayments(World& world) {
+    for (const auto& payment : world.merchant.payments) {
+        if (payment.status != PaymentStatus::paid) continue;
+        if (std::find(paidSeen_.begin(), paidSeen_.end(), payment.kestoTransactionId) != paidSeen_.end()) continue;
+        paidSeen_.push_back(payment.kestoTransactionId);
+        const bool inApp = !payment.action.empty();
+        const char* road = inApp                                     ? "a merchant app"
+                           : payment.kind == PaymentKind::request    ? "a merchant's request"
+                           : payment.kind == PaymentKind::webShop    ? "a web shop"
+                           : payment.kind == PaymentKind::invoice    ? "an invoice"
+                                                                     : "a till";
+        history_.paid.push_back({payment.saleUnitId, inApp ? payment.orderId : "", payment.kestoTransactionId,
+                                 payment.amount, step_, payment.kind == PaymentKind::purchase ? "" : payment.kestoTransactionId,
+                                 road});
+        log("  the bank recorded " + describeMerchantPayment(world.merchant, payment) +
+            (inApp ? " (order " + payment.orderId + ")" : ""));
+    }
+}
+
+void Explorer::readDeletion(World& world) {
+    // The deletion as the bank records it: her profile gone (her new
+    // profile's once the bank has it).
+    const bool hasHer = world.customerWithMobileNumber(history_.herNumber) != nullptr;
+    if (hasHer && history_.registeringAgainAt) herBack_ = true;
+    const bool deletable = !history_.deletedAt || (herBack_ && !history_.deletedAgainAt);
+    if (deletable && !hasHer) {
+        (history_.deletedAt ? history_.deletedAgainAt : history_.deletedAt) = step_;
+        history_.endings.push_back(step_);
+        log(std::string("  the bank recorded the deletion of her ") + (herBack_ ? "new " : "") + "profile");
+    }
 }
 
 void Explorer::readSendings() {
@@ -1561,12 +1679,42 @@ void Explorer::readAnswers() {
     }
 }
 
+void Explorer::noteArrival(const Value& aps, const std::string& what, bool merchant) {
+    history_.arrivals.push_back({namesIn(aps), what, step_, merchant});
+}
+
+void Explorer::readNotifications() {
+    if (!appRunning()) return;
+    auto application = ui::Application::shared();
+    if (application != notifyingApplication_.lock()) {
+        notifyingApplication_ = application;
+        notificationsRead_ = 0;
+        notificationsCancelled_ = application->cancelAllCount();
+    }
+    // Emptied since the last look: what it holds now was put there since.
+    if (application->cancelAllCount() != notificationsCancelled_) {
+        notificationsCancelled_ = application->cancelAllCount();
+        notificationsRead_ = 0;
+    }
+    const auto& scheduled = application->scheduledLocalNotifications();
+    for (; notificationsRead_ < scheduled.size(); ++notificationsRead_)
+        if (const Value* aps = apsOf(scheduled[notificationsRead_].userInfo))
+            for (auto& name : namesIn(*aps)) history_.notificationsMade.push_back({std::move(name), step_});
+}
+
 void Explorer::observe() {
     readBank();
     if (!appRunning()) return;
     readSendings();
+    readNotifications();
     noteOutcomeTold();
     readAnswers();
+    // Logged on with the tab bar itself in front at the end of a step, once
+    // she read the screen: no screen of a payment of hers holds what came
+    // from outside, which has had its time to go on.
+    if (active_ && !loggedOut_ && homeTabBarInFront(screen()) &&
+        (history_.loggedOnInFront.empty() || history_.loggedOnInFront.back() != step_))
+        history_.loggedOnInFront.push_back(step_);
     // What the screen draws of a merchant payment's outcome.
     if (onscreen::labelReading(bridge::localized("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT")))
         history_.outcomesDrawn.push_back({true, step_});

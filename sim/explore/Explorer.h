@@ -39,6 +39,8 @@ class ViewController;
 namespace kesto::sim {
 
 class DeviceRun;
+struct RequestRecord;
+struct World;
 
 // A small seeded generator (splitmix64): the same numbers for a seed on
 // every machine and library.
@@ -70,6 +72,9 @@ public:
         // One line per event played, and what the app and the bank did.
         std::vector<std::string> events;
         std::vector<Violation> violations;
+        // What the seed played that a slice's summary counts, one line each
+        // ("an end or a kill while the bank worked on the till").
+        std::vector<std::string> played;
         // The run could not start (no violation of the app's).
         bool broken = false;
     };
@@ -116,6 +121,11 @@ private:
     void tapPay();
     // Her Pay while the bank takes its time over it, and what comes in between.
     void payWhileBankWorks();
+    // The bank takes `ms` over the next call that pays, on every road.
+    void slowOverPaying(int ms);
+    // A moment later the app ends (or is killed) if the bank is still at
+    // work on a call that pays; then, sometimes, she opens it again.
+    void endWhileBankWorks(bool kill);
     // The card issuer's page she is shown ends: she passes it, fails it or
     // closes it.
     void issuerPage();
@@ -165,9 +175,28 @@ private:
     // at every tick of the phone's clock, so what came after the bank
     // recorded a deletion is told apart from what came before.
     void readBank();
+    // readBank's readers, each of one thing in a call the bank received:
+    // the tokens and what left the phone with no profile of hers; a call
+    // that pays or asks (and a rejection), and what the bank did with it;
+    // a merchant app's calls (lost answers, refusals); a registration whose
+    // reply gives no amount; a payment to a person, a group's settlement or
+    // her request for money. And in the bank's world: the merchant payments
+    // it made since the last look, and her profile's deletion.
+    void readHerTraffic(const RequestRecord& record);
+    // Answers whether the call pays or asks for money.
+    bool readPayingCall(const RequestRecord& record);
+    void readMerchantAppCall(const RequestRecord& record);
+    void readRegistration(const RequestRecord& record);
+    void readPersonPayment(const RequestRecord& record);
+    void readMerchantPayments(World& world);
+    void readDeletion(World& world);
     void readSendings();
     // What the merchant apps were told since the last look.
     void readAnswers();
+    // The notifications put in the phone's centre since the last look.
+    void readNotifications();
+    // An arrival the app may keep for her outcome, into the history.
+    void noteArrival(const platform::Value& aps, const std::string& what, bool merchant);
     // Whether the screen tells her a payment's outcome now; noted in the history.
     void noteOutcomeTold();
     // The picture of a payment's outcome drawn ("Success", "Failed", "Unknown"), into the history.
@@ -218,6 +247,11 @@ private:
     std::size_t watchRead_ = 0;
     std::size_t repliesRead_ = 0;
     std::size_t collectorRead_ = 0;
+    // The phone's notification centre: of which start of the app, how many
+    // of its notifications were read, and how many times it was emptied.
+    std::weak_ptr<platform::ui::Application> notifyingApplication_;
+    std::size_t notificationsRead_ = 0;
+    int notificationsCancelled_ = 0;
     std::vector<std::string> paidSeen_;
     // The links that read, to open one again: a merchant app remembers its
     // orders, answered or not, across her app's ends.

@@ -132,6 +132,19 @@ struct ExploredSending {
     int step = 0;
 };
 
+// Something from outside the app that her payment's outcome may keep waiting
+// (a merchant's push, her press on a notification's button, her answer on a
+// person's request's push): it is handed on once the app sends the bank a
+// call naming what it names, or, for a merchant's, once a notification
+// naming it is put in the phone's notification centre for her.
+struct ExploredArrival {
+    std::vector<std::string> names;  // the transaction, invoice or request it names
+    std::string what;                // as the transcript tells it
+    int step = 0;
+    // A merchant's push or button: a notification made of it is its hand-on.
+    bool merchant = true;
+};
+
 struct ExploredHistory {
     std::vector<ExploredOrder> orders;
     std::vector<ExploredReopening> reopenings;
@@ -199,6 +212,17 @@ struct ExploredHistory {
     // one's. The new profile's deletion, when the bank recorded it too.
     std::optional<int> registeringAgainAt;
     std::optional<int> deletedAgainAt;
+    // What came from outside that the app must hand on once (a link is
+    // held to its merchant app's answer instead), the bank's calls naming
+    // a transaction or request one of them named (with the step), and the
+    // notifications put in the phone's centre, by what they name.
+    std::vector<ExploredArrival> arrivals;
+    std::vector<std::pair<std::string, int>> namedAtBank;
+    std::vector<std::pair<std::string, int>> notificationsMade;
+    // Steps at whose end she was seen logged on with the app in front and
+    // its tab bar on top (no payment screen of hers up): an arrival waits
+    // for her log-on and her payment's outcome, no longer.
+    std::vector<int> loggedOnInFront;
     // Her number and the tokens her phone used for a profile of hers.
     std::string herNumber;
     std::vector<std::string> herTokens;

@@ -496,6 +496,47 @@ void checkDeletion(const ExploredHistory& history, Findings& found) {
     }
 }
 
+// Every arrival the app may keep for her payment's outcome is handed on by
+// the end (a call to the bank naming it, or, for a merchant's, a
+// notification naming it in the phone's centre) once she was seen logged on
+// in front after it (a payment waiting from outside waits for her log-on),
+// unless it was dropped for a reason the app gives: the app ended after it
+// came (what it kept goes with it), the phone held no profile of hers then
+// or since (no one to pay), or something else came after it that takes the
+// one waiting payment's place (a push, a button, a request's answer, a
+// merchant app's link).
+void checkArrivals(const ExploredHistory& history, Findings& found) {
+    if (!history.settled) return;
+    const auto [firstDeletion, secondDeletion] = deletionsFrom(history);
+    const auto atOrAfter = [](const std::vector<std::pair<std::string, int>>& seen, const ExploredArrival& arrival) {
+        return std::any_of(seen.begin(), seen.end(), [&](const auto& one) {
+            return one.second >= arrival.step &&
+                   std::find(arrival.names.begin(), arrival.names.end(), one.first) != arrival.names.end();
+        });
+    };
+    for (std::size_t i = 0; i < history.arrivals.size(); ++i) {
+        const ExploredArrival& arrival = history.arrivals[i];
+        if (atOrAfter(history.namedAtBank, arrival)) continue;
+        if (arrival.merchant && atOrAfter(history.notificationsMade, arrival)) continue;
+        const auto since = [&](int step) { return step >= arrival.step; };
+        const bool appEnded = std::any_of(history.appEnds.begin(), history.appEnds.end(), since);
+        const bool noOne = inDeletionWindow(history, arrival.step) || (firstDeletion && since(*firstDeletion)) ||
+                           (secondDeletion && since(*secondDeletion));
+        const bool displaced =
+            i + 1 < history.arrivals.size() ||
+            std::any_of(history.orders.begin(), history.orders.end(), [&](const auto& o) { return since(o.step); }) ||
+            std::any_of(history.reopenings.begin(), history.reopenings.end(), [&](const auto& r) { return since(r.step); });
+        const bool waitsForHer = std::none_of(history.loggedOnInFront.begin(), history.loggedOnInFront.end(),
+                                              [&](int step) { return step > arrival.step; });
+        if (appEnded || noOne || displaced || waitsForHer) continue;
+        found.add("arrival never handed on",
+                  arrival.what + " (step " + std::to_string(arrival.step) +
+                      ") never reached the bank" + (arrival.merchant ? " nor the phone's notifications" : "") +
+                      ", though she was logged on in front since, and nothing since took its place",
+                  arrival.step);
+    }
+}
+
 }  // namespace
 
 std::pair<std::optional<int>, std::optional<int>> deletionsFrom(const ExploredHistory& history) {
@@ -564,6 +605,7 @@ std::vector<Violation> checkInvariants(const ExploredHistory& history) {
     checkOutcomesTold(history, found);
     checkLostAnswers(history, found);
     checkDeletion(history, found);
+    checkArrivals(history, found);
     for (const auto& [line, step] : history.outputs)
         if (tellsASecret(line)) found.add("secret in output", "an output tells a secret (masked here)", step);
     for (const auto& [what, step] : history.brokenStores) found.add("store broken at a start", what, step);

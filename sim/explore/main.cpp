@@ -1,6 +1,8 @@
 // kesto-explore: plays one seed of the explorer (Explorer.h) and tells its
 // events and every invariant it found broken.
 //   kesto-explore --seed S [--steps N] [--quiet] [--transcript]
+// Besides the violations, "played: ..." lines tell what a slice's summary
+// counts (an end or a kill while the bank worked, by road), quiet or not.
 // Exit status: 0 when nothing was found, 1 on a violation, 2 on a bad
 // argument or a run that could not start.
 #include "sim/explore/Explorer.h"
@@ -45,6 +47,8 @@ int main(int argc, char** argv) {
     const auto outcome = explorer.play();
     if (!quiet)
         for (const auto& line : outcome.events) std::printf("%s\n", line.c_str());
+    // Told even when quiet: scripts/explore counts them over its slice.
+    for (const auto& line : outcome.played) std::printf("played: %s\n", line.c_str());
     for (const auto& violation : outcome.violations)
         std::printf("violation: seed %llu step %d: %s: %s\n", static_cast<unsigned long long>(options.seed),
                     violation.step, violation.invariant.c_str(), violation.what.c_str());

@@ -90,6 +90,15 @@ void refuseW2Registration(ExploredHistory& h, const char* code, const char* stat
     h.answers[1].status = status;
 }
 
+// A merchant's push (or, not `merchant`, her answer on a person's request's
+// push) naming TX-1003 at step 7, after the last link, her profile kept to the end.
+void arriveAt7(ExploredHistory& h, bool merchant = true) {
+    h.deletedAt.reset();
+    h.afterDeletion.clear();
+    h.arrivals = {{{"TX-1003"}, "a push of a merchant's payment request", 7, merchant}};
+    h.loggedOnInFront = {8};
+}
+
 // She began registering again at step 14, after the deletion at step 10.
 void registerAgainAt14(ExploredHistory& h) { h.registeringAgainAt = 14; }
 
@@ -671,6 +680,65 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"payThatReachedNoBank",
              [](ExploredHistory& h) {
                  h.payTaps.insert(h.payTaps.begin(), {std::nullopt, "", 2, std::nullopt});
+             },
+             nullptr},
+        // What came from outside is handed on by the end, or dropped for a reason.
+        Case{"arrivalNeverHandedOn", [](ExploredHistory& h) { arriveAt7(h); }, "arrival never handed on"},
+        Case{"arrivalHandedOnToTheBank",
+             [](ExploredHistory& h) {
+                 arriveAt7(h);
+                 h.namedAtBank = {{"TX-1003", 9}};
+             },
+             nullptr},
+        Case{"arrivalNamedAtTheBankOnlyBeforeItCame",
+             [](ExploredHistory& h) {
+                 arriveAt7(h);
+                 h.namedAtBank = {{"TX-1003", 6}, {"TX-2002", 9}};
+             },
+             "arrival never handed on"},
+        Case{"merchantPushKeptAsANotification",
+             [](ExploredHistory& h) {
+                 arriveAt7(h);
+                 h.notificationsMade = {{"TX-1003", 7}};
+             },
+             nullptr},
+        // Her answer on a person's request is no merchant push: a notification is no hand-on of it.
+        Case{"requestAnswerOnlyInTheNotifications",
+             [](ExploredHistory& h) {
+                 arriveAt7(h, false);
+                 h.notificationsMade = {{"TX-1003", 7}};
+             },
+             "arrival never handed on"},
+        Case{"arrivalLostWithTheAppsEnd",
+             [](ExploredHistory& h) {
+                 arriveAt7(h);
+                 h.appEnds = {8};
+             },
+             nullptr},
+        Case{"arrivalGoneWithHerProfile",
+             [](ExploredHistory& h) {
+                 arriveAt7(h);
+                 h.deletionsConfirmed = {9};
+             },
+             nullptr},
+        Case{"arrivalDisplacedByALaterOne",
+             [](ExploredHistory& h) {
+                 arriveAt7(h);
+                 h.arrivals.push_back({{"TX-2002"}, "a push of a web shop's order", 8, true});
+                 h.namedAtBank = {{"TX-2002", 9}};
+             },
+             nullptr},
+        // Not logged on in front since: what came waits for her log-on.
+        Case{"arrivalWaitsForHerLogOn",
+             [](ExploredHistory& h) {
+                 arriveAt7(h);
+                 h.loggedOnInFront = {3, 7};
+             },
+             nullptr},
+        Case{"arrivalNotHandedOnYet",
+             [](ExploredHistory& h) {
+                 arriveAt7(h);
+                 h.settled = false;
              },
              nullptr},
         Case{"brokenStore",

@@ -31,8 +31,7 @@ TEST_P(SessionEnds, BetweenHerPayAndItsOutcomeAsDesigned) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SessionEnds,
-                         ::testing::Values(SessionEndSeed{400949, "the phone lies untouched for 318 s"},
-                                           SessionEndSeed{401828, "the phone lies untouched for 320 s"},
+                         ::testing::Values(SessionEndSeed{327, "the phone lies untouched for 632 s"},
                                            SessionEndSeed{401195, "process refuses with code 1003"}),
                          [](const ::testing::TestParamInfo<SessionEndSeed>& info) {
                              return "seed" + std::to_string(info.param.seed);
