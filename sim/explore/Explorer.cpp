@@ -710,9 +710,17 @@ void Explorer::pushAction() {
     log("step " + std::to_string(step_) + ": a push says \"Live Brekke asks you for 120 kr\"; she presses " +
         (accept ? "Accept" : "Reject") + " on it");
     if (!accept) history_.otherPaymentStarts.push_back(step_);
+    const bool away = !active_;
     run_->driver().pushAction(accept ? kAcceptAction : kRejectAction, liveRequestPush("120"));
-    platform::MainLoop::main().runUntilIdle();
+    // Both buttons of the app's notifications open the app: pressed while
+    // she is away, the phone brings it to the front after the button's
+    // action, as for a local notification's button.
+    if (away) {
+        run_->driver().enterForeground();
+        run_->driver().becomeActive();
+    }
     active_ = true;
+    platform::MainLoop::main().runUntilIdle();
     if (!accept) return;
     // Accepted, the request's amount stands locked; her Next leads to its preview, where her Send pays it.
     pass(1);

@@ -1,0 +1,36 @@
+// A button of one of the app's notifications, pressed while she is away
+// from the app, brings the app to the front, as the phone does: the return's
+// checks run then, and the play's end finds the app in front. Seed 401407
+// leaves a hotel's order paid with its answer lost and its unknown outcome
+// drawn while she is away; her Accept on a person's request 1,165 s later
+// brings the app back, whose idle log-out on the return tells the hotel the
+// lost answer's status. Taken for a press that left the app away, the play
+// never brought it back and the order waited for ever.
+#include "sim/explore/Explorer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace kesto::sim {
+namespace {
+
+TEST(NotificationButton, BringsTheAppToTheFrontFromAway) {
+    Explorer::Options options;
+    options.seed = 401407;
+    Explorer explorer(options);
+    const auto outcome = explorer.play();
+    ASSERT_FALSE(outcome.broken);
+    for (const auto& violation : outcome.violations)
+        ADD_FAILURE() << "step " << violation.step << ": " << violation.invariant << ": " << violation.what;
+    const auto pressed = std::find(outcome.events.begin(), outcome.events.end(),
+                                   "step 37: a push says \"Live Brekke asks you for 120 kr\"; she presses Accept on it");
+    ASSERT_NE(pressed, outcome.events.end());
+    // The very next thing: the return's idle log-out answers the order whose answer was lost.
+    ASSERT_NE(pressed + 1, outcome.events.end());
+    EXPECT_EQ(*(pressed + 1), "  the hotel's app receives ?status=401 for order A7");
+}
+
+}  // namespace
+}  // namespace kesto::sim
