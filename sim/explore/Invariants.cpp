@@ -170,13 +170,30 @@ Waits waitsOf(const ExploredHistory& history) {
     return waits;
 }
 
+// The bank was asked to pay `order` by `step`: it paid it, or refused its payment.
+bool bankAskedToPay(const ExploredHistory& history, const ExploredOrder& order, int step) {
+    if (paymentOf(history, order, step)) return true;
+    return std::any_of(history.refusals.begin(), history.refusals.end(), [&](const ExploredRefusal& refusal) {
+        return refusal.atPayment && refusal.saleUnitId == order.saleUnitId && refusal.orderId == order.orderId &&
+               refusal.step <= step;
+    });
+}
+
 void checkAnswers(const ExploredHistory& history, Findings& found) {
     const Waits waits = waitsOf(history);
-    std::map<std::pair<std::string, std::string>, std::string> firstTold;
     // The step of each order's latest answer: an answered order opened again
     // is a new attempt, and a refusal before that answer was the earlier
     // attempt's.
     std::map<std::pair<std::string, std::string>, int> answeredAt;
+    // The first answer of the attempt in which the bank was asked to pay the
+    // order: every later opening of its link hears that answer again, and
+    // the refusals that spoke for it speak for them.
+    struct PayingAttempt {
+        std::string status;
+        int afterAnswerAt = -1;  // the refusals after this step were its attempt's
+        int step = 0;
+    };
+    std::map<std::pair<std::string, std::string>, PayingAttempt> payingAttempt;
     for (std::size_t i = 0; i < history.answers.size(); ++i) {
         const auto& answer = history.answers[i];
         const std::string told = "?status=" + answer.status + (answer.orderId.empty() ? "" : "&orderID=" + answer.orderId);
@@ -195,19 +212,28 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
                       orderName(answer.fallback, answer.orderId) + " answered again with " + told, answer.step);
             continue;
         }
-        // Told paid once, it is paid: the same order's link again hears the same.
-        const auto [first, isFirst] = firstTold.try_emplace({answer.fallback, answer.orderId}, answer.status);
-        int& latestAnswerAt = answeredAt.try_emplace({answer.fallback, answer.orderId}, -1).first->second;
+        const std::pair<std::string, std::string> key{answer.fallback, answer.orderId};
+        int& latestAnswerAt = answeredAt.try_emplace(key, -1).first->second;
         const int earlierAnswerAt = std::exchange(latestAnswerAt, answer.step);
-        // Her deletion since keeps nothing of her payment but the order's
-        // name: its link again hears the time limit, as a lost answer does.
+        // An order the bank was asked to pay at an earlier answer's attempt
+        // is never opened anew: this answer is that attempt's told again.
+        const auto paying = payingAttempt.find(key);
+        const PayingAttempt* toldAgainOf = paying == payingAttempt.end() ? nullptr : &paying->second;
+        const int attemptAfter = toldAgainOf ? toldAgainOf->afterAnswerAt : earlierAnswerAt;
+        if (!toldAgainOf && bankAskedToPay(history, *order, answer.step))
+            payingAttempt.emplace(key, PayingAttempt{answer.status, earlierAnswerAt, answer.step});
+        // Her deletion since it was told keeps nothing of her payment but the
+        // order's name: its link again hears the time limit, as a lost answer
+        // does, every time.
+        const int toldAt = toldAgainOf ? toldAgainOf->step : earlierAnswerAt;
         const auto deletedBetween = [&](const std::optional<int>& deleted) {
-            return deleted && *deleted >= earlierAnswerAt && *deleted <= answer.step;
+            return deleted && *deleted >= toldAt && *deleted <= answer.step;
         };
         const bool forgotten = (deletedBetween(history.deletedAt) || deletedBetween(history.deletedAgainAt)) &&
                                answer.status == InAppStatus::text(InAppStatus::timeLimit);
-        if (!isFirst && first->second == InAppStatus::text(InAppStatus::paid) && answer.status != first->second &&
-            !forgotten)
+        // Told paid once, it is paid: the same order's link again hears the same.
+        if (toldAgainOf && toldAgainOf->status == InAppStatus::text(InAppStatus::paid) &&
+            answer.status != toldAgainOf->status && !forgotten)
             found.add("paid order told otherwise again",
                       orderName(answer.fallback, answer.orderId) + " was told status=100 before, its link again " + told,
                       answer.step);
@@ -243,8 +269,7 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
         } else {
             // Told its first answer again (the link again of an order the
             // bank was asked to pay), it is the same attempt's answer.
-            checkUnpaidAnswer(history, *order, answer, isFirst || answer.status == first->second ? -1 : earlierAnswerAt,
-                              found);
+            checkUnpaidAnswer(history, *order, answer, attemptAfter, found);
         }
     }
     if (!history.settled) return;

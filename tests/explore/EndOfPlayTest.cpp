@@ -40,7 +40,7 @@ TEST_P(EndOfPlay, WaitsForTheTimeLimitOfAnOrderServedLate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EndOfPlay,
-                         ::testing::Values(KeptLinkSeed{221, "the hotel's app receives ?status=401 for order A10"},
+                         ::testing::Values(KeptLinkSeed{113, "the hotel's app receives ?status=401 for order A10"},
                                            KeptLinkSeed{260, "the hotel's app receives ?status=401 for order A10"}),
                          [](const ::testing::TestParamInfo<KeptLinkSeed>& info) {
                              return "seed" + std::to_string(info.param.seed);

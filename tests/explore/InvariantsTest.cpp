@@ -90,6 +90,19 @@ void refuseW2Registration(ExploredHistory& h, const char* code, const char* stat
     h.answers[1].status = status;
 }
 
+// W2 cancelled (202 at step 5), opened again at 6 and paid with her Pay at 7,
+// which the bank refused with 6003 at 8: told 403 at 9; its link again at 10
+// is told `again` at 11.
+void cancelTryAgainAndRefuseW2(ExploredHistory& h, const char* again) {
+    h.reopenings = {{kHotel, "W2", 6, 1, 1}, {kHotel, "W2", 10, 1, 2}};
+    h.payTaps.push_back({40000, "W2", 7, std::nullopt});
+    h.paymentCalls.push_back(7);
+    h.refusals = {{"SU-4001", "W2", true, "6003", 8}};
+    h.answers.push_back({kHotel, "W2", "403", "", 9});
+    h.outcomesTold.push_back(9);
+    h.answers.push_back({kHotel, "W2", again, "", 11});
+}
+
 // She began registering again at step 14, after the deletion at step 10.
 void registerAgainAt14(ExploredHistory& h) { h.registeringAgainAt = 14; }
 
@@ -489,6 +502,15 @@ INSTANTIATE_TEST_SUITE_P(
                  h.answers.push_back({kHotel, "W1", "401", "", 8});
              },
              nullptr},
+        // Each link again after her deletion hears the time limit, not only the first.
+        Case{"paidOrderOpenedTwiceAfterHerDeletionToldTimeLimitTwice",
+             [](ExploredHistory& h) {
+                 h.deletedAt = 6;
+                 h.reopenings = {{kHotel, "W1", 7, 1, 1}, {kHotel, "W1", 9, 1, 2}};
+                 h.answers.push_back({kHotel, "W1", "401", "", 8});
+                 h.answers.push_back({kHotel, "W1", "401", "", 10});
+             },
+             nullptr},
         // At the bank when the app ended: the link again hears the time limit.
         Case{"orderAtTheBankWhenTheAppEnded",
              [](ExploredHistory& h) {
@@ -553,6 +575,33 @@ INSTANTIATE_TEST_SUITE_P(
                  h.outcomesTold.push_back(8);
              },
              nullptr},
+        // Cancelled, tried again, its payment refused and told so: the same
+        // link again hears that attempt's answer, which its refusal speaks for
+        // (not the order's first answer, the cancel's).
+        Case{"cancelledOrderTriedAgainRefusedAtPaymentToldItAgain",
+             [](ExploredHistory& h) { cancelTryAgainAndRefuseW2(h, "403"); },
+             nullptr},
+        Case{"cancelledOrderTriedAgainRefusedAtPaymentToldALimitAgain",
+             [](ExploredHistory& h) { cancelTryAgainAndRefuseW2(h, "402"); },
+             "refusal told otherwise"},
+        // Cancelled, tried again and paid: the link again hears 100, whatever
+        // it was told first; after an end of the app too (her profile not deleted).
+        Case{"cancelledOrderTriedAgainPaidThenToldTimeLimitAfterAnEnd",
+             [](ExploredHistory& h) {
+                 h.deletedAt.reset();
+                 h.afterDeletion.clear();
+                 h.reopenings = {{kHotel, "W2", 6, 1, 1}, {kHotel, "W2", 10, 2, 2}};
+                 h.payTaps.push_back({40000, "W2", 7, std::nullopt});
+                 h.paymentCalls.push_back(7);
+                 h.paid.push_back({"SU-4001", "W2", "KT-2", 40000, 8, "", "a merchant app"});
+                 h.answers.push_back({kHotel, "W2", "100", "KT-2", 8});
+                 h.outcomesTold.push_back(8);
+                 h.appEnds = {9};
+                 h.endings = {9};
+                 h.life = 2;
+                 h.answers.push_back({kHotel, "W2", "401", "", 11});
+             },
+             "paid order told otherwise again"},
         // The outcome's picture against what the bank did with her Pay's call.
         Case{"refusalDrawnUnknown",
              [](ExploredHistory& h) {
