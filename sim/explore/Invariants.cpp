@@ -58,13 +58,19 @@ const ExploredPayment* paymentOf(const ExploredHistory& history, const ExploredO
 }
 
 // The bank's last refusal of `order` up to `step`; null when it refused none.
+// A refusal of its payment is its outcome: what the bank refused of the
+// merchant app afterwards (another order's validation, which names none)
+// says nothing of an order the bank was asked to pay.
 const ExploredRefusal* refusalOf(const ExploredHistory& history, const ExploredOrder& order, int step, int after) {
     const ExploredRefusal* last = nullptr;
+    const ExploredRefusal* ofItsPayment = nullptr;
     for (const auto& refusal : history.refusals)
         if (refusal.saleUnitId == order.saleUnitId && refusal.step <= step && refusal.step > after &&
-            (refusal.orderId == order.orderId || (refusal.atValidation && refusal.step >= order.step)))
+            (refusal.orderId == order.orderId || (refusal.atValidation && refusal.step >= order.step))) {
             last = &refusal;
-    return last;
+            if (refusal.atPayment) ofItsPayment = &refusal;
+        }
+    return ofItsPayment ? ofItsPayment : last;
 }
 
 // What a merchant app is told when the bank refused its order; nullopt for

@@ -313,6 +313,20 @@ INSTANTIATE_TEST_SUITE_P(
         // The bank refused the payment: failed (403), or a fraud stop (451) for 7000.
         Case{"paymentRefusedToldFailed", [](ExploredHistory& h) { refuseW1(h, "4100", "403"); }, nullptr},
         Case{"paymentRefusedToldOther", [](ExploredHistory& h) { refuseW1(h, "4100", "999"); }, "refusal told otherwise"},
+        // Its payment refused, then the merchant app's next order refused at its validation (which names no
+        // order) before the answer: the payment's refusal is the order's outcome still.
+        Case{"paymentRefusedThenAnotherOrdersValidationRefusedToldFailed",
+             [](ExploredHistory& h) {
+                 refuseW1(h, "8107", "403");
+                 h.refusals.push_back({"SU-4001", "", false, "7000", 5, true});
+             },
+             nullptr},
+        Case{"paymentRefusedThenAnotherOrdersValidationRefusedToldOther",
+             [](ExploredHistory& h) {
+                 refuseW1(h, "8107", "999");
+                 h.refusals.push_back({"SU-4001", "", false, "7000", 5, true});
+             },
+             "refusal told otherwise"},
         // A failure without a code the phone cannot read as a refusal: the outcome is not known.
         Case{"paymentFailedWithoutCodeToldUnknown", [](ExploredHistory& h) { refuseW1(h, "", "401"); }, nullptr},
         Case{"paymentFailedWithoutCodeToldFailed", [](ExploredHistory& h) { refuseW1(h, "", "403"); }, nullptr},
