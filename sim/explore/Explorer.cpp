@@ -1382,6 +1382,9 @@ void Explorer::readBank() {
             }
             if (!refusal.orderId.empty()) history_.refusals.push_back(refusal);
         }
+        // Her log-on refused: it names no order, and stands for those that wait for it.
+        if (!lost && record.endpointKey == "LOGIN_P2P_USER_URL" && refusedBy(record.reply))
+            history_.refusals.push_back({"", "", false, replyCode(record.reply), step_, false, true});
         // The merchant app refused at its validation: it names no order.
         if (!lost && record.path == kValidatePath && refusedBy(record.reply) && record.json) {
             const Value* serial = record.json->find("serialNumber");

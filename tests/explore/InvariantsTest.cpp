@@ -103,6 +103,12 @@ void cancelTryAgainAndRefuseW2(ExploredHistory& h, const char* again) {
     h.answers.push_back({kHotel, "W2", again, "", 11});
 }
 
+// Her log-on refused with `code` at `step`; W2 (opened at step 2) told `status`.
+void refuseLogOnThenTellW2(ExploredHistory& h, const char* code, int step, const char* status) {
+    h.refusals = {{"", "", false, code, step, false, true}};
+    h.answers[1].status = status;
+}
+
 // She began registering again at step 14, after the deletion at step 10.
 void registerAgainAt14(ExploredHistory& h) { h.registeringAgainAt = 14; }
 
@@ -344,6 +350,16 @@ INSTANTIATE_TEST_SUITE_P(
              nullptr},
         Case{"registrationOtherToldFailed", [](ExploredHistory& h) { refuseW2Registration(h, "4100", "403"); },
              "refusal told otherwise"},
+        // Her log-on refused while W2 waited for it: a fraud stop stops W2 as one (451); no other refusal is
+        // the bank's word for W2, nor one before W2 came.
+        Case{"logOnFraudStopToldFraudStop", [](ExploredHistory& h) { refuseLogOnThenTellW2(h, "7000", 3, "451"); },
+             nullptr},
+        Case{"logOnFraudStopToldMerchantRefused", [](ExploredHistory& h) { refuseLogOnThenTellW2(h, "7000", 3, "301"); },
+             "told a refusal, not refused"},
+        Case{"logOnRefusedOtherwiseToldFraudStop", [](ExploredHistory& h) { refuseLogOnThenTellW2(h, "1003", 3, "451"); },
+             "told a refusal, not refused"},
+        Case{"logOnFraudStopBeforeTheOrderToldFraudStop",
+             [](ExploredHistory& h) { refuseLogOnThenTellW2(h, "7000", 1, "451"); }, "told a refusal, not refused"},
         // BankID asked for: what follows decides (here she cancels).
         Case{"registrationAsksBankId", [](ExploredHistory& h) { refuseW2Registration(h, "9136", "202"); }, nullptr},
         // Told the bank refused its payment, though the bank never saw one.
