@@ -1,4 +1,5 @@
 #include "sim/explore/Explorer.h"
+#include "sim/explore/BankCalls.h"
 #include "shell/ShellBridges.h"
 
 #include "sim/device/DeviceRun.h"
@@ -14,8 +15,6 @@
 #include "sim/server/merchant/MerchantWorld.h"
 #include "sim/server/p2p/P2pWorld.h"
 
-#include "backend/road/ReplyCodes.h"
-#include "backend/road/WebServiceHandler.h"
 #include "app/AppEnvironment.h"
 #include "merchant/inapp/InAppPaymentProcessManager.h"
 #include "model/P2pUser.h"
@@ -119,15 +118,6 @@ void addSettledGroups(World& world) {
     group(151, kAskGroup, 1511, 1512, "300.00", "150.00", 1511);
 }
 
-// The bank's calls that pay or ask for money, on every road.
-bool paysOrAsks(const std::string& path) {
-    static const char* const kEnds[] = {
-        "/payment/inapp/process", "/v1/payment/process",        "/p2b/approve",         "/ecomm/approve",
-        "/invoice/approve",       "/p2b/authenticate",          "/ecomm/authenticate",  "/invoice/authenticate",
-        "/makePaymentV02",        "/splitBillPayment/makePayment", "/requestPaymentV02", "/splitBillPayment/requestPayment"};
-    return std::any_of(std::begin(kEnds), std::end(kEnds), [&](const char* end) { return path.ends_with(end); });
-}
-
 // The road a call that pays or asks for money is on, as a reader names it.
 std::string roadOfCall(const std::string& path) {
     static const std::pair<const char*, const char*> kRoads[] = {
@@ -139,26 +129,6 @@ std::string roadOfCall(const std::string& path) {
     for (const auto& [part, road] : kRoads)
         if (path.find(part) != std::string::npos) return road;
     return path;
-}
-
-// The code a reply of the bank carries ("responseInfo"."responseCode" or
-// "errorCode"); "" when it carries none.
-std::string replyCode(const Reply& reply) {
-    const auto read = platform::Json::read(reply.body);
-    if (!read.ok() || !read.value->isObject()) return "";
-    const Value* info = read.value->find("responseInfo");
-    const Value* code = info && info->isObject() ? info->find("responseCode") : read.value->find("errorCode");
-    if (!code) return "";
-    if (const std::string* text = code->asText()) return *text;
-    if (const auto whole = code->asInteger()) return std::to_string(*whole);
-    return "";
-}
-
-// The bank said no: a failed HTTP status, or a code other than success.
-bool refusedBy(const Reply& reply) {
-    if (reply.status != 200) return true;
-    const std::string code = replyCode(reply);
-    return !code.empty() && code != kesto::ReplyCode::successText;
 }
 
 // Øre of an amount in kroner as the bank's calls write it ("100", "100.50",
@@ -1334,27 +1304,17 @@ void Explorer::readBank() {
             paysOrAsked = true;
             lastPayingPath_ = record.path;
         }
-        // What the bank did with a call that pays (not one that asks, nor the
-        // card issuer's check before a payment).
-        if (paysOrAsks(record.path) && record.path.find("authenticate") == std::string::npos &&
-            record.path.find("requestPayment") == std::string::npos) {
-            const bool unheard = record.reply.dropConnection ||
-                                 record.reply.delay >= std::chrono::seconds(WebServiceHandler::kDefaultTimeOut);
-            // A failure without a code tells the phone nothing of what the bank did: as good as unheard.
-            // (A payment made is read off the bank's record of it, below: a call may only start one.)
-            const bool codeless = refusedBy(record.reply) && replyCode(record.reply).empty();
-            if (unheard || refusedBy(record.reply))
-                history_.bankOutcomes.push_back(
-                    {unheard || codeless ? ExploredBankOutcome::lost : ExploredBankOutcome::refused, step_});
-        }
+        // What the phone heard the bank do with a call that pays (a payment
+        // made is read off the bank's record of it, by notePaid).
+        if (const auto heard = outcomeHeard(record.path, record.reply))
+            history_.bankOutcomes.push_back({*heard, step_});
         if (record.path == kRegisterPath || record.path == kProcessPath || record.path == kValidatePath)
             log("  the bank answers " + record.path.substr(record.path.rfind('/') + 1) + " of the merchant app's payment: " +
                 (record.reply.dropConnection ? std::string("nothing, the answer lost")
                                              : "status " + std::to_string(record.reply.status) +
                                                    (record.reply.delay.count() ? " after " + std::to_string(record.reply.delay.count()) + " ms" : "")));
         // An answer later than the phone waits is lost to it as well.
-        const bool lost = record.reply.dropConnection ||
-                          record.reply.delay >= std::chrono::seconds(WebServiceHandler::kDefaultTimeOut);
+        const bool lost = answerLost(record.reply);
         const Value* info = record.json ? record.json->find("transactionInfo") : nullptr;
         const Value* id = info ? info->find("kestoTransactionId") : nullptr;
         if (record.path == kProcessPath && lost && id && id->asText())
