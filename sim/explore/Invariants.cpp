@@ -65,14 +65,23 @@ const ExploredRefusal* refusalOf(const ExploredHistory& history, const ExploredO
     const ExploredRefusal* last = nullptr;
     const ExploredRefusal* ofItsPayment = nullptr;
     for (const auto& refusal : history.refusals)
-        if (refusal.step <= step && refusal.step > after &&
-            ((refusal.atLogOn && refusal.step >= order.step) ||
-             (refusal.saleUnitId == order.saleUnitId &&
-              (refusal.orderId == order.orderId || (refusal.atValidation && refusal.step >= order.step))))) {
+        if (refusal.saleUnitId == order.saleUnitId && refusal.step <= step && refusal.step > after &&
+            (refusal.orderId == order.orderId || (refusal.atValidation && refusal.step >= order.step))) {
             last = &refusal;
             if (refusal.atPayment) ofItsPayment = &refusal;
         }
     return ofItsPayment ? ofItsPayment : last;
+}
+
+// Her log-on refused with a fraud stop while `order` waited for it (after it
+// came, up to `step` and after `after`): the order is stopped as a fraud stop.
+// Her log-on's refusals are kept apart from the order's own: they name no
+// order, and say nothing of any other status.
+bool fraudStopAtLogOn(const ExploredHistory& history, const ExploredOrder& order, int step, int after) {
+    return std::any_of(history.refusals.begin(), history.refusals.end(), [&](const ExploredRefusal& refusal) {
+        return refusal.atLogOn && refusal.code == std::to_string(kesto::ReplyCode::fraudStop) && refusal.step <= step &&
+               refusal.step > after && refusal.step >= order.step;
+    });
 }
 
 // What a merchant app is told when the bank refused its order; nullopt for
@@ -81,9 +90,8 @@ const ExploredRefusal* refusalOf(const ExploredHistory& history, const ExploredO
 // failure without a code: the bank may have acted, for all the phone knows).
 std::optional<int> statusForRefusal(const ExploredRefusal& refusal) {
     namespace bank = kesto::ReplyCode;
-    // A validation's refusal names no order: which of them it answered is
-    // the app's to tell; so does her log-on's (see checkUnpaidAnswer).
-    if (refusal.code.empty() || refusal.atValidation || refusal.atLogOn) return std::nullopt;
+    // A validation's refusal names no order: which of them it answered is the app's to tell.
+    if (refusal.code.empty() || refusal.atValidation) return std::nullopt;
     int code = 0;
     for (char c : refusal.code) code = c >= '0' && c <= '9' && code < 100000000 ? code * 10 + (c - '0') : code;
     if (code == bank::transactionLimitReached || code == bank::serviceDown ||
@@ -122,10 +130,9 @@ void checkUnpaidAnswer(const ExploredHistory& history, const ExploredOrder& orde
     static const int kBanksWords[] = {InAppStatus::merchantRefused, InAppStatus::limitOrCard, InAppStatus::fraudStop};
     const bool banksWord = std::any_of(std::begin(kBanksWords), std::end(kBanksWords),
                                        [&](int status) { return answer.status == InAppStatus::text(status); });
-    // Her log-on refused with a fraud stop stops the orders that wait for
-    // it as a fraud stop (451); no other refusal's status stands behind it.
-    const bool backed = refusal && (!refusal->atLogOn || (answer.status == InAppStatus::text(InAppStatus::fraudStop) &&
-                                                          refusal->code == std::to_string(kesto::ReplyCode::fraudStop)));
+    // Her log-on refused with a fraud stop stops the orders that wait for it as one (451).
+    const bool backed = refusal || (answer.status == InAppStatus::text(InAppStatus::fraudStop) &&
+                                    fraudStopAtLogOn(history, order, answer.step, afterAnswerAt));
     if (banksWord && !backed)
         found.add("told a refusal, not refused",
                   name + " told status=" + answer.status + "; the bank refused nothing of it", answer.step);

@@ -358,6 +358,13 @@ INSTANTIATE_TEST_SUITE_P(
              "told a refusal, not refused"},
         Case{"logOnRefusedOtherwiseToldFraudStop", [](ExploredHistory& h) { refuseLogOnThenTellW2(h, "1003", 3, "451"); },
              "told a refusal, not refused"},
+        // W2's merchant refused at its validation (301), then her log-on refused otherwise before the answer.
+        Case{"validationRefusedThenLogOnRefusedToldMerchantRefused",
+             [](ExploredHistory& h) {
+                 h.refusals = {{"SU-4001", "", false, "8107", 2, true}, {"", "", false, "9137", 4, false, true}};
+                 h.answers[1].status = "301";
+             },
+             nullptr},
         Case{"logOnFraudStopBeforeTheOrderToldFraudStop",
              [](ExploredHistory& h) { refuseLogOnThenTellW2(h, "7000", 1, "451"); }, "told a refusal, not refused"},
         // BankID asked for: what follows decides (here she cancels).
