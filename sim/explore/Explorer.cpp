@@ -313,10 +313,13 @@ bool Explorer::start() {
         cafe.city = "Bergen";
         world.merchant.saleUnits.push_back(cafe);
     });
-    // What the bank had paid before the play is not the play's.
+    // What the bank had paid before the play is not the play's; and how long
+    // it lets her phone lie untouched before it logs her out.
     backend.withWorld([&](World& world) {
         for (const auto& payment : world.merchant.payments)
             if (payment.status == PaymentStatus::paid) paidSeen_.push_back(payment.kestoTransactionId);
+        const Value* minutes = world.configuration.find("inactiveTimeOutPeriod");
+        idlePeriod_ = minutes && minutes->asInteger() ? static_cast<double>(*minutes->asInteger()) * 60 : 0;
     });
     history_.herNumber = kHerNumber;
     // Her address book and position, as the journeys give them: the people
@@ -551,6 +554,7 @@ bool Explorer::payShown() const {
 }
 
 void Explorer::notePayTap() {
+    payEndedSession_.clear();
     const std::string shown = confirmScreenPart(screen());
     // The amount she typed counts on the screen her road led to, not on one
     // that came over it.
@@ -914,6 +918,8 @@ void Explorer::moveClock() {
                                                       : kind < 9 ? random_.between(295, 330)
                                                                  : random_.between(600, 900);
     log("step " + std::to_string(step_) + ": the phone lies untouched for " + std::to_string(seconds) + " s");
+    // As long as the idle time-out or longer: its log-out is the phone's design.
+    if (idlePeriod_ > 0 && seconds >= idlePeriod_) history_.logoutsByDesign.push_back(step_);
     pass(seconds);
 }
 
@@ -1303,6 +1309,9 @@ void Explorer::readBank() {
             history_.paymentCalls.push_back(step_);
             paysOrAsked = true;
             lastPayingPath_ = record.path;
+            // The bank ended her session instead of acting on her payment.
+            if (const std::string code = replyCode(record.reply); code == "1003" || code == "1031")
+                payEndedSession_ = code;
         }
         // What the phone heard the bank do with a call that pays (a payment
         // made is read off the bank's record of it, by notePaid).
@@ -1509,9 +1518,18 @@ void Explorer::noteOutcomeTold() {
     const auto inFront = [&](const char* screen) { return chain.ends_with(std::string("> ") + screen); };
     bool told = inFront("P2bPaymentDetailViewController") || inFront("MessageViewController");
     // An alert over a payment's own screen tells her what became of it.
-    told = told || (ui::AlertCenter::shared().frontmost() &&
-                    (inFront("P2bProcessPaymentViewController") || inFront("PreviewViewController") ||
-                     inFront("InitiatePaymentViewController")));
+    const auto alert = ui::AlertCenter::shared().frontmost();
+    told = told || (alert && (inFront("P2bProcessPaymentViewController") || inFront("PreviewViewController") ||
+                              inFront("InitiatePaymentViewController")));
+    // The bank refused her payment's call by ending her session, paying
+    // nothing: the app tells her that (its alert over the log-on screen) and
+    // nothing more.
+    const int lastPay = history_.payTaps.empty() ? 0 : history_.payTaps.back().step;
+    const bool paidSince = !history_.paid.empty() && history_.paid.back().step >= lastPay;
+    if (!payEndedSession_.empty() && !paidSince && alert &&
+        alert->message() ==
+            bridge::localized(payEndedSession_ == "1031" ? "LOGGED_ON_ANOTHER_DEVICE_TEXT" : "SESSION_EXPIRED"))
+        told = true;
     for (const auto& image : onscreen::drawn<ui::ImageView>(onscreen::screen())) {
         const std::string name = image->image() ? image->image()->name() : std::string();
         if (!name.starts_with("InAppPaymentProgress")) continue;

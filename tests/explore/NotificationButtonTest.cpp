@@ -6,7 +6,7 @@
 // brings the app back, whose idle log-out on the return tells the hotel the
 // lost answer's status. Taken for a press that left the app away, the play
 // never brought it back and the order waited for ever.
-#include "sim/explore/Explorer.h"
+#include "tests/explore/SeedPlay.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +17,12 @@ namespace kesto::sim {
 namespace {
 
 TEST(NotificationButton, BringsTheAppToTheFrontFromAway) {
-    Explorer::Options options;
-    options.seed = 401407;
-    Explorer explorer(options);
-    const auto outcome = explorer.play();
-    ASSERT_FALSE(outcome.broken);
-    for (const auto& violation : outcome.violations)
-        ADD_FAILURE() << "step " << violation.step << ": " << violation.invariant << ": " << violation.what;
-    const auto pressed = std::find(outcome.events.begin(), outcome.events.end(),
+    const auto events = playWithoutFindings(401407);
+    const auto pressed = std::find(events.begin(), events.end(),
                                    "step 37: a push says \"Live Brekke asks you for 120 kr\"; she presses Accept on it");
-    ASSERT_NE(pressed, outcome.events.end());
+    ASSERT_NE(pressed, events.end());
     // The very next thing: the return's idle log-out answers the order whose answer was lost.
-    ASSERT_NE(pressed + 1, outcome.events.end());
+    ASSERT_NE(pressed + 1, events.end());
     EXPECT_EQ(*(pressed + 1), "  the hotel's app receives ?status=401 for order A7");
 }
 
