@@ -741,8 +741,8 @@ void Explorer::pushAction() {
     run_->driver().pushAction(accept ? kAcceptAction : kRejectAction, request);
     run_->driver().enterForeground();
     run_->driver().becomeActive();
-    platform::MainLoop::main().runUntilIdle();
     active_ = true;
+    platform::MainLoop::main().runUntilIdle();
     if (!accept) return;
     // Accepted, the request's amount stands locked; her Next leads to its preview, where her Send pays it.
     pass(1);
@@ -1455,6 +1455,9 @@ void Explorer::readMerchantAppCall(const RequestRecord& record) {
         }
         if (!refusal.orderId.empty()) history_.refusals.push_back(refusal);
     }
+    // Her log-on refused: it names no order, and stands for those that wait for it.
+    if (!lost && record.endpointKey == "LOGIN_P2P_USER_URL" && refusedBy(record.reply))
+        history_.refusals.push_back({"", "", false, replyCode(record.reply), step_, false, true});
     // The merchant app refused at its validation: it names no order.
     if (!lost && record.path == kValidatePath && refusedBy(record.reply) && record.json) {
         const Value* serial = record.json->find("serialNumber");

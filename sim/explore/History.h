@@ -91,7 +91,8 @@ struct ExploredAcceptance {
     int step = 0;
 };
 
-// The bank refused a merchant app's order: its validation, its registration, or its payment.
+// The bank refused a merchant app's order: its validation, its registration,
+// or its payment; or her log-on, which the orders waiting for it wait on.
 struct ExploredRefusal {
     std::string saleUnitId;
     std::string orderId;
@@ -101,6 +102,9 @@ struct ExploredRefusal {
     // The merchant app refused at its validation, which names no order: it
     // stands for every order of that app opened by then.
     bool atValidation = false;
+    // Her log-on refused (no sale unit, no order): it stands for every order
+    // of any merchant app opened by then, which waited for her log-on.
+    bool atLogOn = false;
 };
 
 // A step at which the screen drew a merchant payment's outcome as paid or as failed.

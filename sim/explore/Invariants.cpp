@@ -58,13 +58,30 @@ const ExploredPayment* paymentOf(const ExploredHistory& history, const ExploredO
 }
 
 // The bank's last refusal of `order` up to `step`; null when it refused none.
+// A refusal of its payment is its outcome: what the bank refused of the
+// merchant app afterwards (another order's validation, which names none)
+// says nothing of an order the bank was asked to pay.
 const ExploredRefusal* refusalOf(const ExploredHistory& history, const ExploredOrder& order, int step, int after) {
     const ExploredRefusal* last = nullptr;
+    const ExploredRefusal* ofItsPayment = nullptr;
     for (const auto& refusal : history.refusals)
         if (refusal.saleUnitId == order.saleUnitId && refusal.step <= step && refusal.step > after &&
-            (refusal.orderId == order.orderId || (refusal.atValidation && refusal.step >= order.step)))
+            (refusal.orderId == order.orderId || (refusal.atValidation && refusal.step >= order.step))) {
             last = &refusal;
-    return last;
+            if (refusal.atPayment) ofItsPayment = &refusal;
+        }
+    return ofItsPayment ? ofItsPayment : last;
+}
+
+// Her log-on refused with a fraud stop while `order` waited for it (after it
+// came, up to `step` and after `after`): the order is stopped as a fraud stop.
+// Her log-on's refusals are kept apart from the order's own: they name no
+// order, and say nothing of any other status.
+bool fraudStopAtLogOn(const ExploredHistory& history, const ExploredOrder& order, int step, int after) {
+    return std::any_of(history.refusals.begin(), history.refusals.end(), [&](const ExploredRefusal& refusal) {
+        return refusal.atLogOn && refusal.code == std::to_string(kesto::ReplyCode::fraudStop) && refusal.step <= step &&
+               refusal.step > after && refusal.step >= order.step;
+    });
 }
 
 // What a merchant app is told when the bank refused its order; nullopt for
@@ -113,7 +130,10 @@ void checkUnpaidAnswer(const ExploredHistory& history, const ExploredOrder& orde
     static const int kBanksWords[] = {InAppStatus::merchantRefused, InAppStatus::limitOrCard, InAppStatus::fraudStop};
     const bool banksWord = std::any_of(std::begin(kBanksWords), std::end(kBanksWords),
                                        [&](int status) { return answer.status == InAppStatus::text(status); });
-    if (banksWord && !refusal)
+    // Her log-on refused with a fraud stop stops the orders that wait for it as one (451).
+    const bool backed = refusal || (answer.status == InAppStatus::text(InAppStatus::fraudStop) &&
+                                    fraudStopAtLogOn(history, order, answer.step, afterAnswerAt));
+    if (banksWord && !backed)
         found.add("told a refusal, not refused",
                   name + " told status=" + answer.status + "; the bank refused nothing of it", answer.step);
     // No profile on the phone: only once she confirmed a deletion, or the bank recorded one.
@@ -170,13 +190,30 @@ Waits waitsOf(const ExploredHistory& history) {
     return waits;
 }
 
+// The bank was asked to pay `order` by `step`: it paid it, or refused its payment.
+bool bankAskedToPay(const ExploredHistory& history, const ExploredOrder& order, int step) {
+    if (paymentOf(history, order, step)) return true;
+    return std::any_of(history.refusals.begin(), history.refusals.end(), [&](const ExploredRefusal& refusal) {
+        return refusal.atPayment && refusal.saleUnitId == order.saleUnitId && refusal.orderId == order.orderId &&
+               refusal.step <= step;
+    });
+}
+
 void checkAnswers(const ExploredHistory& history, Findings& found) {
     const Waits waits = waitsOf(history);
-    std::map<std::pair<std::string, std::string>, std::string> firstTold;
     // The step of each order's latest answer: an answered order opened again
     // is a new attempt, and a refusal before that answer was the earlier
     // attempt's.
     std::map<std::pair<std::string, std::string>, int> answeredAt;
+    // The first answer of the attempt in which the bank was asked to pay the
+    // order: every later opening of its link hears that answer again, and
+    // the refusals that spoke for it speak for them.
+    struct PayingAttempt {
+        std::string status;
+        int afterAnswerAt = -1;  // the refusals after this step were its attempt's
+        int step = 0;
+    };
+    std::map<std::pair<std::string, std::string>, PayingAttempt> payingAttempt;
     for (std::size_t i = 0; i < history.answers.size(); ++i) {
         const auto& answer = history.answers[i];
         const std::string told = "?status=" + answer.status + (answer.orderId.empty() ? "" : "&orderID=" + answer.orderId);
@@ -195,19 +232,28 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
                       orderName(answer.fallback, answer.orderId) + " answered again with " + told, answer.step);
             continue;
         }
-        // Told paid once, it is paid: the same order's link again hears the same.
-        const auto [first, isFirst] = firstTold.try_emplace({answer.fallback, answer.orderId}, answer.status);
-        int& latestAnswerAt = answeredAt.try_emplace({answer.fallback, answer.orderId}, -1).first->second;
+        const std::pair<std::string, std::string> key{answer.fallback, answer.orderId};
+        int& latestAnswerAt = answeredAt.try_emplace(key, -1).first->second;
         const int earlierAnswerAt = std::exchange(latestAnswerAt, answer.step);
-        // Her deletion since keeps nothing of her payment but the order's
-        // name: its link again hears the time limit, as a lost answer does.
+        // An order the bank was asked to pay at an earlier answer's attempt
+        // is never opened anew: this answer is that attempt's told again.
+        const auto paying = payingAttempt.find(key);
+        const PayingAttempt* toldAgainOf = paying == payingAttempt.end() ? nullptr : &paying->second;
+        const int attemptAfter = toldAgainOf ? toldAgainOf->afterAnswerAt : earlierAnswerAt;
+        if (!toldAgainOf && bankAskedToPay(history, *order, answer.step))
+            payingAttempt.emplace(key, PayingAttempt{answer.status, earlierAnswerAt, answer.step});
+        // Her deletion since it was told keeps nothing of her payment but the
+        // order's name: its link again hears the time limit, as a lost answer
+        // does, every time.
+        const int toldAt = toldAgainOf ? toldAgainOf->step : earlierAnswerAt;
         const auto deletedBetween = [&](const std::optional<int>& deleted) {
-            return deleted && *deleted >= earlierAnswerAt && *deleted <= answer.step;
+            return deleted && *deleted >= toldAt && *deleted <= answer.step;
         };
         const bool forgotten = (deletedBetween(history.deletedAt) || deletedBetween(history.deletedAgainAt)) &&
                                answer.status == InAppStatus::text(InAppStatus::timeLimit);
-        if (!isFirst && first->second == InAppStatus::text(InAppStatus::paid) && answer.status != first->second &&
-            !forgotten)
+        // Told paid once, it is paid: the same order's link again hears the same.
+        if (toldAgainOf && toldAgainOf->status == InAppStatus::text(InAppStatus::paid) &&
+            answer.status != toldAgainOf->status && !forgotten)
             found.add("paid order told otherwise again",
                       orderName(answer.fallback, answer.orderId) + " was told status=100 before, its link again " + told,
                       answer.step);
@@ -243,8 +289,7 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
         } else {
             // Told its first answer again (the link again of an order the
             // bank was asked to pay), it is the same attempt's answer.
-            checkUnpaidAnswer(history, *order, answer, isFirst || answer.status == first->second ? -1 : earlierAnswerAt,
-                              found);
+            checkUnpaidAnswer(history, *order, answer, attemptAfter, found);
         }
     }
     if (!history.settled) return;

@@ -99,6 +99,25 @@ void arriveAt7(ExploredHistory& h, bool merchant = true) {
     h.loggedOnInFront = {8};
 }
 
+// W2 cancelled (202 at step 5), opened again at 6 and paid with her Pay at 7,
+// which the bank refused with 6003 at 8: told 403 at 9; its link again at 10
+// is told `again` at 11.
+void cancelTryAgainAndRefuseW2(ExploredHistory& h, const char* again) {
+    h.reopenings = {{kHotel, "W2", 6, 1, 1}, {kHotel, "W2", 10, 1, 2}};
+    h.payTaps.push_back({40000, "W2", 7, std::nullopt});
+    h.paymentCalls.push_back(7);
+    h.refusals = {{"SU-4001", "W2", true, "6003", 8}};
+    h.answers.push_back({kHotel, "W2", "403", "", 9});
+    h.outcomesTold.push_back(9);
+    h.answers.push_back({kHotel, "W2", again, "", 11});
+}
+
+// Her log-on refused with `code` at `step`; W2 (opened at step 2) told `status`.
+void refuseLogOnThenTellW2(ExploredHistory& h, const char* code, int step, const char* status) {
+    h.refusals = {{"", "", false, code, step, false, true}};
+    h.answers[1].status = status;
+}
+
 // She began registering again at step 14, after the deletion at step 10.
 void registerAgainAt14(ExploredHistory& h) { h.registeringAgainAt = 14; }
 
@@ -309,6 +328,20 @@ INSTANTIATE_TEST_SUITE_P(
         // The bank refused the payment: failed (403), or a fraud stop (451) for 7000.
         Case{"paymentRefusedToldFailed", [](ExploredHistory& h) { refuseW1(h, "4100", "403"); }, nullptr},
         Case{"paymentRefusedToldOther", [](ExploredHistory& h) { refuseW1(h, "4100", "999"); }, "refusal told otherwise"},
+        // Its payment refused, then the merchant app's next order refused at its validation (which names no
+        // order) before the answer: the payment's refusal is the order's outcome still.
+        Case{"paymentRefusedThenAnotherOrdersValidationRefusedToldFailed",
+             [](ExploredHistory& h) {
+                 refuseW1(h, "8107", "403");
+                 h.refusals.push_back({"SU-4001", "", false, "7000", 5, true});
+             },
+             nullptr},
+        Case{"paymentRefusedThenAnotherOrdersValidationRefusedToldOther",
+             [](ExploredHistory& h) {
+                 refuseW1(h, "8107", "999");
+                 h.refusals.push_back({"SU-4001", "", false, "7000", 5, true});
+             },
+             "refusal told otherwise"},
         // A failure without a code the phone cannot read as a refusal: the outcome is not known.
         Case{"paymentFailedWithoutCodeToldUnknown", [](ExploredHistory& h) { refuseW1(h, "", "401"); }, nullptr},
         Case{"paymentFailedWithoutCodeToldFailed", [](ExploredHistory& h) { refuseW1(h, "", "403"); }, nullptr},
@@ -326,6 +359,23 @@ INSTANTIATE_TEST_SUITE_P(
              nullptr},
         Case{"registrationOtherToldFailed", [](ExploredHistory& h) { refuseW2Registration(h, "4100", "403"); },
              "refusal told otherwise"},
+        // Her log-on refused while W2 waited for it: a fraud stop stops W2 as one (451); no other refusal is
+        // the bank's word for W2, nor one before W2 came.
+        Case{"logOnFraudStopToldFraudStop", [](ExploredHistory& h) { refuseLogOnThenTellW2(h, "7000", 3, "451"); },
+             nullptr},
+        Case{"logOnFraudStopToldMerchantRefused", [](ExploredHistory& h) { refuseLogOnThenTellW2(h, "7000", 3, "301"); },
+             "told a refusal, not refused"},
+        Case{"logOnRefusedOtherwiseToldFraudStop", [](ExploredHistory& h) { refuseLogOnThenTellW2(h, "1003", 3, "451"); },
+             "told a refusal, not refused"},
+        // W2's merchant refused at its validation (301), then her log-on refused otherwise before the answer.
+        Case{"validationRefusedThenLogOnRefusedToldMerchantRefused",
+             [](ExploredHistory& h) {
+                 h.refusals = {{"SU-4001", "", false, "8107", 2, true}, {"", "", false, "9137", 4, false, true}};
+                 h.answers[1].status = "301";
+             },
+             nullptr},
+        Case{"logOnFraudStopBeforeTheOrderToldFraudStop",
+             [](ExploredHistory& h) { refuseLogOnThenTellW2(h, "7000", 1, "451"); }, "told a refusal, not refused"},
         // BankID asked for: what follows decides (here she cancels).
         Case{"registrationAsksBankId", [](ExploredHistory& h) { refuseW2Registration(h, "9136", "202"); }, nullptr},
         // Told the bank refused its payment, though the bank never saw one.
@@ -498,6 +548,15 @@ INSTANTIATE_TEST_SUITE_P(
                  h.answers.push_back({kHotel, "W1", "401", "", 8});
              },
              nullptr},
+        // Each link again after her deletion hears the time limit, not only the first.
+        Case{"paidOrderOpenedTwiceAfterHerDeletionToldTimeLimitTwice",
+             [](ExploredHistory& h) {
+                 h.deletedAt = 6;
+                 h.reopenings = {{kHotel, "W1", 7, 1, 1}, {kHotel, "W1", 9, 1, 2}};
+                 h.answers.push_back({kHotel, "W1", "401", "", 8});
+                 h.answers.push_back({kHotel, "W1", "401", "", 10});
+             },
+             nullptr},
         // At the bank when the app ended: the link again hears the time limit.
         Case{"orderAtTheBankWhenTheAppEnded",
              [](ExploredHistory& h) {
@@ -562,6 +621,33 @@ INSTANTIATE_TEST_SUITE_P(
                  h.outcomesTold.push_back(8);
              },
              nullptr},
+        // Cancelled, tried again, its payment refused and told so: the same
+        // link again hears that attempt's answer, which its refusal speaks for
+        // (not the order's first answer, the cancel's).
+        Case{"cancelledOrderTriedAgainRefusedAtPaymentToldItAgain",
+             [](ExploredHistory& h) { cancelTryAgainAndRefuseW2(h, "403"); },
+             nullptr},
+        Case{"cancelledOrderTriedAgainRefusedAtPaymentToldALimitAgain",
+             [](ExploredHistory& h) { cancelTryAgainAndRefuseW2(h, "402"); },
+             "refusal told otherwise"},
+        // Cancelled, tried again and paid: the link again hears 100, whatever
+        // it was told first; after an end of the app too (her profile not deleted).
+        Case{"cancelledOrderTriedAgainPaidThenToldTimeLimitAfterAnEnd",
+             [](ExploredHistory& h) {
+                 h.deletedAt.reset();
+                 h.afterDeletion.clear();
+                 h.reopenings = {{kHotel, "W2", 6, 1, 1}, {kHotel, "W2", 10, 2, 2}};
+                 h.payTaps.push_back({40000, "W2", 7, std::nullopt});
+                 h.paymentCalls.push_back(7);
+                 h.paid.push_back({"SU-4001", "W2", "KT-2", 40000, 8, "", "a merchant app"});
+                 h.answers.push_back({kHotel, "W2", "100", "KT-2", 8});
+                 h.outcomesTold.push_back(8);
+                 h.appEnds = {9};
+                 h.endings = {9};
+                 h.life = 2;
+                 h.answers.push_back({kHotel, "W2", "401", "", 11});
+             },
+             "paid order told otherwise again"},
         // The outcome's picture against what the bank did with her Pay's call.
         Case{"refusalDrawnUnknown",
              [](ExploredHistory& h) {
