@@ -128,7 +128,7 @@ void AppDelegateExtension::logoutDueToInactivityLogout() {
 
 void AppDelegateExtension::checkConditionForExternalPayment() {
     auto p2p = app()->objExternalPaymentP2p();
-    if ((p2p && p2p->isPaymentProcess()) || app()->waitingPayment().underWay()) makeExternalPaymentNil();
+    if ((p2p && p2p->isPaymentProcess()) || app()->waitingPayment().underWay()) dropExternalPayment(PaymentDrop::abandoned);
 }
 
 void AppDelegateExtension::dropExternalPayment(PaymentDrop reason) {
@@ -173,7 +173,7 @@ void AppDelegateExtension::chekInActivityLogout() {
                 // of the time-out now, whether or not its own limit has passed yet;
                 // otherwise it would never hear back.
                 inAppTransactionTimeout();
-                makeExternalPaymentNil();
+                dropExternalPayment(PaymentDrop::abandoned);
             }
         } else {
             checkConditionForExternalPayment();
@@ -246,7 +246,7 @@ void AppDelegateExtension::checkForInAppInstoreEcomP2bNotification() {
 void AppDelegateExtension::getUserDetailsBeforePayment() {
     showLoader();
     if (!app()->IsInterNetAvailbaleOrnot()) {
-        makeExternalPaymentNil();
+        dropExternalPayment(PaymentDrop::abandoned);
         // The overlay must not stay over the window, and the user learns why the
         // payment did not open.
         hideLoader();
@@ -438,7 +438,7 @@ void AppDelegateExtension::startProcessPayment() {
 
 void AppDelegateExtension::navigateToHomeScreen() {
     hideLoader();
-    makeExternalPaymentNil();
+    dropExternalPayment(PaymentDrop::abandoned);
     if (isScreenFromPasscodeScreen_) {
         post(kGotoHomeNotification);
         isScreenFromPasscodeScreen_ = false;
@@ -453,7 +453,7 @@ void AppDelegateExtension::showErrorInWebservice(int code, const std::string& me
         Utils::showErrorMessage(code);
         navigateToHomeScreen();
     } else if (const auto action = SessionEndingCodes::actionFor(code); SessionEndingCodes::endsSession(action)) {
-        makeExternalPaymentNil();
+        dropExternalPayment(PaymentDrop::abandoned);
         SessionEndingCodes::perform(action);
     } else {
         showAlert("", message, 1);

@@ -1087,7 +1087,7 @@ TEST_P(WhileTheCardIssuersPageIsOpenTest, ADropAnswersTheOrder) {
         screen.reset();
         kesto::ShellServices::shared().watchLink->showPasscodeScreenWhenapplicationLoginIwatch();
     } else {
-        kesto::AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
+        kesto::AppDelegateExtension::sharedManager()->dropExternalPayment(kesto::PaymentDrop::abandoned);
     }
     settle();
     auto got = answers();

@@ -487,7 +487,7 @@ TEST_P(ResumeAfterLogOnTest, RefreshesUserDetailsThenHandsOver) {
     EXPECT_TRUE(overlayShown());
     EXPECT_EQ(log->entries(), std::vector<std::string>{"profile.getUserdetail"});
 
-    if (c.droppedWhileAsking) manager->makeExternalPaymentNil();
+    if (c.droppedWhileAsking) manager->dropExternalPayment(PaymentDrop::abandoned);
     fakes->profile->answerUserDetails(0);
     std::vector<std::string> expected{"profile.getUserdetail"};
     if (!c.handedTo.empty()) expected.push_back(c.handedTo);
