@@ -513,10 +513,11 @@ void AppDelegateExtension::openURLProcessingforInapp(const std::string& url, con
         // out), it would answer the order before the link could join it, and
         // the link would open the order again.
         const auto coordinator = services().interAppCoordinator;
-        if (coordinator && coordinator->joinsOpenOrder(url)) return;
+        const auto link = coordinator ? coordinator->readLink(url) : nullptr;
+        if (link && coordinator->joinsOpenOrder(*link)) return;
         self->removeUIPopUpOnLogout();
         if (auto state = services().inAppPaymentState) state->setAppIdentifierString(sourceApplication);
-        if (coordinator) coordinator->handleOpenUrl(url);
+        if (coordinator) coordinator->handleOpenLink(link);
         // Resumed as a return to the app resumes it.
         if (alreadyActive && waitingInAppRequest()) {
             if (!app()->isFromApplicationLunch())
