@@ -19,6 +19,7 @@
 #include <iterator>
 #include <ostream>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace kesto::testing {
@@ -181,7 +182,7 @@ TEST_P(APhoneWithoutAProfileTest, DropsPushesAndTheirButtons) {
         [&] { app->didReceiveLocalNotification(*application, notification); },
         [&] { app->handleActionWithIdentifier(*application, "ACCEPT_ACTION", notification, nullptr); },
     };
-    static_assert(std::size(kProfilelessArrivals) == std::size(arrivals));
+    static_assert(std::extent_v<decltype(arrivals)> == std::size(kProfilelessArrivals));
     if (!profile) {
         bridge::setUserDefaultText(kLaunchedFirstTimeKey, "");
         Utils::clearMobileNumberFromKeychain();
