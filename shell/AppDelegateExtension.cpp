@@ -156,6 +156,13 @@ void AppDelegateExtension::chekInActivityLogout() {
             presence.armIdleLogout();
             auto p2p = delegate->objExternalPaymentP2p();
             auto request = delegate->waitingPayment().payment();
+            // What she chose before her own payment went to the bank (a
+            // request's button on its push, an order waiting for her) would
+            // take the screen of that payment, or of its outcome: it waits as
+            // an arrival does, and is carried out once she saw her outcome.
+            const bool carriesOut = p2p ? !p2p->isPaymentProcess() : request && !request->isPaymentProcess();
+            if (carriesOut && OutcomeHold::shared().keep("a waiting payment", [] { sharedManager()->resumeInFront(); }))
+                return;
             if (p2p) {
                 if (!p2p->isPaymentProcess()) processPaymentForExternalApplicationP2p();
             } else if (request) {
@@ -200,6 +207,12 @@ void AppDelegateExtension::chekInActivityLogout() {
         return;
     }
     if (!delegate->isFromApplicationLunch() && request && !request->isValidateMerchant()) getUnAuthTokenForInapp();
+}
+
+void AppDelegateExtension::resumeInFront() {
+    auto application = ui::Application::shared();
+    if (application && application->applicationState() == ui::ApplicationState::Active && app()->isUserLogin())
+        chekInActivityLogout();
 }
 
 void AppDelegateExtension::chekInActivityLogoutForInappPayment(float elapsed) {

@@ -61,6 +61,9 @@ public:
     void logoutApplication();
     void logoutDueToInactivityLogout();
     void chekInActivityLogout();
+    // What waited for her outcome is handed on: while she is in the app and
+    // logged on, a waiting payment is carried out as on a return to the app.
+    void resumeInFront();
     // Seconds since the last touch, in single precision; also records endTime.
     float timeDifferenceForInacityLogout();
     void chekInActivityLogoutForInappPayment(float elapsed);

@@ -51,11 +51,7 @@ bool herOutcomeNotYetSeen() {
 
 // What was kept for her payment's outcome is handed on while she is in the
 // app: as on a return to the app, the waiting payment it made is resumed now.
-void resumeAfterHandOn() {
-    auto app = ui::Application::shared();
-    if (app && app->applicationState() == ui::ApplicationState::Active && AppDelegate::shared()->isUserLogin())
-        AppDelegateExtension::sharedManager()->chekInActivityLogout();
-}
+void resumeAfterHandOn() { AppDelegateExtension::sharedManager()->resumeInFront(); }
 
 // A notification button she pressed: handed on, unless a payment is at the
 // bank. That payment is not replaced (its outcome is told and a merchant app

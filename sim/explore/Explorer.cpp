@@ -1,4 +1,5 @@
 #include "sim/explore/Explorer.h"
+#include "sim/explore/BankCalls.h"
 #include "shell/ShellBridges.h"
 
 #include "sim/device/DeviceRun.h"
@@ -14,8 +15,6 @@
 #include "sim/server/merchant/MerchantWorld.h"
 #include "sim/server/p2p/P2pWorld.h"
 
-#include "backend/road/ReplyCodes.h"
-#include "backend/road/WebServiceHandler.h"
 #include "app/AppEnvironment.h"
 #include "merchant/inapp/InAppPaymentProcessManager.h"
 #include "model/P2pUser.h"
@@ -119,15 +118,6 @@ void addSettledGroups(World& world) {
     group(151, kAskGroup, 1511, 1512, "300.00", "150.00", 1511);
 }
 
-// The bank's calls that pay or ask for money, on every road.
-bool paysOrAsks(const std::string& path) {
-    static const char* const kEnds[] = {
-        "/payment/inapp/process", "/v1/payment/process",        "/p2b/approve",         "/ecomm/approve",
-        "/invoice/approve",       "/p2b/authenticate",          "/ecomm/authenticate",  "/invoice/authenticate",
-        "/makePaymentV02",        "/splitBillPayment/makePayment", "/requestPaymentV02", "/splitBillPayment/requestPayment"};
-    return std::any_of(std::begin(kEnds), std::end(kEnds), [&](const char* end) { return path.ends_with(end); });
-}
-
 // The road a call that pays or asks for money is on, as a reader names it.
 std::string roadOfCall(const std::string& path) {
     static const std::pair<const char*, const char*> kRoads[] = {
@@ -139,26 +129,6 @@ std::string roadOfCall(const std::string& path) {
     for (const auto& [part, road] : kRoads)
         if (path.find(part) != std::string::npos) return road;
     return path;
-}
-
-// The code a reply of the bank carries ("responseInfo"."responseCode" or
-// "errorCode"); "" when it carries none.
-std::string replyCode(const Reply& reply) {
-    const auto read = platform::Json::read(reply.body);
-    if (!read.ok() || !read.value->isObject()) return "";
-    const Value* info = read.value->find("responseInfo");
-    const Value* code = info && info->isObject() ? info->find("responseCode") : read.value->find("errorCode");
-    if (!code) return "";
-    if (const std::string* text = code->asText()) return *text;
-    if (const auto whole = code->asInteger()) return std::to_string(*whole);
-    return "";
-}
-
-// The bank said no: a failed HTTP status, or a code other than success.
-bool refusedBy(const Reply& reply) {
-    if (reply.status != 200) return true;
-    const std::string code = replyCode(reply);
-    return !code.empty() && code != kesto::ReplyCode::successText;
 }
 
 // Øre of an amount in kroner as the bank's calls write it ("100", "100.50",
@@ -343,10 +313,13 @@ bool Explorer::start() {
         cafe.city = "Bergen";
         world.merchant.saleUnits.push_back(cafe);
     });
-    // What the bank had paid before the play is not the play's.
+    // What the bank had paid before the play is not the play's; and how long
+    // it lets her phone lie untouched before it logs her out.
     backend.withWorld([&](World& world) {
         for (const auto& payment : world.merchant.payments)
             if (payment.status == PaymentStatus::paid) paidSeen_.push_back(payment.kestoTransactionId);
+        const Value* minutes = world.configuration.find("inactiveTimeOutPeriod");
+        idlePeriod_ = minutes && minutes->asInteger() ? static_cast<double>(*minutes->asInteger()) * 60 : 0;
     });
     history_.herNumber = kHerNumber;
     // Her address book and position, as the journeys give them: the people
@@ -581,6 +554,7 @@ bool Explorer::payShown() const {
 }
 
 void Explorer::notePayTap() {
+    payEndedSession_.clear();
     const std::string shown = confirmScreenPart(screen());
     // The amount she typed counts on the screen her road led to, not on one
     // that came over it.
@@ -936,6 +910,8 @@ void Explorer::moveClock() {
                                                       : kind < 9 ? random_.between(295, 330)
                                                                  : random_.between(600, 900);
     log("step " + std::to_string(step_) + ": the phone lies untouched for " + std::to_string(seconds) + " s");
+    // As long as the idle time-out or longer: its log-out is the phone's design.
+    if (idlePeriod_ > 0 && seconds >= idlePeriod_) history_.logoutsByDesign.push_back(step_);
     pass(seconds);
 }
 
@@ -1325,28 +1301,21 @@ void Explorer::readBank() {
             history_.paymentCalls.push_back(step_);
             paysOrAsked = true;
             lastPayingPath_ = record.path;
+            // The bank ended her session instead of acting on her payment.
+            if (const std::string code = replyCode(record.reply); code == "1003" || code == "1031")
+                payEndedSession_ = code;
         }
-        // What the bank did with a call that pays (not one that asks, nor the
-        // card issuer's check before a payment).
-        if (paysOrAsks(record.path) && record.path.find("authenticate") == std::string::npos &&
-            record.path.find("requestPayment") == std::string::npos) {
-            const bool unheard = record.reply.dropConnection ||
-                                 record.reply.delay >= std::chrono::seconds(WebServiceHandler::kDefaultTimeOut);
-            // A failure without a code tells the phone nothing of what the bank did: as good as unheard.
-            // (A payment made is read off the bank's record of it, below: a call may only start one.)
-            const bool codeless = refusedBy(record.reply) && replyCode(record.reply).empty();
-            if (unheard || refusedBy(record.reply))
-                history_.bankOutcomes.push_back(
-                    {unheard || codeless ? ExploredBankOutcome::lost : ExploredBankOutcome::refused, step_});
-        }
+        // What the phone heard the bank do with a call that pays (a payment
+        // made is read off the bank's record of it, by notePaid).
+        if (const auto heard = outcomeHeard(record.path, record.reply))
+            history_.bankOutcomes.push_back({*heard, step_});
         if (record.path == kRegisterPath || record.path == kProcessPath || record.path == kValidatePath)
             log("  the bank answers " + record.path.substr(record.path.rfind('/') + 1) + " of the merchant app's payment: " +
                 (record.reply.dropConnection ? std::string("nothing, the answer lost")
                                              : "status " + std::to_string(record.reply.status) +
                                                    (record.reply.delay.count() ? " after " + std::to_string(record.reply.delay.count()) + " ms" : "")));
         // An answer later than the phone waits is lost to it as well.
-        const bool lost = record.reply.dropConnection ||
-                          record.reply.delay >= std::chrono::seconds(WebServiceHandler::kDefaultTimeOut);
+        const bool lost = answerLost(record.reply);
         const Value* info = record.json ? record.json->find("transactionInfo") : nullptr;
         const Value* id = info ? info->find("kestoTransactionId") : nullptr;
         if (record.path == kProcessPath && lost && id && id->asText())
@@ -1538,9 +1507,18 @@ void Explorer::noteOutcomeTold() {
     const auto inFront = [&](const char* screen) { return chain.ends_with(std::string("> ") + screen); };
     bool told = inFront("P2bPaymentDetailViewController") || inFront("MessageViewController");
     // An alert over a payment's own screen tells her what became of it.
-    told = told || (ui::AlertCenter::shared().frontmost() &&
-                    (inFront("P2bProcessPaymentViewController") || inFront("PreviewViewController") ||
-                     inFront("InitiatePaymentViewController")));
+    const auto alert = ui::AlertCenter::shared().frontmost();
+    told = told || (alert && (inFront("P2bProcessPaymentViewController") || inFront("PreviewViewController") ||
+                              inFront("InitiatePaymentViewController")));
+    // The bank refused her payment's call by ending her session, paying
+    // nothing: the app tells her that (its alert over the log-on screen) and
+    // nothing more.
+    const int lastPay = history_.payTaps.empty() ? 0 : history_.payTaps.back().step;
+    const bool paidSince = !history_.paid.empty() && history_.paid.back().step >= lastPay;
+    if (!payEndedSession_.empty() && !paidSince && alert &&
+        alert->message() ==
+            bridge::localized(payEndedSession_ == "1031" ? "LOGGED_ON_ANOTHER_DEVICE_TEXT" : "SESSION_EXPIRED"))
+        told = true;
     for (const auto& image : onscreen::drawn<ui::ImageView>(onscreen::screen())) {
         const std::string name = image->image() ? image->image()->name() : std::string();
         if (!name.starts_with("InAppPaymentProgress")) continue;

@@ -250,6 +250,11 @@ private:
     bool smallPhone_ = false;
     // The last call that paid or asked for money the bank received.
     std::string lastPayingPath_;
+    // The code (1003, 1031) with which the bank refused the call of her last
+    // Pay, ending her session: the alert that tells her so is its outcome.
+    std::string payEndedSession_;
+    // How long the bank lets the logged-on phone lie untouched (seconds).
+    double idlePeriod_ = 0;
     // Her PIN: a new one once she reactivated her locked profile.
     std::string pin_ = kHerPin;
     bool active_ = false;

@@ -3,7 +3,7 @@
 // end (one held while another is served, or kept until her payment's
 // outcome): the last one's time limit only begins once the one before it is
 // answered, so its answer (the time limit's) comes in a later rest.
-#include "sim/explore/Explorer.h"
+#include "tests/explore/SeedPlay.h"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +22,15 @@ struct KeptLinkSeed {
 class EndOfPlay : public ::testing::TestWithParam<KeptLinkSeed> {};
 
 TEST_P(EndOfPlay, WaitsForTheTimeLimitOfAnOrderServedLate) {
-    Explorer::Options options;
-    options.seed = GetParam().seed;
-    Explorer explorer(options);
-    const auto outcome = explorer.play();
-    ASSERT_FALSE(outcome.broken);
-    for (const auto& violation : outcome.violations)
-        ADD_FAILURE() << "step " << violation.step << ": " << violation.invariant << ": " << violation.what;
+    const auto events = playWithoutFindings(GetParam().seed);
     // Told in a rest after the first.
-    const auto rest = std::find_if(outcome.events.begin(), outcome.events.end(), [](const std::string& event) {
+    const auto rest = std::find_if(events.begin(), events.end(), [](const std::string& event) {
         return event.find("she leaves it another 400 s") != std::string::npos;
     });
-    const auto told = std::find_if(rest, outcome.events.end(), [](const std::string& event) {
+    const auto told = std::find_if(rest, events.end(), [](const std::string& event) {
         return event.find(GetParam().answer) != std::string::npos;
     });
-    EXPECT_NE(told, outcome.events.end()) << "not told in a later rest: " << GetParam().answer;
+    EXPECT_NE(told, events.end()) << "not told in a later rest: " << GetParam().answer;
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EndOfPlay,

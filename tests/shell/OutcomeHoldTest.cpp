@@ -6,6 +6,7 @@
 
 #include "shell/OutcomeHold.h"
 #include "shell/PushPayload.h"
+#include "shell/ShellBridges.h"
 
 #include "platform/Json.h"
 #include "platform/ui/AlertView.h"
@@ -403,6 +404,62 @@ TEST_F(OutcomeHoldTest, NotificationsAndLinksWaitForTheOutcomeAndArriveOnce) {
     EXPECT_EQ(log->count("interApp.handleOpenUrl " + link), 1u);
     EXPECT_TRUE(log->inOrder({"merchantPush.receive TAPONNOTIFICATION P2B TX-1003", "p2p.receive ACCEPT_ACTION R-7",
                               "interApp.handleOpenUrl " + link}));
+}
+
+// A payment she chose before her own went to the bank (a person's request she
+// accepted on its push, a merchant's order or a merchant app's order waiting
+// for her) is carried out on her next return to the app. While her own payment
+// is at the bank, or its outcome stands (drawn while she was away and not yet
+// before her eyes), that return carries out nothing: it waits as an arrival
+// does, and goes once, after she saw her outcome for its moment.
+TEST_F(OutcomeHoldTest, AWaitingPaymentIsCarriedOutOnlyOnceSheSawHerOutcome) {
+    struct Case {
+        const char* name;
+        std::function<void()> waits;
+        std::string carriedOut;
+    };
+    const Case cases[] = {
+        {"a person's request she accepted",
+         [&] { app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>()); },
+         "p2p.processTransaction NO"},
+        {"a web shop's order",
+         [&] { app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::webShop)); },
+         "merchantPush.getTransactionDetailForPayment NO"},
+        {"a merchant app's order",
+         [&] { app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp)); },
+         "interApp.getTransactionDetailForPayment NO"},
+    };
+    for (const bool drawnWhileAway : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (drawnWhileAway ? ", her outcome drawn while she was away"
+                                                               : ", her payment still at the bank"));
+            TearDown();
+            SetUp();
+            logIn();
+            app->setStartTime(bridge::systemUpTime());
+            c.waits();
+            auto token = hold().take();
+            application->setApplicationState(ui::ApplicationState::Background);
+            if (drawnWhileAway) token.release();
+            pass(20);
+            // Her return to the app.
+            application->setApplicationState(ui::ApplicationState::Active);
+            manager->chekInActivityLogout();
+            platform::MainLoop::main().runUntilIdle();
+            EXPECT_EQ(log->count(c.carriedOut), 0u) << "carried out over her own payment";
+            if (!drawnWhileAway) {
+                pass(10);
+                EXPECT_EQ(log->count(c.carriedOut), 0u) << "carried out while her payment is at the bank";
+                token.release();
+            }
+            pass(OutcomeHold::kHandOnDelay * 3 / 4);
+            EXPECT_EQ(log->count(c.carriedOut), 0u) << "carried out before her outcome stood its moment";
+            pass(OutcomeHold::kHandOnDelay / 4);
+            EXPECT_EQ(log->count(c.carriedOut), 1u);
+            pass(OutcomeHold::kHandOnDelay * 2);
+            EXPECT_EQ(log->count(c.carriedOut), 1u);
+        }
+    }
 }
 
 // A merchant app's order at the bank has its coordinator keep the next link
