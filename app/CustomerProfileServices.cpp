@@ -56,9 +56,9 @@ std::optional<std::string> CustomerProfileService::getProfileImage() const {
 
 void CustomerProfileService::setProfileImage(const std::string& path) { profile()->setProfileImage(path); }
 
-void ShellCustomerProfileHost::makeExternalPaymentNilAndLogout() {
+void ShellCustomerProfileHost::dropExternalPaymentAndLogout() {
     auto manager = AppDelegateExtension::sharedManager();
-    manager->makeExternalPaymentNil();
+    manager->dropExternalPayment(PaymentDrop::abandoned);
     manager->logoutApplication();
 }
 

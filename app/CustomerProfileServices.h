@@ -43,7 +43,7 @@ public:
 
 class ShellCustomerProfileHost final : public CustomerProfileHost {
 public:
-    void makeExternalPaymentNilAndLogout() override;
+    void dropExternalPaymentAndLogout() override;
     void setSharedAlertView(std::shared_ptr<platform::ui::AlertView> alert) override;
 };
 

@@ -205,7 +205,7 @@ void P2bPaymentDetailViewController::moveToHomeViewController() {
         return;
     }
     if (!isFromSendPaymentPopOver_) {
-        AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
+        AppDelegateExtension::sharedManager()->dropExternalPayment(PaymentDrop::abandoned);
         dismissViewControllerAnimated(true, [] { platform::NotificationCenter::defaultCenter().post(kGotoHomeNotification); });
         return;
     }

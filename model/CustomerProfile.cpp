@@ -511,7 +511,7 @@ void CustomerProfile::routeRefusedUserDetails(int32_t code) {
     manageErrorIncaseoflazyLoading(code);
     if (SessionEndingCodes::endsSession(SessionEndingCodes::actionFor(code))) return;
     Utils::showErrorMessage(code);
-    if (auto host = CustomerProfileHost::shared()) host->makeExternalPaymentNilAndLogout();
+    if (auto host = CustomerProfileHost::shared()) host->dropExternalPaymentAndLogout();
 }
 
 // ---------------------------------------------------------------- limits

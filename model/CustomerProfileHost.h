@@ -19,9 +19,9 @@ class CustomerProfileHost {
 public:
     virtual ~CustomerProfileHost() = default;
 
-    // The shell manager drops both waiting outside payments
-    // (`makeExternalPaymentNil`) and logs the customer out (`logoutApplication`).
-    virtual void makeExternalPaymentNilAndLogout() = 0;
+    // The shell manager drops both waiting outside payments as left unpaid
+    // (`dropExternalPayment`) and logs the customer out (`logoutApplication`).
+    virtual void dropExternalPaymentAndLogout() = 0;
     // Keeps `alert` as the application delegate's current alert (`sharedAlertView`).
     virtual void setSharedAlertView(std::shared_ptr<platform::ui::AlertView> alert) = 0;
 

@@ -190,7 +190,7 @@ void PasscodeNewViewController::logOnSucceeded(const LoginP2PUserParser& parser,
         observeHomeNotifications();
         AppDelegateExtension::sharedManager()->checkForInAppInstoreEcomP2bNotification();
     } else {
-        AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
+        AppDelegateExtension::sharedManager()->dropExternalPayment(PaymentDrop::abandoned);
         navigateTohomeScreen();
     }
     app->checkConnectivityAndSendSyncOrAsyncDataToWatch(SessionChain::watchKeyMessage());
@@ -288,7 +288,7 @@ void PasscodeNewViewController::navigateTohomeScreen() {
 void PasscodeNewViewController::gotoHomeScreen() {
     hideKeyBoard();
     auto manager = AppDelegateExtension::sharedManager();
-    manager->makeExternalPaymentNil();
+    manager->dropExternalPayment(PaymentDrop::abandoned);
     manager->setIsScreenFromPasscodeScreen(false);
     isForTermsAccepted_ = false;
     openHomeTabBar(2);

@@ -295,7 +295,7 @@ void AppDelegate::logoutAppDueToOtherDevice(bool otherDevice) {
     auto manager = AppDelegateExtension::sharedManager();
     // The overlay blocks every touch on the window; the alert below must stay usable.
     manager->hideLoader();
-    manager->makeExternalPaymentNil();
+    manager->dropExternalPayment(PaymentDrop::abandoned);
     if (otherDevice) {
         sessionPresence_.setLoggedOn(false);
         isPhoneDeactivated_ = true;
@@ -315,7 +315,7 @@ void AppDelegate::logoutAppDueToServerDown() {
     auto manager = AppDelegateExtension::sharedManager();
     // Hidden first: the service-down screen's only button must take touches.
     manager->hideLoader();
-    manager->makeExternalPaymentNil();
+    manager->dropExternalPayment(PaymentDrop::abandoned);
     bridge::setDeviceTokenId("");
     auto serviceDown = Utils::getViewControllerObjectFromStoryBoard(kKestoDownViewController);
     auto top = topViewController();

@@ -106,20 +106,11 @@ public:
     SessionPresence& sessionPresence() { return sessionPresence_; }
     const SessionPresence& sessionPresence() const { return sessionPresence_; }
     // The names the screens and handlers know them by; nothing is kept here.
+    // What only tests read, they ask of sessionPresence().
     bool isUserLogin() const { return sessionPresence_.loggedOn(); }
     void setIsUserLogin(bool v) { sessionPresence_.setLoggedOn(v); }
-    // Nothing in the app calls it.
-    bool isActivitTimeOut() const { return sessionPresence_.idleLogoutArmed(); }
     void setIsActivitTimeOut(bool v) { sessionPresence_.setIdleLogoutArmed(v); }
-    // Nothing in the app calls it.
-    double startTime() const { return sessionPresence_.idleSince(); }
     void setStartTime(double t) { sessionPresence_.setIdleSince(t); }
-    // Nothing in the app calls it.
-    double endTime() const { return sessionPresence_.lastIdleCheck(); }
-    // Nothing in the app calls it.
-    void setEndTime(double t) { sessionPresence_.setLastIdleCheck(t); }
-    // Nothing in the app calls it.
-    bool isLoginFromWatch() const { return sessionPresence_.logOnAskedByWatch(); }
     void setIsLoginFromWatch(bool v) { sessionPresence_.setLogOnAskedByWatch(v); }
 
     // ---- process-wide flags

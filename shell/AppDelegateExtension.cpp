@@ -128,7 +128,7 @@ void AppDelegateExtension::logoutDueToInactivityLogout() {
 
 void AppDelegateExtension::checkConditionForExternalPayment() {
     auto p2p = app()->objExternalPaymentP2p();
-    if ((p2p && p2p->isPaymentProcess()) || app()->waitingPayment().underWay()) makeExternalPaymentNil();
+    if ((p2p && p2p->isPaymentProcess()) || app()->waitingPayment().underWay()) dropExternalPayment(PaymentDrop::abandoned);
 }
 
 void AppDelegateExtension::dropExternalPayment(PaymentDrop reason) {
@@ -180,7 +180,7 @@ void AppDelegateExtension::chekInActivityLogout() {
                 // of the time-out now, whether or not its own limit has passed yet;
                 // otherwise it would never hear back.
                 inAppTransactionTimeout();
-                makeExternalPaymentNil();
+                dropExternalPayment(PaymentDrop::abandoned);
             }
         } else {
             checkConditionForExternalPayment();
@@ -259,7 +259,7 @@ void AppDelegateExtension::checkForInAppInstoreEcomP2bNotification() {
 void AppDelegateExtension::getUserDetailsBeforePayment() {
     showLoader();
     if (!app()->IsInterNetAvailbaleOrnot()) {
-        makeExternalPaymentNil();
+        dropExternalPayment(PaymentDrop::abandoned);
         // The overlay must not stay over the window, and the user learns why the
         // payment did not open.
         hideLoader();
@@ -451,7 +451,7 @@ void AppDelegateExtension::startProcessPayment() {
 
 void AppDelegateExtension::navigateToHomeScreen() {
     hideLoader();
-    makeExternalPaymentNil();
+    dropExternalPayment(PaymentDrop::abandoned);
     if (isScreenFromPasscodeScreen_) {
         post(kGotoHomeNotification);
         isScreenFromPasscodeScreen_ = false;
@@ -466,7 +466,7 @@ void AppDelegateExtension::showErrorInWebservice(int code, const std::string& me
         Utils::showErrorMessage(code);
         navigateToHomeScreen();
     } else if (const auto action = SessionEndingCodes::actionFor(code); SessionEndingCodes::endsSession(action)) {
-        makeExternalPaymentNil();
+        dropExternalPayment(PaymentDrop::abandoned);
         SessionEndingCodes::perform(action);
     } else {
         showAlert("", message, 1);
@@ -526,10 +526,11 @@ void AppDelegateExtension::openURLProcessingforInapp(const std::string& url, con
         // out), it would answer the order before the link could join it, and
         // the link would open the order again.
         const auto coordinator = services().interAppCoordinator;
-        if (coordinator && coordinator->joinsOpenOrder(url)) return;
+        const auto link = coordinator ? coordinator->readLink(url) : nullptr;
+        if (link && coordinator->joinsOpenOrder(*link)) return;
         self->removeUIPopUpOnLogout();
         if (auto state = services().inAppPaymentState) state->setAppIdentifierString(sourceApplication);
-        if (coordinator) coordinator->handleOpenUrl(url);
+        if (coordinator) coordinator->handleOpenLink(link);
         // Resumed as a return to the app resumes it.
         if (alreadyActive && waitingInAppRequest()) {
             if (!app()->isFromApplicationLunch())

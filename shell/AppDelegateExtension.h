@@ -71,8 +71,6 @@ public:
     // The one drop of both waiting outside payments: a merchant app's order is
     // told the reason first, and answered as it says.
     void dropExternalPayment(PaymentDrop reason);
-    // Drops them as left unpaid (PaymentDrop::abandoned).
-    void makeExternalPaymentNil() { dropExternalPayment(PaymentDrop::abandoned); }
 
     // ---- resuming a waiting payment
     void checkForInAppInstoreEcomP2bNotification();

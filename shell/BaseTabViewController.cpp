@@ -540,7 +540,7 @@ void BaseTabViewController::processDisableTokenIdResponse(const std::shared_ptr<
 void BaseTabViewController::logoutDeleteApplication(const std::string& reason) {
     // The tab bar that owns this screen goes with the old root.
     auto self = sharedAs<BaseTabViewController>();
-    AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
+    AppDelegateExtension::sharedManager()->dropExternalPayment(PaymentDrop::abandoned);
     platform::NotificationCenter::defaultCenter().post(kRemoveNotificationNotification);
     if (auto nav = navigationController()) nav->popToRootViewControllerAnimated(false);
     auto app = AppDelegate::shared();

@@ -239,7 +239,7 @@ void BaseViewViewController::dismissTransactionProcess(int code, bool animated) 
                 for (const auto& screen : nav->viewControllers()) {
                     if (!dynamic_cast<HomeTabBarScreen*>(screen.get())) continue;
                     nav->popToViewController(screen, true);
-                    AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
+                    AppDelegateExtension::sharedManager()->dropExternalPayment(PaymentDrop::abandoned);
                     break;
                 }
             }
@@ -247,7 +247,7 @@ void BaseViewViewController::dismissTransactionProcess(int code, bool animated) 
             break;
         }
         case MerchantNavigation::resumedAfterLogOn:
-            AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
+            AppDelegateExtension::sharedManager()->dropExternalPayment(PaymentDrop::abandoned);
             dismiss();
             postNotification(kGotoHomeNotification);
             break;

@@ -99,11 +99,33 @@ bool InterAppCommunicationManager::isOpenOrder(const std::string& key) const {
     return std::any_of(open_.begin(), open_.end(), names) || std::any_of(noted_.begin(), noted_.end(), names);
 }
 
-bool InterAppCommunicationManager::joinsOpenOrder(const std::string& url) const {
-    if (url.empty()) return false;
-    InAppPaymentProcessManager link;
-    link.readUrl(url);
-    return isOpenOrder(orderKey(link));
+namespace {
+
+// A link as the coordinator reads it: its URL and the request read from it.
+struct ReadMerchantLink : MerchantLink {
+    InAppPaymentProcessManager request;
+};
+
+}  // namespace
+
+std::shared_ptr<const MerchantLink> InterAppCommunicationManager::readLink(const std::string& url) const {
+    auto link = std::make_shared<ReadMerchantLink>();
+    link->url = url;
+    if (!url.empty()) link->request.readUrl(url);
+    return link;
+}
+
+// The request read from `link`; a link another reader made is read here.
+static InAppPaymentProcessManager requestOf(const MerchantLink& link) {
+    if (const auto* read = dynamic_cast<const ReadMerchantLink*>(&link)) return read->request;
+    InAppPaymentProcessManager request;
+    if (!link.url.empty()) request.readUrl(link.url);
+    return request;
+}
+
+bool InterAppCommunicationManager::joinsOpenOrder(const MerchantLink& link) const {
+    if (link.url.empty()) return false;
+    return isOpenOrder(orderKey(requestOf(link)));
 }
 
 bool InterAppCommunicationManager::takeBankIdFirst(const std::shared_ptr<P2BTransactionBMO>& payment) {
@@ -115,13 +137,12 @@ bool InterAppCommunicationManager::takeBankIdFirst(const std::shared_ptr<P2BTran
 
 // ---------------------------------------------------------------- opening
 
-void InterAppCommunicationManager::handleOpenUrl(const std::string& url) {
+void InterAppCommunicationManager::handleOpenLink(const std::shared_ptr<const MerchantLink>& link) {
     // The link is read once, on its own: the shared request keeps what it
     // holds until the link turns out to be a new order, and a link held
     // meanwhile keeps what was read of it.
-    InAppPaymentProcessManager link;
-    if (!url.empty()) link.readUrl(url);
-    openLink(url, std::move(link));
+    if (!link) return;
+    openLink(link->url, requestOf(*link));
 }
 
 void InterAppCommunicationManager::openLink(const std::string& url, InAppPaymentProcessManager link) {

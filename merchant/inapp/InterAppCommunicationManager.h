@@ -60,8 +60,9 @@ public:
     static constexpr double kHeldRequestDelay = 1.0;
 
     // ---- InterAppCoordinator
-    void handleOpenUrl(const std::string& url) override;
-    bool joinsOpenOrder(const std::string& url) const override;
+    std::shared_ptr<const MerchantLink> readLink(const std::string& url) const override;
+    void handleOpenLink(const std::shared_ptr<const MerchantLink>& link) override;
+    bool joinsOpenOrder(const MerchantLink& link) const override;
     void validateMerchantId() override;
     void getUserDetailsResponceWithStatusInapp(int code) override;
     void getTransactionDetailForPayment(bool keepOpenFlows) override;

@@ -12,7 +12,7 @@ namespace kesto::testing {
 
 class RecordingCustomerProfileHost final : public CustomerProfileHost {
 public:
-    std::vector<std::string> events;  // "makeExternalPaymentNilAndLogout"
+    std::vector<std::string> events;  // "dropExternalPaymentAndLogout"
     std::shared_ptr<platform::ui::AlertView> sharedAlertView;
 
     // Installs a fresh recorder as the shared host and answers it.
@@ -22,7 +22,7 @@ public:
         return host;
     }
 
-    void makeExternalPaymentNilAndLogout() override { events.push_back("makeExternalPaymentNilAndLogout"); }
+    void dropExternalPaymentAndLogout() override { events.push_back("dropExternalPaymentAndLogout"); }
     void setSharedAlertView(std::shared_ptr<platform::ui::AlertView> alert) override {
         sharedAlertView = std::move(alert);
     }

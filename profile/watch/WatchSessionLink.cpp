@@ -191,7 +191,7 @@ void WatchSessionLink::showPasscodeScreenWhenapplicationLoginIwatch() {
     postOnCenter(kRemoveAllContactAfterLogin);
     auto manager = AppDelegateExtension::sharedManager();
     manager->removeUIPopUpOnLogout();
-    manager->makeExternalPaymentNil();
+    manager->dropExternalPayment(PaymentDrop::abandoned);
     auto delegate = AppDelegate::shared();
     delegate->setIsUserLogin(false);
     Utils::setDeviceTokenId(std::string());

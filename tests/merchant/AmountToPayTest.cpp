@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
+#include <tuple>
 
 #include "merchant/P2bProcessPaymentViewController.h"
 #include "merchant/RemoteNotificationECOMP2b.h"
@@ -19,6 +21,7 @@
 #include "shell/PushPayload.h"
 #include "sim/server/World.h"
 #include "tests/support/AppOverDoubleFixture.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/TestTexts.h"
 
 namespace {
@@ -77,57 +80,85 @@ protected:
 // screen: she is told, and the bank is asked nothing; 15000 øre (number or
 // text) opens it with Pay, which pays. A push accepted from its notification
 // (pay at once) pays nothing either.
-TEST_F(AmountToPayTest, APushedOrderRequestOrInvoiceIsOfferedOnlyWithAnAmountToPay) {
-    struct Road {
-        const char* action;
-        const char* transactionId;
-        const char* invoiceId;
-        const char* details;
-    };
-    const Road roads[] = {
-        {kesto::kPushActionEcomm, "TX-2002", "", "/p2bMobileWebService/v1/payment/request/details"},
-        {kesto::kPushActionP2b, "TX-1003", "", "/p2bMobileWebService/v1/payment/request/details"},
-        {kesto::kPushActionInvoice, "TX-3001", "INV-3001", "/p2bMobileWebService/v1/payment/invoice/details"},
-    };
-    for (const auto& road : roads)
-        for (const auto& amount : kAmounts)
-            for (const char* identifier : {kesto::kTapOnNotificationForeground, kesto::kAcceptAction}) {
-                SCOPED_TRACE(std::string(road.action) + " " + amount.told + " " + identifier);
-                TearDown();
-                SetUp();
-                kesto::sim::BackendDouble::Fault fault;
-                fault.once = true;
-                fault.setFields = {{"result/transactionInfo/amount", amount.value}};
-                backend->setFault(road.details, fault);
-                const auto aps = Value::object({{"action", road.action},
-                                                {"transactionId", road.transactionId},
-                                                {"kestoInvoiceId", road.invoiceId}});
-                auto handler = RemoteNotificationECOMP2b::sharedNotificationManagerECOMP2b();
-                handler->receiveEcomP2bNotification(aps, identifier, road.action);
-                // A notification's button waits for the app to resume it.
-                if (std::string(identifier) == kesto::kAcceptAction) handler->getTransactionDetailForPayment(false);
-                settle();
-                ASSERT_EQ(recordsFor(road.details).size(), 1u);
-                if (!amount.payable) {
-                    EXPECT_FALSE(payScreen()) << ui::testing::dump();
-                    EXPECT_EQ(frontAlertMessage(), text("SERVER_PROCESSING_ERROR"));
-                    EXPECT_FALSE(kesto::AppDelegate::shared()->objExternalPaymentRequest()) << "the payment is dropped";
-                    EXPECT_EQ(approvals(), 0u) << "the bank is asked to pay nothing";
-                    continue;
-                }
-                // Accepted from its notification, it is paid as the screen opens.
-                if (std::string(identifier) == kesto::kTapOnNotificationForeground) {
-                    auto screen = payScreen();
-                    ASSERT_TRUE(screen) << ui::testing::dump();
-                    EXPECT_NE(ui::testing::dump().find("label \"150\"\n"), std::string::npos) << "150,00 drawn";
-                    auto pay = payDrawn(screen);
-                    ASSERT_TRUE(pay);
-                    EXPECT_TRUE(ui::testing::tapOnScreen(pay));
-                    settle();
-                }
-                EXPECT_EQ(approvals(), 1u);
-            }
+// A road a push brings an order, a request or an invoice on, and where its
+// details are fetched.
+struct PushRoad {
+    const char* action;
+    const char* transactionId;
+    const char* invoiceId;
+    const char* details;
+};
+
+void PrintTo(const PushRoad& road, std::ostream* out) { *out << road.action; }
+void PrintTo(const Amount& amount, std::ostream* out) { *out << amount.told; }
+
+const PushRoad kPushRoads[] = {
+    {kesto::kPushActionEcomm, "TX-2002", "", "/p2bMobileWebService/v1/payment/request/details"},
+    {kesto::kPushActionP2b, "TX-1003", "", "/p2bMobileWebService/v1/payment/request/details"},
+    {kesto::kPushActionInvoice, "TX-3001", "INV-3001", "/p2bMobileWebService/v1/payment/invoice/details"},
+};
+
+// An amount as the bank told it, as a test's name: "-150" reads "Minus150",
+// "1.5" "1Point5", and a text "Text15000".
+std::string amountName(const char* told) {
+    std::string name;
+    for (const char* c = told; *c; ++c) {
+        if (*c == '-') name += "Minus";
+        else if (*c == '.') name += "Point";
+        else if (*c == '"') name += c == told ? "Text" : "";
+        else name += *c;
+    }
+    return name;
 }
+
+using PushedAmount = std::tuple<PushRoad, Amount, const char*>;
+
+class APushedOrderRequestOrInvoiceTest : public AmountToPayTest, public ::testing::WithParamInterface<PushedAmount> {};
+
+TEST_P(APushedOrderRequestOrInvoiceTest, IsOfferedOnlyWithAnAmountToPay) {
+    const auto& [road, amount, identifier] = GetParam();
+    kesto::sim::BackendDouble::Fault fault;
+    fault.once = true;
+    fault.setFields = {{"result/transactionInfo/amount", amount.value}};
+    backend->setFault(road.details, fault);
+    const auto aps = Value::object({{"action", road.action},
+                                    {"transactionId", road.transactionId},
+                                    {"kestoInvoiceId", road.invoiceId}});
+    auto handler = RemoteNotificationECOMP2b::sharedNotificationManagerECOMP2b();
+    handler->receiveEcomP2bNotification(aps, identifier, road.action);
+    // A notification's button waits for the app to resume it.
+    if (std::string(identifier) == kesto::kAcceptAction) handler->getTransactionDetailForPayment(false);
+    settle();
+    ASSERT_EQ(recordsFor(road.details).size(), 1u);
+    if (!amount.payable) {
+        EXPECT_FALSE(payScreen()) << ui::testing::dump();
+        EXPECT_EQ(frontAlertMessage(), text("SERVER_PROCESSING_ERROR"));
+        EXPECT_FALSE(kesto::AppDelegate::shared()->objExternalPaymentRequest()) << "the payment is dropped";
+        EXPECT_EQ(approvals(), 0u) << "the bank is asked to pay nothing";
+        return;
+    }
+    // Accepted from its notification, it is paid as the screen opens.
+    if (std::string(identifier) == kesto::kTapOnNotificationForeground) {
+        auto screen = payScreen();
+        ASSERT_TRUE(screen) << ui::testing::dump();
+        EXPECT_NE(ui::testing::dump().find("label \"150\"\n"), std::string::npos) << "150,00 drawn";
+        auto pay = payDrawn(screen);
+        ASSERT_TRUE(pay);
+        EXPECT_TRUE(ui::testing::tapOnScreen(pay));
+        settle();
+    }
+    EXPECT_EQ(approvals(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(RoadsAndAmounts, APushedOrderRequestOrInvoiceTest,
+                         ::testing::Combine(::testing::ValuesIn(kPushRoads), ::testing::ValuesIn(kAmounts),
+                                            ::testing::Values(kesto::kTapOnNotificationForeground,
+                                                              kesto::kAcceptAction)),
+                         [](const ::testing::TestParamInfo<PushedAmount>& info) {
+                             return kesto::testing::caseName(std::get<0>(info.param).action) +
+                                    amountName(std::get<1>(info.param).told) +
+                                    kesto::testing::caseName(std::get<2>(info.param));
+                         });
 
 // A due row whose amount is no amount to pay opens no pay screen, tapped or
 // paid from its drawer: she is told, and the bank is asked nothing.

@@ -12,6 +12,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "backend/road/UnknownPaymentOutcome.h"
 #include "foundation/Utils/KeychainItems.h"
@@ -34,6 +38,7 @@
 #include "sim/device/ScriptedWebPage.h"
 #include "sim/server/World.h"
 #include "tests/support/AppOverDoubleFixture.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/TestTexts.h"
 
 namespace {
@@ -129,6 +134,7 @@ protected:
         return paths;
     }
 
+public:
     // The roads she pays a business on from this screen, each with the
     // endpoint that pays it.
     struct Road {
@@ -152,29 +158,37 @@ protected:
         return fault;
     }
 
+protected:
     std::shared_ptr<ui::NavigationController> flow;
 };
 
-TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
-    // stays: Pay has no payment step for the kind; the screen stays with its dots.
-    enum class Lands { detail, left, waitsForTap, bankId, answered, stays };
-    struct Case {
-        const char* name;
-        int kind;
-        int identifier;  // 0: she taps Pay
-        std::string transactionId, invoiceId;
-        std::optional<kesto::sim::BackendDouble::Fault> fault;
-        const char* faultPath;
-        std::vector<std::string> paths;
-        kesto::PaymentOutcome outcome;
-        std::string told;
-        Lands lands;
-        // A merchant app's payment: how its answer begins once she is done
-        // (after her tap when the screen waits for one); "" for none yet.
-        std::string answer = "";
-        // The time limit passes while the bank works on the payment.
-        bool limitPassesAtBank = false;
-    };
+// stays: Pay has no payment step for the kind; the screen stays with its dots.
+enum class Lands { detail, left, waitsForTap, bankId, answered, stays };
+
+// A payment of a merchant kind, how the bank replies, and what the screen
+// sends, shows and lands on.
+struct KindReplyCase {
+    const char* name;
+    int kind;
+    int identifier;  // 0: she taps Pay
+    std::string transactionId, invoiceId;
+    std::optional<kesto::sim::BackendDouble::Fault> fault;
+    const char* faultPath;
+    std::vector<std::string> paths;
+    kesto::PaymentOutcome outcome;
+    std::string told;
+    Lands lands;
+    // A merchant app's payment: how its answer begins once she is done
+    // (after her tap when the screen waits for one); "" for none yet.
+    std::string answer = "";
+    // The time limit passes while the bank works on the payment.
+    bool limitPassesAtBank = false;
+};
+
+void PrintTo(const KindReplyCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<KindReplyCase> kindReplyCases() {
+    using kesto::testing::text;
     auto code = [](const char* c) {
         kesto::sim::BackendDouble::Fault fault;
         fault.errorCode = platform::Value(c);
@@ -215,7 +229,7 @@ TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
     using Out = kesto::PaymentOutcome;
     const std::string unknown = kesto::UnknownPaymentOutcome::message();
     const std::string refused6003 = text("ERROR_CODE_6003");
-    std::vector<Case> cases = {
+    return {
         {"request paid at once", 7, 1, "TX-1003", "", std::nullopt, "", {"v1/payment/p2b/approve"}, Out::paid, "", Lands::detail},
         {"request rejected at once", 7, 2, "TX-1003", "", std::nullopt, "", {"v1/payment/p2b/reject"}, Out::rejected, "", Lands::detail},
         {"request refused", 7, 0, "TX-1003", "", code("6003"), "v1/payment/p2b/approve", {"v1/payment/p2b/approve"}, Out::refused,
@@ -272,92 +286,97 @@ TEST_F(ConfirmAndPayTest, RepliesToOutcomesAndLandingsByMerchantKind) {
         {"unknown kind: Pay sends nothing", 0, 0, "TX-1003", "", std::nullopt, "", {}, Out::notFailedYet, "",
          Lands::stays},
     };
-    for (auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        // The web shop's order without the card issuer's page, so that approve pays it.
-        backend->withWorld([](kesto::sim::World& world) {
-            for (auto& p : world.merchant.payments)
-                if (p.kestoTransactionId == "TX-2002") p.needs3DSecure = false;
-        });
-        auto bmo = c.kind == 1 ? registeredTill() : c.kind == 3 ? registeredInApp() : payment(c.kind, c.transactionId, c.invoiceId);
-        bmo->notificationIdentifier = c.identifier;
-        if (c.fault) backend->setFault(std::string("/p2bMobileWebService/") + c.faultPath, *c.fault);
-        auto screen = open(bmo);
-        const auto receipt = screen->viewInapp();
-        if (c.kind == 3) {
-            // The time limit runs, as from the merchant's validation.
-            kesto::AppDelegate::shared()->setInAppTransactionTimeout(30);
-            kesto::AppDelegateExtension::sharedManager()->startInAppTransactionTimer();
-        }
-        if (c.identifier == 0) {
-            ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
-        }
-        // The clock passes the limit (30 s) before the bank's answer (45 s) is delivered.
-        if (c.limitPassesAtBank) {
-            step(31);
-            EXPECT_TRUE(merchantAppAnswers().empty()) << "the limit passed while the bank pays ends nothing";
-            step(15);
-        }
-        settle();
-        // What the screen sent; the detail page it lands on loads the details afterwards.
-        const auto sent = merchantPaths();
-        EXPECT_TRUE(sent.size() >= c.paths.size() && std::equal(c.paths.begin(), c.paths.end(), sent.begin()))
-            << ::testing::PrintToString(sent);
-        if (c.lands == Lands::stays) {
-            EXPECT_TRUE(sent.empty()) << "the bank is asked nothing";
-            EXPECT_EQ(screen->paymentStatus(), c.outcome);
-            EXPECT_EQ(flow->topViewController(), screen);
-            continue;
-        }
-        if (c.lands == Lands::bankId) {
-            const auto alert = ui::testing::frontmostAlert();
-            ASSERT_TRUE(alert);
-            EXPECT_EQ(alert->tag, P2bProcessPaymentViewController::kBankIdAlertTag);
-            EXPECT_FALSE(screen->viewInapp()->paymentProgressView()->isAnimating()) << "the dots stop with the attempt";
-            EXPECT_FALSE(screen->btnPay()->isHidden());
-            EXPECT_TRUE(merchantAppAnswers().empty());
-            continue;
-        }
+}
+
+class RepliesByMerchantKindTest : public ConfirmAndPayTest, public ::testing::WithParamInterface<KindReplyCase> {};
+
+TEST_P(RepliesByMerchantKindTest, ToOutcomesAndLandings) {
+    const KindReplyCase& c = GetParam();
+    const std::string unknown = kesto::UnknownPaymentOutcome::message();
+    // The web shop's order without the card issuer's page, so that approve pays it.
+    backend->withWorld([](kesto::sim::World& world) {
+        for (auto& p : world.merchant.payments)
+            if (p.kestoTransactionId == "TX-2002") p.needs3DSecure = false;
+    });
+    auto bmo = c.kind == 1 ? registeredTill() : c.kind == 3 ? registeredInApp() : payment(c.kind, c.transactionId, c.invoiceId);
+    bmo->notificationIdentifier = c.identifier;
+    if (c.fault) backend->setFault(std::string("/p2bMobileWebService/") + c.faultPath, *c.fault);
+    auto screen = open(bmo);
+    const auto receipt = screen->viewInapp();
+    if (c.kind == 3) {
+        // The time limit runs, as from the merchant's validation.
+        kesto::AppDelegate::shared()->setInAppTransactionTimeout(30);
+        kesto::AppDelegateExtension::sharedManager()->startInAppTransactionTimer();
+    }
+    if (c.identifier == 0) {
+        ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+    }
+    // The clock passes the limit (30 s) before the bank's answer (45 s) is delivered.
+    if (c.limitPassesAtBank) {
+        step(31);
+        EXPECT_TRUE(merchantAppAnswers().empty()) << "the limit passed while the bank pays ends nothing";
+        step(15);
+    }
+    settle();
+    // What the screen sent; the detail page it lands on loads the details afterwards.
+    const auto sent = merchantPaths();
+    EXPECT_TRUE(sent.size() >= c.paths.size() && std::equal(c.paths.begin(), c.paths.end(), sent.begin()))
+        << ::testing::PrintToString(sent);
+    if (c.lands == Lands::stays) {
+        EXPECT_TRUE(sent.empty()) << "the bank is asked nothing";
         EXPECT_EQ(screen->paymentStatus(), c.outcome);
-        EXPECT_EQ(receipt->lblErrorWhilemakePayment()->text(), c.told);
-        EXPECT_NE(receipt->lblErrorWhilemakePayment()->text(), text("TRY_AGAIN_TEXT"));
-        if (c.told == unknown) {
-            EXPECT_EQ(receipt->paymentStatusLabel()->text(), "") << "the unknown outcome is said once";
-        }
-        step(1.1);
-        settle();
-        switch (c.lands) {
-            case Lands::detail:
-                EXPECT_TRUE(std::dynamic_pointer_cast<P2bPaymentDetailViewController>(flow->topViewController()));
-                EXPECT_TRUE(kesto::AppDelegate::shared()->isRefreshRequiredForPurchaseList());
-                EXPECT_EQ(screen->viewInapp(), nullptr) << "the receipt view is dropped once the detail page shows";
-                EXPECT_EQ(receipt->superview(), nullptr);
-                break;
-            case Lands::left:
-                EXPECT_EQ(flow->presentingViewController(), nullptr) << "the payment flow is closed";
-                break;
-            case Lands::waitsForTap:
-                EXPECT_TRUE(screen->safeCheck());
-                EXPECT_EQ(flow->topViewController(), screen);
-                if (c.kind == 3) {
-                    EXPECT_TRUE(merchantAppAnswers().empty()) << "the merchant app waits for her tap";
-                    // Her finger anywhere on the screen.
-                    ASSERT_TRUE(ui::testing::tapOnScreen(screen->viewInapp()));
-                    settle();
-                }
-                break;
-            default:
-                break;
-        }
-        if (c.kind == 3) {
-            const auto answers = merchantAppAnswers();
-            ASSERT_EQ(answers.size(), 1u) << "one answer: " << ::testing::PrintToString(answers);
-            EXPECT_EQ(answers[0].rfind(c.answer, 0), 0u) << answers[0];
-        }
+        EXPECT_EQ(flow->topViewController(), screen);
+        return;
+    }
+    if (c.lands == Lands::bankId) {
+        const auto alert = ui::testing::frontmostAlert();
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->tag, P2bProcessPaymentViewController::kBankIdAlertTag);
+        EXPECT_FALSE(screen->viewInapp()->paymentProgressView()->isAnimating()) << "the dots stop with the attempt";
+        EXPECT_FALSE(screen->btnPay()->isHidden());
+        EXPECT_TRUE(merchantAppAnswers().empty());
+        return;
+    }
+    EXPECT_EQ(screen->paymentStatus(), c.outcome);
+    EXPECT_EQ(receipt->lblErrorWhilemakePayment()->text(), c.told);
+    EXPECT_NE(receipt->lblErrorWhilemakePayment()->text(), text("TRY_AGAIN_TEXT"));
+    if (c.told == unknown) {
+        EXPECT_EQ(receipt->paymentStatusLabel()->text(), "") << "the unknown outcome is said once";
+    }
+    step(1.1);
+    settle();
+    switch (c.lands) {
+        case Lands::detail:
+            EXPECT_TRUE(std::dynamic_pointer_cast<P2bPaymentDetailViewController>(flow->topViewController()));
+            EXPECT_TRUE(kesto::AppDelegate::shared()->isRefreshRequiredForPurchaseList());
+            EXPECT_EQ(screen->viewInapp(), nullptr) << "the receipt view is dropped once the detail page shows";
+            EXPECT_EQ(receipt->superview(), nullptr);
+            break;
+        case Lands::left:
+            EXPECT_EQ(flow->presentingViewController(), nullptr) << "the payment flow is closed";
+            break;
+        case Lands::waitsForTap:
+            EXPECT_TRUE(screen->safeCheck());
+            EXPECT_EQ(flow->topViewController(), screen);
+            if (c.kind == 3) {
+                EXPECT_TRUE(merchantAppAnswers().empty()) << "the merchant app waits for her tap";
+                // Her finger anywhere on the screen.
+                ASSERT_TRUE(ui::testing::tapOnScreen(screen->viewInapp()));
+                settle();
+            }
+            break;
+        default:
+            break;
+    }
+    if (c.kind == 3) {
+        const auto answers = merchantAppAnswers();
+        ASSERT_EQ(answers.size(), 1u) << "one answer: " << ::testing::PrintToString(answers);
+        EXPECT_EQ(answers[0].rfind(c.answer, 0), 0u) << answers[0];
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RepliesByMerchantKindTest, ::testing::ValuesIn(kindReplyCases()),
+                         kesto::testing::ByCaseName{});
 
 // Whether `view` is drawn: it and everything above it shown, in a window.
 bool drawnNow(const ui::View& view) {
@@ -401,56 +420,88 @@ std::vector<std::string> picturesDrawn(const std::shared_ptr<ui::View>& root) {
 // the screen draws the unknown outcome as she sees it: neither the failure's
 // cross nor the tick but a picture of its own, the whole message on as many
 // lines as it takes, and the bank asked to pay once.
-TEST_F(ConfirmAndPayTest, AnAnswerLostAfterTheBankPaidIsDrawnAsUnknownOnEveryRoad) {
-    const std::pair<const char*, kesto::sim::BackendDouble::Fault> losses[] = {
+using Road = ConfirmAndPayTest::Road;
+
+void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
+
+// A way the bank's answer to a payment it made is lost.
+struct AnswerLoss {
+    const char* name;
+    kesto::sim::BackendDouble::Fault fault;
+};
+
+void PrintTo(const AnswerLoss& c, std::ostream* out) { *out << c.name; }
+
+std::vector<AnswerLoss> answerLosses() {
+    const auto nextAnswer = [](auto change) { return ConfirmAndPayTest::nextAnswer(change); };
+    return {
         {"no reply code", nextAnswer([](auto& f) { f.rawBody = R"({"error":"upstream timeout"})"; })},
         {"reply cut off", nextAnswer([](auto& f) { f.rawBody = R"({"responseInfo":{"responseCode":"90)"; })},
         {"500 after paying", nextAnswer([](auto& f) { f.status = 500; })},
         {"connection dropped", nextAnswer([](auto& f) { f.dropConnection = true; })},
     };
+}
+
+// A table's cases on every road, each named by its road and its own name.
+struct ByRoadAndCaseName {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<std::tuple<Road, Case>>& info) const {
+        return kesto::testing::caseName(std::get<0>(info.param).name) +
+               kesto::testing::caseName(std::get<1>(info.param).name);
+    }
+};
+
+class AnAnswerLostAfterTheBankPaidTest : public ConfirmAndPayTest,
+                                         public ::testing::WithParamInterface<std::tuple<Road, AnswerLoss>> {};
+
+TEST_P(AnAnswerLostAfterTheBankPaidTest, IsDrawnAsUnknownOnEveryRoad) {
+    const auto& [road, loss] = GetParam();
     const std::string unknown = kesto::UnknownPaymentOutcome::message();
-    for (const auto& road : kRoads) {
-        for (const auto& [lossName, fault] : losses) {
-            SCOPED_TRACE(std::string(road.name) + ", " + lossName);
-            TearDown();
-            SetUp();
-            auto bmo = paymentOn(road);
-            backend->setFault(std::string("/p2bMobileWebService/") + road.path, fault);
-            auto screen = open(bmo);
-            ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
-            for (int i = 0; i < 300 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.01);
-            EXPECT_EQ(screen->paymentStatus(), kesto::PaymentOutcome::unknown);
-            const auto pictures = picturesDrawn(screen->view());
-            EXPECT_NE(std::find(pictures.begin(), pictures.end(), "InAppPaymentProgressUnknown"), pictures.end())
-                << ::testing::PrintToString(pictures);
-            for (const char* wrong : {"InAppPaymentProgressFailed", "InAppPaymentProgressSuccess"})
-                EXPECT_EQ(std::find(pictures.begin(), pictures.end(), wrong), pictures.end()) << wrong << " is drawn";
-            std::shared_ptr<ui::Label> message;
-            for (const auto& label : ui::testing::findAll<ui::Label>(screen->view()))
-                if (label->text() == unknown && drawnNow(*label)) message = label;
-            ASSERT_TRUE(message) << "the message is drawn";
-            EXPECT_TRUE(drawnWhole(*message)) << "the message is cut: " << message->frame().height() << " points high";
-            for (const auto& label : ui::testing::findAll<ui::Label>(screen->view())) {
-                if (drawnNow(*label)) {
-                    EXPECT_NE(label->text(), text("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT")) << "a failure headline is drawn";
-                }
-            }
-            EXPECT_EQ(recordsFor(road.path).size(), 1u) << "the bank is asked to pay once";
+    auto bmo = paymentOn(road);
+    backend->setFault(std::string("/p2bMobileWebService/") + road.path, loss.fault);
+    auto screen = open(bmo);
+    ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+    for (int i = 0; i < 300 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.01);
+    EXPECT_EQ(screen->paymentStatus(), kesto::PaymentOutcome::unknown);
+    const auto pictures = picturesDrawn(screen->view());
+    EXPECT_NE(std::find(pictures.begin(), pictures.end(), "InAppPaymentProgressUnknown"), pictures.end())
+        << ::testing::PrintToString(pictures);
+    for (const char* wrong : {"InAppPaymentProgressFailed", "InAppPaymentProgressSuccess"})
+        EXPECT_EQ(std::find(pictures.begin(), pictures.end(), wrong), pictures.end()) << wrong << " is drawn";
+    std::shared_ptr<ui::Label> message;
+    for (const auto& label : ui::testing::findAll<ui::Label>(screen->view()))
+        if (label->text() == unknown && drawnNow(*label)) message = label;
+    ASSERT_TRUE(message) << "the message is drawn";
+    EXPECT_TRUE(drawnWhole(*message)) << "the message is cut: " << message->frame().height() << " points high";
+    for (const auto& label : ui::testing::findAll<ui::Label>(screen->view())) {
+        if (drawnNow(*label)) {
+            EXPECT_NE(label->text(), text("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT")) << "a failure headline is drawn";
         }
     }
+    EXPECT_EQ(recordsFor(road.path).size(), 1u) << "the bank is asked to pay once";
 }
+
+INSTANTIATE_TEST_SUITE_P(Losses, AnAnswerLostAfterTheBankPaidTest,
+                         ::testing::Combine(::testing::ValuesIn(ConfirmAndPayTest::kRoads),
+                                            ::testing::ValuesIn(answerLosses())),
+                         ByRoadAndCaseName{});
 
 // From her tap on Pay until the outcome is drawn, her payment holds what
 // comes from outside (pushes, links); every outcome lets go: paid, refused,
 // unknown (an answer lost, or none before the phone's 60-second time-out),
 // the bank's BankID question. The screen going lets go too.
-TEST_F(ConfirmAndPayTest, HerPaymentHoldsWhatComesFromOutsideUntilItsOutcomeIsDrawn) {
-    struct Outcome {
-        const char* name;
-        std::optional<kesto::sim::BackendDouble::Fault> fault;
-        bool screenGoes = false;
-    };
-    const Outcome outcomes[] = {
+// How her payment's attempt ends.
+struct HeldOutcome {
+    const char* name;
+    std::optional<kesto::sim::BackendDouble::Fault> fault;
+    bool screenGoes = false;
+};
+
+void PrintTo(const HeldOutcome& c, std::ostream* out) { *out << c.name; }
+
+std::vector<HeldOutcome> heldOutcomes() {
+    const auto nextAnswer = [](auto change) { return ConfirmAndPayTest::nextAnswer(change); };
+    return {
         {"paid", std::nullopt},
         {"refused", nextAnswer([](auto& f) { f.errorCode = platform::Value("6003"); })},
         {"unknown: 500 after paying", nextAnswer([](auto& f) { f.status = 500; })},
@@ -458,60 +509,69 @@ TEST_F(ConfirmAndPayTest, HerPaymentHoldsWhatComesFromOutsideUntilItsOutcomeIsDr
         {"the bank asks for BankID", nextAnswer([](auto& f) { f.errorCode = platform::Value("9136"); })},
         {"the screen goes while the bank works", nextAnswer([](auto& f) { f.delay = std::chrono::milliseconds(3000); }), true},
     };
-    auto& hold = kesto::OutcomeHold::shared();
-    for (const auto& road : kRoads) {
-        for (const auto& outcome : outcomes) {
-            SCOPED_TRACE(std::string(road.name) + ", " + outcome.name);
-            TearDown();
-            SetUp();
-            auto bmo = paymentOn(road);
-            if (outcome.fault) backend->setFault(std::string("/p2bMobileWebService/") + road.path, *outcome.fault);
-            auto screen = open(bmo);
-            EXPECT_FALSE(hold.holding()) << "nothing is held before her Pay";
-            ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
-            EXPECT_TRUE(hold.holding()) << "her Pay holds";
-            if (outcome.screenGoes) {
-                flow->dismissViewControllerAnimated(false);
-                flow.reset();
-                screen.reset();
-                settle();
-                EXPECT_FALSE(hold.holding()) << "the screen went";
-                continue;
-            }
-            bool asked = false;
-            for (int i = 0; i < 700 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet && !asked; ++i) {
-                EXPECT_TRUE(hold.holding()) << "released before the outcome";
-                step(0.1);
-                asked = frontAlertMessage() == text("ALERT_REACHED_TRANSACTION_LIMIT_TEXT");
-            }
-            EXPECT_TRUE(asked || screen->paymentStatus() != kesto::PaymentOutcome::notFailedYet) << "no outcome came";
-            EXPECT_FALSE(hold.holding()) << "the outcome is drawn";
-            EXPECT_EQ(hold.liveTokens(), 0);
-        }
-    }
 }
+
+class HerPaymentHoldsTest : public ConfirmAndPayTest,
+                            public ::testing::WithParamInterface<std::tuple<Road, HeldOutcome>> {};
+
+TEST_P(HerPaymentHoldsTest, WhatComesFromOutsideUntilItsOutcomeIsDrawn) {
+    const auto& [road, outcome] = GetParam();
+    auto& hold = kesto::OutcomeHold::shared();
+    auto bmo = paymentOn(road);
+    if (outcome.fault) backend->setFault(std::string("/p2bMobileWebService/") + road.path, *outcome.fault);
+    auto screen = open(bmo);
+    EXPECT_FALSE(hold.holding()) << "nothing is held before her Pay";
+    ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+    EXPECT_TRUE(hold.holding()) << "her Pay holds";
+    if (outcome.screenGoes) {
+        flow->dismissViewControllerAnimated(false);
+        flow.reset();
+        screen.reset();
+        settle();
+        EXPECT_FALSE(hold.holding()) << "the screen went";
+        return;
+    }
+    bool asked = false;
+    for (int i = 0; i < 700 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet && !asked; ++i) {
+        EXPECT_TRUE(hold.holding()) << "released before the outcome";
+        step(0.1);
+        asked = frontAlertMessage() == text("ALERT_REACHED_TRANSACTION_LIMIT_TEXT");
+    }
+    EXPECT_TRUE(asked || screen->paymentStatus() != kesto::PaymentOutcome::notFailedYet) << "no outcome came";
+    EXPECT_FALSE(hold.holding()) << "the outcome is drawn";
+    EXPECT_EQ(hold.liveTokens(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, HerPaymentHoldsTest,
+                         ::testing::Combine(::testing::ValuesIn(ConfirmAndPayTest::kRoads),
+                                            ::testing::ValuesIn(heldOutcomes())),
+                         ByRoadAndCaseName{});
 
 // The fee the bank gives the payment is drawn on the confirm screen before
 // she pays, in kroner and øre, a fee below a krone too.
-TEST_F(ConfirmAndPayTest, TheConfirmScreenDrawsTheBanksFee) {
-    for (const char* fee : {"2.50", "0.50"}) {
-        SCOPED_TRACE(fee);
-        TearDown();
-        SetUp();
-        backend->withWorld([&](kesto::sim::World& world) { world.merchant.tillSurchargeFee = fee; });
-        auto screen = open(registeredTill());
-        std::string shown = fee;
-        std::replace(shown.begin(), shown.end(), '.', ',');
-        const std::string line = "(" + text("INITIAL_TRANSACTION_FEE_TEXT") + " kr " + shown + ")";
-        std::shared_ptr<ui::Label> drawnFee;
-        for (const auto& label : ui::testing::findAll<ui::Label>(screen->view()))
-            if (drawnNow(*label) && label->text().find(text("INITIAL_TRANSACTION_FEE_TEXT")) != std::string::npos)
-                drawnFee = label;
-        ASSERT_TRUE(drawnFee) << "no fee line is drawn";
-        EXPECT_EQ(drawnFee->text(), line);
-        EXPECT_TRUE(drawnWhole(*drawnFee));
-    }
+class TheConfirmScreenDrawsTheBanksFeeTest : public ConfirmAndPayTest,
+                                             public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TheConfirmScreenDrawsTheBanksFeeTest, InKronerAndOere) {
+    const char* fee = GetParam();
+    backend->withWorld([&](kesto::sim::World& world) { world.merchant.tillSurchargeFee = fee; });
+    auto screen = open(registeredTill());
+    std::string shown = fee;
+    std::replace(shown.begin(), shown.end(), '.', ',');
+    const std::string line = "(" + text("INITIAL_TRANSACTION_FEE_TEXT") + " kr " + shown + ")";
+    std::shared_ptr<ui::Label> drawnFee;
+    for (const auto& label : ui::testing::findAll<ui::Label>(screen->view()))
+        if (drawnNow(*label) && label->text().find(text("INITIAL_TRANSACTION_FEE_TEXT")) != std::string::npos)
+            drawnFee = label;
+    ASSERT_TRUE(drawnFee) << "no fee line is drawn";
+    EXPECT_EQ(drawnFee->text(), line);
+    EXPECT_TRUE(drawnWhole(*drawnFee));
 }
+
+INSTANTIATE_TEST_SUITE_P(Fees, TheConfirmScreenDrawsTheBanksFeeTest, ::testing::Values("2.50", "0.50"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return "Fee" + kesto::testing::caseName(info.param);
+                         });
 
 TEST_F(ConfirmAndPayTest, APaymentWhoseAmountCannotBeReadIsNeverPaid) {
     for (int kind : {6, 7}) {
@@ -548,54 +608,64 @@ TEST_F(ConfirmAndPayTest, ThreeDSecureReportActsOnceAndACancelStillAuthenticates
 
 // Her payment is under way from her Pay through the card issuer's page to
 // its outcome: the hold never lapses while the page is up, whatever ends it.
-TEST_F(ConfirmAndPayTest, TheCardIssuersPageHoldsHerPaymentUntilItsOutcomeIsDrawn) {
-    struct Ending {
-        const char* name;
-        const char* issuer;  // the page's outcome, played through the page; "" when she taps Cancel
-        kesto::PaymentOutcome outcome;
-    };
-    const Ending endings[] = {
-        {"the issuer's OK", "OK", kesto::PaymentOutcome::paid},
-        {"the issuer's Cancel", "Cancel", kesto::PaymentOutcome::refused},
-        {"her Cancel", "", kesto::PaymentOutcome::refused},
-    };
+// How the card issuer's page ends, and the payment's outcome.
+struct IssuerPageEnding {
+    const char* name;
+    const char* issuer;  // the page's outcome, played through the page; "" when she taps Cancel
+    kesto::PaymentOutcome outcome;
+};
+
+void PrintTo(const IssuerPageEnding& c, std::ostream* out) { *out << c.name; }
+
+const IssuerPageEnding kIssuerPageEndings[] = {
+    {"the issuer's OK", "OK", kesto::PaymentOutcome::paid},
+    {"the issuer's Cancel", "Cancel", kesto::PaymentOutcome::refused},
+    {"her Cancel", "", kesto::PaymentOutcome::refused},
+};
+
+class TheCardIssuersPageHoldsTest : public ConfirmAndPayTest,
+                                    public ::testing::WithParamInterface<IssuerPageEnding> {};
+
+TEST_P(TheCardIssuersPageHoldsTest, HerPaymentUntilItsOutcomeIsDrawn) {
+    const IssuerPageEnding& ending = GetParam();
     auto& hold = kesto::OutcomeHold::shared();
-    for (const auto& ending : endings) {
-        SCOPED_TRACE(ending.name);
-        TearDown();
-        SetUp();
-        backend->withWorld([&](kesto::sim::World& world) {
-            world.merchant.tillSecureAddress = "https://3ds.kesto.test/acs/till";
-            world.merchant.tillIssuerOutcome = ending.issuer;
-        });
-        auto screen = open(registeredTill());
-        ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
-        settle();
-        auto page = std::dynamic_pointer_cast<kesto::D3SecureVerifyViewController>(flow->topViewController());
-        ASSERT_TRUE(page);
-        EXPECT_EQ(hold.liveTokens(), 1) << "her payment is under way at the issuer's page";
-        backend->setFault("/p2bMobileWebService/v1/payment/process", nextAnswer([](auto& f) {
-                              f.delay = std::chrono::milliseconds(2000);
-                          }));
-        if (*ending.issuer) {
-            ASSERT_TRUE(kesto::sim::playTillIssuerPage(*page->webView3DSecure(), *backend));
-        } else {
-            // The issuer's page does not load; she leaves it.
-            page->webView3DSecure()->failLoad({-1001, "NSURLErrorDomain", "timed out"});
-            EXPECT_EQ(hold.liveTokens(), 1) << "still at the page";
-            ASSERT_TRUE(ui::testing::tap(page->navigationItem().leftBarButtonItem()));
-        }
-        page.reset();
-        for (int i = 0; i < 300 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) {
-            EXPECT_TRUE(hold.holding()) << "released before the outcome";
-            step(0.01);
-        }
-        EXPECT_EQ(screen->paymentStatus(), ending.outcome);
-        EXPECT_FALSE(hold.holding()) << "the outcome is drawn";
+    backend->withWorld([&](kesto::sim::World& world) {
+        world.merchant.tillSecureAddress = "https://3ds.kesto.test/acs/till";
+        world.merchant.tillIssuerOutcome = ending.issuer;
+    });
+    auto screen = open(registeredTill());
+    ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+    settle();
+    auto page = std::dynamic_pointer_cast<kesto::D3SecureVerifyViewController>(flow->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(hold.liveTokens(), 1) << "her payment is under way at the issuer's page";
+    backend->setFault("/p2bMobileWebService/v1/payment/process", nextAnswer([](auto& f) {
+                          f.delay = std::chrono::milliseconds(2000);
+                      }));
+    if (*ending.issuer) {
+        ASSERT_TRUE(kesto::sim::playTillIssuerPage(*page->webView3DSecure(), *backend));
+    } else {
+        // The issuer's page does not load; she leaves it.
+        page->webView3DSecure()->failLoad({-1001, "NSURLErrorDomain", "timed out"});
+        EXPECT_EQ(hold.liveTokens(), 1) << "still at the page";
+        ASSERT_TRUE(ui::testing::tap(page->navigationItem().leftBarButtonItem()));
     }
-    // The flow goes while she is at the page: nothing waits for it any more.
-    TearDown();
-    SetUp();
+    page.reset();
+    for (int i = 0; i < 300 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) {
+        EXPECT_TRUE(hold.holding()) << "released before the outcome";
+        step(0.01);
+    }
+    EXPECT_EQ(screen->paymentStatus(), ending.outcome);
+    EXPECT_FALSE(hold.holding()) << "the outcome is drawn";
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, TheCardIssuersPageHoldsTest, ::testing::ValuesIn(kIssuerPageEndings),
+                         kesto::testing::ByCaseName{});
+
+// The flow goes while she is at the card issuer's page: nothing waits for it
+// any more.
+TEST_F(ConfirmAndPayTest, TheCardIssuersPageLetsGoOfHerPaymentWhenItsFlowGoes) {
+    auto& hold = kesto::OutcomeHold::shared();
     backend->withWorld([](kesto::sim::World& world) { world.merchant.tillSecureAddress = "https://3ds.kesto.test/acs/till"; });
     auto screen = open(registeredTill());
     ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
@@ -649,41 +719,45 @@ TEST_F(ConfirmAndPayTest, ExpiredInvoiceCannotBePaid) {
         << "no card row for an expired invoice";
 }
 
-TEST_F(ConfirmAndPayTest, DetailPageChecksOutAndCountsAlreadyCheckedOutAsDone) {
-    for (const char* refusal : {"", "7013", "7012"}) {
-        SCOPED_TRACE(refusal);
-        TearDown();
-        SetUp();
-        auto bmo = payment(3, "TX-4001");
-        auto page = std::make_shared<P2bPaymentDetailViewController>();
-        page->setTransactionBMO(bmo);
-        page->setIsFromTransactionHistory(true);
-        push(page);
-        ASSERT_TRUE(page->btnCheckOut());
-        EXPECT_FALSE(page->btnCheckOut()->isHidden());
-        if (*refusal) {
-            kesto::sim::BackendDouble::Fault fault;
-            fault.errorCode = platform::Value(refusal);
-            fault.once = true;
-            backend->setFault("/p2bMobileWebService/v1/payment/p2b/checkout", fault);
-        }
-        ASSERT_TRUE(ui::testing::tap(page->btnCheckOut()));
-        EXPECT_TRUE(ui::testing::answerAlert(1));
-        settle();
-        if (*refusal) {
-            EXPECT_TRUE(ui::testing::answerAlert(0)) << "the error is shown first";
-        }
-        settle();
-        EXPECT_TRUE(page->btnCheckOut()->isHidden());
-        EXPECT_EQ(recordsFor("v2/merchant/transaction/details").size(), 2u) << "the details load again";
-        // Sharing opens the log first and offers a JPEG.
-        ASSERT_TRUE(ui::testing::tap(page->btnShare()));
-        settle();
-        ASSERT_GT(page->capturedScreen().size(), 2u);
-        EXPECT_EQ(page->capturedScreen()[0], 0xFF);
-        EXPECT_EQ(page->capturedScreen()[1], 0xD8);
+// The bank's refusal of the check-out; none: it checks out.
+class DetailPageChecksOutTest : public ConfirmAndPayTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DetailPageChecksOutTest, AndCountsAlreadyCheckedOutAsDone) {
+    const char* refusal = GetParam();
+    auto bmo = payment(3, "TX-4001");
+    auto page = std::make_shared<P2bPaymentDetailViewController>();
+    page->setTransactionBMO(bmo);
+    page->setIsFromTransactionHistory(true);
+    push(page);
+    ASSERT_TRUE(page->btnCheckOut());
+    EXPECT_FALSE(page->btnCheckOut()->isHidden());
+    if (*refusal) {
+        kesto::sim::BackendDouble::Fault fault;
+        fault.errorCode = platform::Value(refusal);
+        fault.once = true;
+        backend->setFault("/p2bMobileWebService/v1/payment/p2b/checkout", fault);
     }
+    ASSERT_TRUE(ui::testing::tap(page->btnCheckOut()));
+    EXPECT_TRUE(ui::testing::answerAlert(1));
+    settle();
+    if (*refusal) {
+        EXPECT_TRUE(ui::testing::answerAlert(0)) << "the error is shown first";
+    }
+    settle();
+    EXPECT_TRUE(page->btnCheckOut()->isHidden());
+    EXPECT_EQ(recordsFor("v2/merchant/transaction/details").size(), 2u) << "the details load again";
+    // Sharing opens the log first and offers a JPEG.
+    ASSERT_TRUE(ui::testing::tap(page->btnShare()));
+    settle();
+    ASSERT_GT(page->capturedScreen().size(), 2u);
+    EXPECT_EQ(page->capturedScreen()[0], 0xFF);
+    EXPECT_EQ(page->capturedScreen()[1], 0xD8);
 }
+
+INSTANTIATE_TEST_SUITE_P(Refusals, DetailPageChecksOutTest, ::testing::Values("", "7013", "7012"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return *info.param ? "Refused" + std::string(info.param) : std::string("CheckedOut");
+                         });
 
 TEST(PaymentReceiptRules, FeeMoneyRowAndDueDates) {
     kesto::AppEnvironment environment;

@@ -12,6 +12,10 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <tuple>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "backend/road/ReplyCodes.h"
 #include "backend/road/Response.h"
@@ -39,6 +43,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextDump.h"
 #include "tests/support/AppOverDoubleFixture.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -112,19 +117,25 @@ public:
     }
 };
 
-TEST_F(InAppCoordinatorTest, EveryEndingAnswersTheMerchantAppOnce) {
-    const auto push = platform::Value::object({{"action", "P2B"}, {"transactionId", "TX-1003"}});
-    struct Case {
-        const char* name;
-        std::function<void(InAppCoordinatorTest&)> act;
-        std::string answer;
-    };
-    const std::function<void()> anotherOrder = [] {
-        std::string next = kUrl;
-        next.replace(next.find("orderID=A1"), 10, "orderID=A2");
-        coordinator()->handleOpenUrl(next);
-    };
-    const Case cases[] = {
+// A notification's payment request, as its push button brings it.
+platform::Value p2bPush() { return platform::Value::object({{"action", "P2B"}, {"transactionId", "TX-1003"}}); }
+
+void acceptPush() {
+    kesto::RemoteNotificationECOMP2b::sharedNotificationManagerECOMP2b()->receiveEcomP2bNotification(
+        p2bPush(), "ACCEPT_ACTION", "P2B");
+}
+
+// A way an order ends, and the start of the one answer its app gets.
+struct EndingCase {
+    const char* name;
+    std::function<void(InAppCoordinatorTest&)> act;
+    std::string answer;
+};
+
+void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<EndingCase> endingCases() {
+    return {
         {"registration refused for the card limit",
          [](auto& t) {
              t.refuse("v1/payment/inapp/register", "6003");
@@ -149,112 +160,112 @@ TEST_F(InAppCoordinatorTest, EveryEndingAnswersTheMerchantAppOnce) {
              t.validateAndDismiss();
          },
          "?status=301&"},
-        {"start-up: used on another phone", [](auto&) { coordinator()->checkErrorForInapp(1003, ""); }, "?status=999&"},
-        {"start-up: profile moved", [](auto&) { coordinator()->checkErrorForInapp(1031, ""); }, "?status=999&"},
-        {"start-up: service down", [](auto&) { coordinator()->checkErrorForInapp(4060, ""); }, "?status=999&"},
-        {"a push button replaces the waiting payment",
-         [&](auto&) {
-             kesto::RemoteNotificationECOMP2b::sharedNotificationManagerECOMP2b()->receiveEcomP2bNotification(
-                 push, "ACCEPT_ACTION", "P2B");
-         },
-         "?status=999&"},
+        {"start-up: used on another phone", [](auto&) { InAppCoordinatorTest::coordinator()->checkErrorForInapp(1003, ""); }, "?status=999&"},
+        {"start-up: profile moved", [](auto&) { InAppCoordinatorTest::coordinator()->checkErrorForInapp(1031, ""); }, "?status=999&"},
+        {"start-up: service down", [](auto&) { InAppCoordinatorTest::coordinator()->checkErrorForInapp(4060, ""); }, "?status=999&"},
+        {"a push button replaces the waiting payment", [](auto&) { acceptPush(); }, "?status=999&"},
         {"a push button replaces a payment at the bank",
-         [&](auto&) {
-             sendToBank(coordinator()->pendingPayment());
-             kesto::RemoteNotificationECOMP2b::sharedNotificationManagerECOMP2b()->receiveEcomP2bNotification(
-                 push, "ACCEPT_ACTION", "P2B");
+         [](auto& t) {
+             t.sendToBank(InAppCoordinatorTest::coordinator()->pendingPayment());
+             acceptPush();
          },
          "?status=401&errorMessage=" + kesto::UnknownPaymentOutcome::message()},
         {"the limit passes at the bank; the bank's outcome answers",
-         [](auto&) {
-             const auto payment = coordinator()->pendingPayment();
-             sendToBank(payment);
-             coordinator()->handleInAppTransactionTimeout();
+         [](auto& t) {
+             const auto payment = InAppCoordinatorTest::coordinator()->pendingPayment();
+             t.sendToBank(payment);
+             InAppCoordinatorTest::coordinator()->handleInAppTransactionTimeout();
              payment->transaction->kestoTransactionId = "KT-1";
-             coordinator()->paymentCompletedWithSuccess(payment, true, "", "100");
+             InAppCoordinatorTest::coordinator()->paymentCompletedWithSuccess(payment, true, "", "100");
          },
          "?status=100&transactionId=KT-1"},
         {"a refused payment's later answers send nothing",
          [](auto&) {
-             const auto payment = coordinator()->pendingPayment();
-             coordinator()->paymentCompletedWithSuccess(payment, false, "", "403");
-             coordinator()->paymentCompletedWithSuccess(payment, true, "", "100");
-             coordinator()->handleInAppTransactionTimeout();
+             const auto payment = InAppCoordinatorTest::coordinator()->pendingPayment();
+             InAppCoordinatorTest::coordinator()->paymentCompletedWithSuccess(payment, false, "", "403");
+             InAppCoordinatorTest::coordinator()->paymentCompletedWithSuccess(payment, true, "", "100");
+             InAppCoordinatorTest::coordinator()->handleInAppTransactionTimeout();
          },
          "?status=403&"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        open();
-        c.act(*this);
-        settle();
-        const auto got = answers();
-        EXPECT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
-        if (got.size() != 1u) continue;
-        EXPECT_EQ(got[0].rfind(c.answer, 0), 0u) << got[0];
-    }
 }
+
+class EveryEndingTest : public InAppCoordinatorTest, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(EveryEndingTest, AnswersTheMerchantAppOnce) {
+    const EndingCase& c = GetParam();
+    open();
+    c.act(*this);
+    settle();
+    const auto got = answers();
+    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+    EXPECT_EQ(got[0].rfind(c.answer, 0), 0u) << got[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, EveryEndingTest, ::testing::ValuesIn(endingCases()), kesto::testing::ByCaseName{});
+
+// Another order's link, while A1 is under way.
+void anotherOrder() {
+    std::string next = kUrl;
+    next.replace(next.find("orderID=A1"), 10, "orderID=A2");
+    InAppCoordinatorTest::coordinator()->handleOpenUrl(next);
+}
+
+// A refusal of the registration, what ends the order, and the one answer.
+struct RefusalEndedCase {
+    const char* name;
+    const char* code;
+    void (*ends)();
+    std::string answer;
+    // Ends it while its registration is under way, before the refusal comes.
+    bool beforeReply = false;
+};
+
+void PrintTo(const RefusalEndedCase& c, std::ostream* out) { *out << c.name; }
+
+void timeLimit() { InAppCoordinatorTest::coordinator()->handleInAppTransactionTimeout(); }
+
+const RefusalEndedCase kRefusalEndedCases[] = {
+    {"fraud stop, then the time limit", "7000", timeLimit, "?status=451&"},
+    {"card limit, then the time limit", "6003", timeLimit, "?status=402&"},
+    {"card limit, then a notification's Accept", "6003", acceptPush, "?status=402&"},
+    {"merchant refused, then a notification's Accept", "8108", acceptPush, "?status=301&"},
+    {"another order while a merchant refusal is on its way", "8107", anotherOrder, "?status=301&", true},
+    {"another order while a fraud stop is on its way", "7000", anotherOrder, "?status=451&", true},
+};
 
 // A refused registration's note waits for her tap; whatever ends the order
 // first (its time limit, a notification's Accept that replaces the payment,
 // another order that comes while its registration is still under way) tells
 // the merchant app the refusal, not a status of its own.
-TEST_F(InAppCoordinatorTest, ARefusalOnHerScreenIsTheAnswerWhateverEndsTheOrderBeforeHerTap) {
-    const auto push = platform::Value::object({{"action", "P2B"}, {"transactionId", "TX-1003"}});
-    struct Case {
-        const char* name;
-        const char* code;
-        std::function<void()> ends;
-        std::string answer;
-        // Ends it while its registration is under way, before the refusal comes.
-        bool beforeReply = false;
-    };
-    const std::function<void()> timeLimit = [] { coordinator()->handleInAppTransactionTimeout(); };
-    const std::function<void()> accept = [&] {
-        kesto::RemoteNotificationECOMP2b::sharedNotificationManagerECOMP2b()->receiveEcomP2bNotification(
-            push, "ACCEPT_ACTION", "P2B");
-    };
-    const std::function<void()> anotherOrder = [] {
-        std::string next = kUrl;
-        next.replace(next.find("orderID=A1"), 10, "orderID=A2");
-        coordinator()->handleOpenUrl(next);
-    };
-    const Case cases[] = {
-        {"fraud stop, then the time limit", "7000", timeLimit, "?status=451&"},
-        {"card limit, then the time limit", "6003", timeLimit, "?status=402&"},
-        {"card limit, then a notification's Accept", "6003", accept, "?status=402&"},
-        {"merchant refused, then a notification's Accept", "8108", accept, "?status=301&"},
-        {"another order while a merchant refusal is on its way", "8107", anotherOrder, "?status=301&", true},
-        {"another order while a fraud stop is on its way", "7000", anotherOrder, "?status=451&", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        open();
-        refuse("v1/payment/inapp/register", c.code);
-        logOn();
-        coordinator()->getTransactionDetailForPayment(true);
-        if (!c.beforeReply) {
-            settle();
-            const auto note = ui::testing::frontmostAlert();
-            ASSERT_TRUE(note && note->tag == InterAppCommunicationManager::kAnswerAlertTag);
-            ASSERT_TRUE(answers().empty());
-        }
-        c.ends();
+class ARefusalOnHerScreenTest : public InAppCoordinatorTest, public ::testing::WithParamInterface<RefusalEndedCase> {};
+
+TEST_P(ARefusalOnHerScreenTest, IsTheAnswerWhateverEndsTheOrderBeforeHerTap) {
+    const RefusalEndedCase& c = GetParam();
+    open();
+    refuse("v1/payment/inapp/register", c.code);
+    logOn();
+    coordinator()->getTransactionDetailForPayment(true);
+    if (!c.beforeReply) {
         settle();
-        // Her tap on the note, if it is still up, tells nothing more.
-        if (const auto still = ui::testing::frontmostAlert();
-            still && still->tag == InterAppCommunicationManager::kAnswerAlertTag)
-            ui::testing::answerAlert(0);
-        settle();
-        const auto got = answers();
-        ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
-        EXPECT_EQ(got[0].rfind(c.answer, 0), 0u) << got[0];
+        const auto note = ui::testing::frontmostAlert();
+        ASSERT_TRUE(note && note->tag == InterAppCommunicationManager::kAnswerAlertTag);
+        ASSERT_TRUE(answers().empty());
     }
+    c.ends();
+    settle();
+    // Her tap on the note, if it is still up, tells nothing more.
+    if (const auto still = ui::testing::frontmostAlert();
+        still && still->tag == InterAppCommunicationManager::kAnswerAlertTag)
+        ui::testing::answerAlert(0);
+    settle();
+    const auto got = answers();
+    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+    EXPECT_EQ(got[0].rfind(c.answer, 0), 0u) << got[0];
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, ARefusalOnHerScreenTest, ::testing::ValuesIn(kRefusalEndedCases),
+                         kesto::testing::ByCaseName{});
 
 // ---------------------------------------------------------------- a payment at the bank
 
@@ -308,93 +319,113 @@ public:
 // (a remote push's, or a local one the app made of a push). The payment at
 // the bank is not replaced: the hotel's app gets one answer, the bank's
 // outcome; she sees it; the push waits as a local notification.
-TEST_F(InAppAtTheBankTest, ANotificationsAcceptLeavesThePaymentAtTheBankToItsOutcome) {
-    const auto invoice = platform::Value::object(
+platform::Value invoicePush() {
+    return platform::Value::object(
         {{"action", "INVOICE"}, {"transactionId", "TX-3001"}, {"kestoInvoiceId", "INV-3001"}, {"alert", "Your invoice"}});
-    const std::function<void(InAppAtTheBankTest&)> accepts[] = {
-        [&](auto& t) { EXPECT_TRUE(t.phone().pushAction("ACCEPT_ACTION", platform::Value::object({{"aps", invoice}}))); },
-        [&](auto& t) {
-            ui::LocalNotification local;
-            local.category = "INVOICE_REQUEST_PAYMENT";
-            local.userInfo = invoice;
-            EXPECT_TRUE(t.phone().localAction("ACCEPT_ACTION", local));
-        },
-    };
-    for (const auto& accept : accepts) {
-        TearDown();
-        SetUp();
-        auto screen = payScreenAfterLogOn();
-        ASSERT_TRUE(screen);
-        bankTakes(4);
-        ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
-        step(1);
-        const size_t scheduled = ui::Application::shared()->scheduledLocalNotifications().size();
-        accept(*this);
-        step(0.5);
-        EXPECT_TRUE(answers().empty()) << "nothing answers the hotel's app before the bank: "
-                                       << ::testing::PrintToString(answers());
-        EXPECT_EQ(payScreen(), screen) << "her payment stays on the screen";
-        EXPECT_EQ(ui::Application::shared()->scheduledLocalNotifications().size(), scheduled + 1)
-            << "the push waits as a local notification";
-        for (int i = 0; i < 100 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
-        EXPECT_EQ(screen->paymentStatus(), kesto::PaymentOutcome::paid) << "she sees the bank's outcome";
-        settle();
-        const auto got = answers();
-        ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
-        EXPECT_EQ(got[0].rfind("?status=100&transactionId=", 0), 0u) << got[0];
-        EXPECT_EQ(paidAtBank("A1"), 1);
-    }
 }
+
+// A notification's Accept, by the road it comes.
+struct AcceptCase {
+    const char* name;
+    std::function<void(InAppAtTheBankTest&)> accept;
+};
+
+void PrintTo(const AcceptCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<AcceptCase> acceptCases() {
+    return {
+        {"a remote push's",
+         [](auto& t) {
+             EXPECT_TRUE(t.phone().pushAction("ACCEPT_ACTION", platform::Value::object({{"aps", invoicePush()}})));
+         }},
+        {"a local notification's",
+         [](auto& t) {
+             ui::LocalNotification local;
+             local.category = "INVOICE_REQUEST_PAYMENT";
+             local.userInfo = invoicePush();
+             EXPECT_TRUE(t.phone().localAction("ACCEPT_ACTION", local));
+         }},
+    };
+}
+
+class ANotificationsAcceptTest : public InAppAtTheBankTest, public ::testing::WithParamInterface<AcceptCase> {};
+
+TEST_P(ANotificationsAcceptTest, LeavesThePaymentAtTheBankToItsOutcome) {
+    auto screen = payScreenAfterLogOn();
+    ASSERT_TRUE(screen);
+    bankTakes(4);
+    ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+    step(1);
+    const size_t scheduled = ui::Application::shared()->scheduledLocalNotifications().size();
+    GetParam().accept(*this);
+    step(0.5);
+    EXPECT_TRUE(answers().empty()) << "nothing answers the hotel's app before the bank: "
+                                   << ::testing::PrintToString(answers());
+    EXPECT_EQ(payScreen(), screen) << "her payment stays on the screen";
+    EXPECT_EQ(ui::Application::shared()->scheduledLocalNotifications().size(), scheduled + 1)
+        << "the push waits as a local notification";
+    for (int i = 0; i < 100 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
+    EXPECT_EQ(screen->paymentStatus(), kesto::PaymentOutcome::paid) << "she sees the bank's outcome";
+    settle();
+    const auto got = answers();
+    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+    EXPECT_EQ(got[0].rfind("?status=100&transactionId=", 0), 0u) << got[0];
+    EXPECT_EQ(paidAtBank("A1"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ANotificationsAcceptTest, ::testing::ValuesIn(acceptCases()),
+                         kesto::testing::ByCaseName{});
 
 // A notification's payment request has its details and waits half a second
 // to be shown; a merchant app's order takes its place meanwhile. Only the
 // order's own registration shows a pay screen for it: before its answer,
 // or when the bank refuses it, there is none (nothing could be paid).
-TEST_F(InAppAtTheBankTest, ALinkThatReplacesANotificationsRequestIsShownOnlyByItsRegistration) {
-    const auto push = platform::Value::object({{"action", "P2B"}, {"transactionId", "TX-1003"}});
-    struct Case {
-        const char* name;
-        const char* refusal;  // none: the bank takes three seconds, then registers
-        bool shown;
-    };
-    const std::function<void()> anotherOrder = [] {
-        std::string next = kUrl;
-        next.replace(next.find("orderID=A1"), 10, "orderID=A2");
-        coordinator()->handleOpenUrl(next);
-    };
-    const Case cases[] = {
-        {"a slow registration", nullptr, true},
-        {"a refused registration", "6003", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        logOn();
-        kesto::AppDelegate::shared()->setIsUserLogin(true);
-        kesto::sim::BackendDouble::Fault fault;
-        if (c.refusal)
-            fault.errorCode = platform::Value(c.refusal);
-        else
-            fault.delay = std::chrono::seconds(3);
-        fault.once = true;
-        backend->setFault("/p2bMobileWebService/v1/payment/inapp/register", fault);
-        kesto::RemoteNotificationECOMP2b::sharedNotificationManagerECOMP2b()->receiveEcomP2bNotification(
-            push, kesto::kTapOnNotificationForeground, kesto::kPushActionP2b);
-        step(0.05);  // the request's details are in; its screen is due half a second on
-        open();
-        const auto order = coordinator()->pendingPayment();
-        coordinator()->getTransactionDetailForPayment(false);  // as her return to the app resumes it
-        step(1);
-        EXPECT_FALSE(payScreen()) << "a pay screen before the order's registration answered";
-        for (int i = 0; i < 80; ++i) step(0.05);
-        const auto screen = payScreen();
-        ASSERT_EQ(screen != nullptr, c.shown);
-        if (!screen) continue;
-        EXPECT_EQ(screen->payment(), order);
-        EXPECT_FALSE(screen->payment()->transaction->kestoTransactionId.empty());
-    }
+// How the bank answers the order's registration.
+struct ReplacingLinkCase {
+    const char* name;
+    const char* refusal;  // none: the bank takes three seconds, then registers
+    bool shown;
+};
+
+void PrintTo(const ReplacingLinkCase& c, std::ostream* out) { *out << c.name; }
+
+const ReplacingLinkCase kReplacingLinkCases[] = {
+    {"a slow registration", nullptr, true},
+    {"a refused registration", "6003", false},
+};
+
+class ALinkThatReplacesANotificationsRequestTest : public InAppAtTheBankTest,
+                                                   public ::testing::WithParamInterface<ReplacingLinkCase> {};
+
+TEST_P(ALinkThatReplacesANotificationsRequestTest, IsShownOnlyByItsRegistration) {
+    const ReplacingLinkCase& c = GetParam();
+    logOn();
+    kesto::AppDelegate::shared()->setIsUserLogin(true);
+    kesto::sim::BackendDouble::Fault fault;
+    if (c.refusal)
+        fault.errorCode = platform::Value(c.refusal);
+    else
+        fault.delay = std::chrono::seconds(3);
+    fault.once = true;
+    backend->setFault("/p2bMobileWebService/v1/payment/inapp/register", fault);
+    kesto::RemoteNotificationECOMP2b::sharedNotificationManagerECOMP2b()->receiveEcomP2bNotification(
+        p2bPush(), kesto::kTapOnNotificationForeground, kesto::kPushActionP2b);
+    step(0.05);  // the request's details are in; its screen is due half a second on
+    open();
+    const auto order = coordinator()->pendingPayment();
+    coordinator()->getTransactionDetailForPayment(false);  // as her return to the app resumes it
+    step(1);
+    EXPECT_FALSE(payScreen()) << "a pay screen before the order's registration answered";
+    for (int i = 0; i < 80; ++i) step(0.05);
+    const auto screen = payScreen();
+    ASSERT_EQ(screen != nullptr, c.shown);
+    if (!screen) return;
+    EXPECT_EQ(screen->payment(), order);
+    EXPECT_FALSE(screen->payment()->transaction->kestoTransactionId.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Registrations, ALinkThatReplacesANotificationsRequestTest,
+                         ::testing::ValuesIn(kReplacingLinkCases), kesto::testing::ByCaseName{});
 
 // She taps Pay for order A1; a link for order B2 comes while the bank works.
 // A1 finishes first (its app gets the bank's outcome, she sees it), then
@@ -437,268 +468,284 @@ TEST_F(InAppAtTheBankTest, ASecondLinkWaitsForThePaymentAtTheBank) {
 // the waiting order opens on its pay screen, unanswered until she acts.
 // B2's link once more: displaced without a payment call, B2 opens anew in
 // place of C3; on the screen, it is that order.
-TEST_F(InAppAtTheBankTest, ALinkDisplacedWhileThePaymentIsAtTheBankIsAnswered) {
-    struct Case {
-        const char* second;
-        const char* third;
-        const char* displaced;  // answered 999 at once; nullptr: none
-        const char* opens;
-    };
-    const std::function<void()> anotherOrder = [] {
+// The two links that come while the bank has A1.
+struct DisplacedLinkCase {
+    const char* name;
+    const char* second;
+    const char* third;
+    const char* displaced;  // answered 999 at once; nullptr: none
+    const char* opens;
+};
+
+void PrintTo(const DisplacedLinkCase& c, std::ostream* out) { *out << c.name; }
+
+const DisplacedLinkCase kDisplacedLinkCases[] = {
+    {"two orders, B2 then C3", "orderID=B2", "orderID=C3", "orderID=B2", "C3"},
+    {"the same order twice, B2 and B2", "orderID=B2", "orderID=B2", nullptr, "B2"},
+};
+
+class ALinkDisplacedWhileThePaymentIsAtTheBankTest : public InAppAtTheBankTest,
+                                                     public ::testing::WithParamInterface<DisplacedLinkCase> {};
+
+TEST_P(ALinkDisplacedWhileThePaymentIsAtTheBankTest, IsAnswered) {
+    const DisplacedLinkCase& c = GetParam();
+    auto first = payScreenAfterLogOn();
+    ASSERT_TRUE(first);
+    bankTakes(4);
+    ASSERT_TRUE(ui::testing::tap(first->btnPay()));
+    step(1);
+    for (const char* order : {c.second, c.third}) {
         std::string next = kUrl;
-        next.replace(next.find("orderID=A1"), 10, "orderID=A2");
-        coordinator()->handleOpenUrl(next);
-    };
-    const Case cases[] = {
-        {"orderID=B2", "orderID=C3", "orderID=B2", "C3"},
-        {"orderID=B2", "orderID=B2", nullptr, "B2"},
-    };
-    const auto play = [&](const Case& c) {
-        auto first = payScreenAfterLogOn();
-        ASSERT_TRUE(first);
-        bankTakes(4);
-        ASSERT_TRUE(ui::testing::tap(first->btnPay()));
-        step(1);
-        for (const char* order : {c.second, c.third}) {
-            std::string next = kUrl;
-            next.replace(next.find("orderID=A1"), 10, order);
-            kesto::AppDelegate::shared()->openURL(next, "test.kesto.bryggen");
-            step(0.5);
-        }
-        auto got = answers();
-        ASSERT_EQ(got.size(), c.displaced ? 1u : 0u) << ::testing::PrintToString(got);
-        if (c.displaced) {
-            EXPECT_EQ(got[0].rfind("?status=999", 0), 0u) << got[0];
-            EXPECT_NE(got[0].find(c.displaced), std::string::npos) << got[0];
-        }
-        for (int i = 0; i < 100 && first->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
-        EXPECT_EQ(first->paymentStatus(), kesto::PaymentOutcome::paid);
-        settle();
-        settle();
-        got = answers();
-        ASSERT_EQ(got.size(), c.displaced ? 2u : 1u) << ::testing::PrintToString(got);
-        EXPECT_NE(got.back().find("orderID=A1"), std::string::npos) << got.back();
-        auto shown = payScreen();
-        ASSERT_TRUE(shown);
-        EXPECT_EQ(shown->payment()->transaction->orderId, c.opens);
-        // B2's link once more. Displaced, no payment call went out for it:
-        // it opens as a new attempt and takes the place of the order on the
-        // screen (answered 999 before Pay). On the screen, it is that order.
-        std::string again = kUrl;
-        again.replace(again.find("orderID=A1"), 10, c.second);
-        kesto::AppDelegate::shared()->openURL(again, "test.kesto.bryggen");
+        next.replace(next.find("orderID=A1"), 10, order);
+        kesto::AppDelegate::shared()->openURL(next, "test.kesto.bryggen");
         step(0.5);
-        settle();
-        settle();
-        const auto after = answers();
-        const auto reopened = payScreen();
-        ASSERT_TRUE(reopened);
-        EXPECT_EQ(reopened->payment()->transaction->orderId, "B2");
-        if (c.displaced) {
-            ASSERT_EQ(after.size(), got.size() + 1) << ::testing::PrintToString(after);
-            EXPECT_EQ(after.back().rfind("?status=999", 0), 0u) << after.back();
-            EXPECT_NE(after.back().find("orderID=C3"), std::string::npos) << after.back();
-            EXPECT_EQ(recordsFor("v1/payment/inapp/register").size(), 3u) << "A1, C3, and B2 anew";
-        } else {
-            EXPECT_EQ(after, got) << "B2 is told nothing yet";
-            EXPECT_TRUE(reopened == shown) << "nothing else opens";
-            EXPECT_EQ(recordsFor("v1/payment/inapp/register").size(), 2u) << "A1 and the order that waited, once each";
-        }
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.second) + ", " + c.third);
-        TearDown();
-        SetUp();
-        play(c);
+    }
+    auto got = answers();
+    ASSERT_EQ(got.size(), c.displaced ? 1u : 0u) << ::testing::PrintToString(got);
+    if (c.displaced) {
+        EXPECT_EQ(got[0].rfind("?status=999", 0), 0u) << got[0];
+        EXPECT_NE(got[0].find(c.displaced), std::string::npos) << got[0];
+    }
+    for (int i = 0; i < 100 && first->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
+    EXPECT_EQ(first->paymentStatus(), kesto::PaymentOutcome::paid);
+    settle();
+    settle();
+    got = answers();
+    ASSERT_EQ(got.size(), c.displaced ? 2u : 1u) << ::testing::PrintToString(got);
+    EXPECT_NE(got.back().find("orderID=A1"), std::string::npos) << got.back();
+    auto shown = payScreen();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->payment()->transaction->orderId, c.opens);
+    // B2's link once more. Displaced, no payment call went out for it:
+    // it opens as a new attempt and takes the place of the order on the
+    // screen (answered 999 before Pay). On the screen, it is that order.
+    std::string again = kUrl;
+    again.replace(again.find("orderID=A1"), 10, c.second);
+    kesto::AppDelegate::shared()->openURL(again, "test.kesto.bryggen");
+    step(0.5);
+    settle();
+    settle();
+    const auto after = answers();
+    const auto reopened = payScreen();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->payment()->transaction->orderId, "B2");
+    if (c.displaced) {
+        ASSERT_EQ(after.size(), got.size() + 1) << ::testing::PrintToString(after);
+        EXPECT_EQ(after.back().rfind("?status=999", 0), 0u) << after.back();
+        EXPECT_NE(after.back().find("orderID=C3"), std::string::npos) << after.back();
+        EXPECT_EQ(recordsFor("v1/payment/inapp/register").size(), 3u) << "A1, C3, and B2 anew";
+    } else {
+        EXPECT_EQ(after, got) << "B2 is told nothing yet";
+        EXPECT_TRUE(reopened == shown) << "nothing else opens";
+        EXPECT_EQ(recordsFor("v1/payment/inapp/register").size(), 2u) << "A1 and the order that waited, once each";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, ALinkDisplacedWhileThePaymentIsAtTheBankTest, ::testing::ValuesIn(kDisplacedLinkCases),
+                         kesto::testing::ByCaseName{});
 
 // The hotel's app opens the link of order A1 again: before she logs on, on
 // the pay screen, while the bank has A1, or once A1 was answered. It is the
 // same order: registered once, paid once, and nothing opens a second pay
 // screen for it; answered once (100), and once more, the same, to a link
 // that comes after that answer.
-TEST_F(InAppAtTheBankTest, ALinkThatRepeatsAnOrderIsThatOrder) {
-    enum class Again { beforeLogOn, onPayScreen, atTheBank, afterTheAnswer };
-    const std::pair<Again, const char*> cases[] = {
-        {Again::beforeLogOn, "before she logs on"},
-        {Again::onPayScreen, "on the pay screen"},
-        {Again::atTheBank, "while the bank has it"},
-        {Again::afterTheAnswer, "after its answer"},
-    };
+// When the hotel's app opens A1's link again.
+enum class Again { beforeLogOn, onPayScreen, atTheBank, afterTheAnswer };
+
+struct AgainCase {
+    const char* name;
+    Again again;
+};
+
+void PrintTo(const AgainCase& c, std::ostream* out) { *out << c.name; }
+
+const AgainCase kAgainCases[] = {
+    {"before she logs on", Again::beforeLogOn},
+    {"on the pay screen", Again::onPayScreen},
+    {"while the bank has it", Again::atTheBank},
+    {"after its answer", Again::afterTheAnswer},
+};
+
+class ALinkThatRepeatsAnOrderTest : public InAppAtTheBankTest, public ::testing::WithParamInterface<AgainCase> {};
+
+TEST_P(ALinkThatRepeatsAnOrderTest, IsThatOrder) {
+    const Again again = GetParam().again;
     const auto repeat = [&] {
         kesto::AppDelegate::shared()->openURL(kUrl, "test.kesto.bryggen");
         step(0.5);
     };
-    // Each case runs whole: a failed assertion ends only its own case.
-    const auto play = [&](Again again) {
-        open();
-        if (again == Again::beforeLogOn) repeat();
-        auto screen = payScreenOfTheWaitingOrder();
-        ASSERT_TRUE(screen);
-        if (again == Again::onPayScreen) {
-            repeat();
-            settle();
-            EXPECT_TRUE(payScreen() == screen) << "the order stays on its one screen";
-        }
-        bankTakes(2);
-        ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
-        step(0.5);
-        if (again == Again::atTheBank) repeat();
-        for (int i = 0; i < 100 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
-        EXPECT_EQ(screen->paymentStatus(), kesto::PaymentOutcome::paid);
+    open();
+    if (again == Again::beforeLogOn) repeat();
+    auto screen = payScreenOfTheWaitingOrder();
+    ASSERT_TRUE(screen);
+    if (again == Again::onPayScreen) {
+        repeat();
         settle();
-        if (again == Again::afterTheAnswer) repeat();
-        step(InterAppCommunicationManager::kHeldRequestDelay + 1.0);
-        settle();
-        settle();
-        EXPECT_FALSE(payScreen()) << "no second pay screen for A1";
-        EXPECT_EQ(recordsFor("v1/payment/inapp/register").size(), 1u) << "registered once";
-        EXPECT_EQ(paidAtBank("A1"), 1);
-        const auto got = answers();
-        ASSERT_EQ(got.size(), again == Again::afterTheAnswer ? 2u : 1u) << ::testing::PrintToString(got);
-        EXPECT_EQ(got[0].rfind("?status=100&transactionId=", 0), 0u) << got[0];
-        EXPECT_TRUE(got[0].ends_with("&orderID=A1")) << got[0];
-        EXPECT_EQ(got.back(), got[0]) << "the same word again";
-    };
-    for (const auto& [again, name] : cases) {
-        SCOPED_TRACE(name);
-        TearDown();
-        SetUp();
-        play(again);
+        EXPECT_TRUE(payScreen() == screen) << "the order stays on its one screen";
     }
+    bankTakes(2);
+    ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+    step(0.5);
+    if (again == Again::atTheBank) repeat();
+    for (int i = 0; i < 100 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
+    EXPECT_EQ(screen->paymentStatus(), kesto::PaymentOutcome::paid);
+    settle();
+    if (again == Again::afterTheAnswer) repeat();
+    step(InterAppCommunicationManager::kHeldRequestDelay + 1.0);
+    settle();
+    settle();
+    EXPECT_FALSE(payScreen()) << "no second pay screen for A1";
+    EXPECT_EQ(recordsFor("v1/payment/inapp/register").size(), 1u) << "registered once";
+    EXPECT_EQ(paidAtBank("A1"), 1);
+    const auto got = answers();
+    ASSERT_EQ(got.size(), again == Again::afterTheAnswer ? 2u : 1u) << ::testing::PrintToString(got);
+    EXPECT_EQ(got[0].rfind("?status=100&transactionId=", 0), 0u) << got[0];
+    EXPECT_TRUE(got[0].ends_with("&orderID=A1")) << got[0];
+    EXPECT_EQ(got.back(), got[0]) << "the same word again";
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, ALinkThatRepeatsAnOrderTest, ::testing::ValuesIn(kAgainCases),
+                         kesto::testing::ByCaseName{});
 
 // She taps Pay and her watch asks her to log on before the bank answers, so
 // no pay screen is left to tell the bank's word: the hotel's app hears it
 // from the coordinator, once, as the bank gave it: paid (100), refused (403),
 // fraud stop (451), or no answer in the phone's time (401, the outcome
 // unknown, never "failed").
-TEST_F(InAppAtTheBankTest, TheBanksWordAfterThePayScreenWentAnswersTheOrder) {
-    struct Case {
-        const char* name;
-        std::chrono::milliseconds delay;
-        const char* code;  // the bank's refusal; nullptr: it pays
-        std::string answer;
-        int paid;
-    };
-    const std::function<void()> anotherOrder = [] {
-        std::string next = kUrl;
-        next.replace(next.find("orderID=A1"), 10, "orderID=A2");
-        coordinator()->handleOpenUrl(next);
-    };
-    const Case cases[] = {
+// What the bank does with her Pay once the pay screen went.
+struct BanksWordCase {
+    const char* name;
+    std::chrono::milliseconds delay;
+    const char* code;  // the bank's refusal; nullptr: it pays
+    std::string answer;
+    int paid;
+};
+
+void PrintTo(const BanksWordCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<BanksWordCase> banksWordCases() {
+    return {
         {"paid", std::chrono::seconds(3), nullptr, "?status=100&transactionId=", 1},
         {"refused", std::chrono::seconds(3), "6003", "?status=403&", 0},
         {"fraud stop", std::chrono::seconds(3), "7000", "?status=451&", 0},
         {"no answer in time", std::chrono::seconds(70), "6003",
          "?status=401&errorMessage=" + kesto::UnknownPaymentOutcome::message() + "&orderID=A1", 0},
     };
-    const auto play = [&](const Case& c) {
-        auto screen = payScreenAfterLogOn();
-        ASSERT_TRUE(screen);
-        kesto::sim::BackendDouble::Fault bank;
-        bank.delay = c.delay;
-        bank.once = true;
-        if (c.code) {
-            bank.errorCode = platform::Value(c.code);
-            bank.refuse = true;
-        }
-        backend->setFault(kProcess, bank);
-        ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
-        step(1);
-        screen.reset();
-        kesto::ShellServices::shared().watchLink->showPasscodeScreenWhenapplicationLoginIwatch();
-        step(0.5);
-        EXPECT_TRUE(answers().empty()) << "nothing before the bank's word: " << ::testing::PrintToString(answers());
-        step(75);
-        settle();
-        const auto got = answers();
-        ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
-        EXPECT_EQ(got[0].rfind(c.answer, 0), 0u) << got[0];
-        EXPECT_TRUE(got[0].ends_with("&orderID=A1")) << got[0];
-        EXPECT_EQ(paidAtBank("A1"), c.paid);
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        play(c);
-    }
 }
+
+class TheBanksWordAfterThePayScreenWentTest : public InAppAtTheBankTest,
+                                              public ::testing::WithParamInterface<BanksWordCase> {};
+
+TEST_P(TheBanksWordAfterThePayScreenWentTest, AnswersTheOrder) {
+    const BanksWordCase& c = GetParam();
+    auto screen = payScreenAfterLogOn();
+    ASSERT_TRUE(screen);
+    kesto::sim::BackendDouble::Fault bank;
+    bank.delay = c.delay;
+    bank.once = true;
+    if (c.code) {
+        bank.errorCode = platform::Value(c.code);
+        bank.refuse = true;
+    }
+    backend->setFault(kProcess, bank);
+    ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+    step(1);
+    screen.reset();
+    kesto::ShellServices::shared().watchLink->showPasscodeScreenWhenapplicationLoginIwatch();
+    step(0.5);
+    EXPECT_TRUE(answers().empty()) << "nothing before the bank's word: " << ::testing::PrintToString(answers());
+    step(75);
+    settle();
+    const auto got = answers();
+    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+    EXPECT_EQ(got[0].rfind(c.answer, 0), 0u) << got[0];
+    EXPECT_TRUE(got[0].ends_with("&orderID=A1")) << got[0];
+    EXPECT_EQ(paidAtBank("A1"), c.paid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, TheBanksWordAfterThePayScreenWentTest, ::testing::ValuesIn(banksWordCases()),
+                         kesto::testing::ByCaseName{});
 
 // The coordinator holds three orders: A1, whose refusal note she has not
 // tapped yet and whose payment the bank is asked for; B2, waiting; and C3,
 // the latest link, which does not read. What the bank says of A1's payment,
 // by any road it comes, reaches A1's app, and B2 and C3 are told nothing.
-TEST_F(InAppCoordinatorTest, TheBanksWordAnswersTheOrderOfItsPaymentWhateverCameSince) {
+// The bank's reply to `payment`'s call, with `code`, or with its outcome unknown.
+std::shared_ptr<kesto::Response> bankReply(const std::shared_ptr<kesto::P2BTransactionBMO>& payment, const char* code,
+                                           bool unknown) {
+    auto response = kesto::Response::initWithEmptyResult(payment);
+    if (code) response->responseInfo()->setResponseCode(std::string(code));
+    if (unknown) {
+        response->responseInfo()->setClientErrorCode(std::string("CE_1001"));
+        response->responseInfo()->setLeavesOutcomeUnknown(true);
+    }
+    return response;
+}
+
+// The road by which the bank's word on A1's payment comes, and A1's answer.
+struct BanksWordRoadCase {
+    const char* name;
+    std::function<void(const std::shared_ptr<kesto::P2BTransactionBMO>&)> bank;
+    std::string answer;
+};
+
+void PrintTo(const BanksWordRoadCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<BanksWordRoadCase> banksWordRoadCases() {
+    const auto coordinator = &InAppCoordinatorTest::coordinator;
+    return {
+        {"its pay screen tells it paid",
+         [=](const auto& payment) { coordinator()->paymentCompletedWithSuccess(payment, true, "", "100"); },
+         "?status=100&transactionId=KT-77&orderID=A1"},
+        {"its pay screen tells it refused",
+         [=](const auto& payment) { coordinator()->paymentCompletedWithSuccess(payment, false, "", "403"); },
+         "?status=403&errorMessage=The payment failed&orderID=A1"},
+        {"its refusal waits for her tap", [=](const auto& payment) { coordinator()->outcomeAwaitsTap(payment, "451"); },
+         "?status=451&errorMessage=The payment failed&orderID=A1"},
+        {"paid with no screen left",
+         [=](const auto& payment) { coordinator()->bankAnsweredUnseen(payment, bankReply(payment, "9000", false)); },
+         "?status=100&transactionId=KT-77&orderID=A1"},
+        {"no answer with no screen left",
+         [=](const auto& payment) { coordinator()->bankAnsweredUnseen(payment, bankReply(payment, nullptr, true)); },
+         "?status=401&errorMessage=" + kesto::UnknownPaymentOutcome::message() + "&orderID=A1"},
+    };
+}
+
+class TheBanksWordAnswersTheOrderOfItsPaymentTest : public InAppCoordinatorTest,
+                                                    public ::testing::WithParamInterface<BanksWordRoadCase> {};
+
+TEST_P(TheBanksWordAnswersTheOrderOfItsPaymentTest, WhateverCameSince) {
+    const BanksWordRoadCase& c = GetParam();
     const auto orderUrl = [](const char* order, const char* amount) {
         std::string url = kUrl;
         url.replace(url.find("orderID=A1"), 10, std::string("orderID=") + order);
         url.replace(url.find("amount=15000"), 12, std::string("amount=") + amount);
         return url;
     };
-    const auto reply = [](const std::shared_ptr<kesto::P2BTransactionBMO>& payment, const char* code, bool unknown) {
-        auto response = kesto::Response::initWithEmptyResult(payment);
-        if (code) response->responseInfo()->setResponseCode(std::string(code));
-        if (unknown) {
-            response->responseInfo()->setClientErrorCode(std::string("CE_1001"));
-            response->responseInfo()->setLeavesOutcomeUnknown(true);
-        }
-        return response;
-    };
-    struct Case {
-        const char* name;
-        std::function<void(const std::shared_ptr<kesto::P2BTransactionBMO>&)> bank;
-        std::string answer;
-    };
-    const std::function<void()> anotherOrder = [] {
-        std::string next = kUrl;
-        next.replace(next.find("orderID=A1"), 10, "orderID=A2");
-        coordinator()->handleOpenUrl(next);
-    };
-    const Case cases[] = {
-        {"its pay screen tells it paid",
-         [](const auto& payment) { coordinator()->paymentCompletedWithSuccess(payment, true, "", "100"); },
-         "?status=100&transactionId=KT-77&orderID=A1"},
-        {"its pay screen tells it refused",
-         [](const auto& payment) { coordinator()->paymentCompletedWithSuccess(payment, false, "", "403"); },
-         "?status=403&errorMessage=The payment failed&orderID=A1"},
-        {"its refusal waits for her tap", [](const auto& payment) { coordinator()->outcomeAwaitsTap(payment, "451"); },
-         "?status=451&errorMessage=The payment failed&orderID=A1"},
-        {"paid with no screen left",
-         [&](const auto& payment) { coordinator()->bankAnsweredUnseen(payment, reply(payment, "9000", false)); },
-         "?status=100&transactionId=KT-77&orderID=A1"},
-        {"no answer with no screen left",
-         [&](const auto& payment) { coordinator()->bankAnsweredUnseen(payment, reply(payment, nullptr, true)); },
-         "?status=401&errorMessage=" + kesto::UnknownPaymentOutcome::message() + "&orderID=A1"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        open();
-        const auto first = coordinator()->pendingPayment();
-        refuse("validate/v01/inApp", "8108");
-        coordinator()->validateMerchantId();
-        settle();
-        ASSERT_TRUE(ui::testing::frontmostAlert()) << "A1's note";
-        coordinator()->handleOpenUrl(orderUrl("B2", "20000"));
-        ASSERT_TRUE(coordinator()->pendingPayment());
-        EXPECT_EQ(coordinator()->pendingPayment()->transaction->orderId, "B2");
-        coordinator()->handleOpenUrl(orderUrl("C3", "abc"));
-        settle();
-        ASSERT_TRUE(answers().empty()) << ::testing::PrintToString(answers());
-        // She paid A1 on a screen of its own, and the bank acted on it.
-        sendToBank(first);
-        first->transaction->kestoTransactionId = "KT-77";
-        c.bank(first);
-        settle();
-        const auto got = answers();
-        ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
-        EXPECT_EQ(got[0], c.answer);
-    }
+    open();
+    const auto first = coordinator()->pendingPayment();
+    refuse("validate/v01/inApp", "8108");
+    coordinator()->validateMerchantId();
+    settle();
+    ASSERT_TRUE(ui::testing::frontmostAlert()) << "A1's note";
+    coordinator()->handleOpenUrl(orderUrl("B2", "20000"));
+    ASSERT_TRUE(coordinator()->pendingPayment());
+    EXPECT_EQ(coordinator()->pendingPayment()->transaction->orderId, "B2");
+    coordinator()->handleOpenUrl(orderUrl("C3", "abc"));
+    settle();
+    ASSERT_TRUE(answers().empty()) << ::testing::PrintToString(answers());
+    // She paid A1 on a screen of its own, and the bank acted on it.
+    sendToBank(first);
+    first->transaction->kestoTransactionId = "KT-77";
+    c.bank(first);
+    settle();
+    const auto got = answers();
+    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+    EXPECT_EQ(got[0], c.answer);
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, TheBanksWordAnswersTheOrderOfItsPaymentTest, ::testing::ValuesIn(banksWordRoadCases()),
+                         kesto::testing::ByCaseName{});
 
 // The hotel's time limit passes while the pay screen asks for BankID: the
 // screen goes, and its question with it.
@@ -750,112 +797,123 @@ TEST_F(InAppAtTheBankTest, TheAnswerGoesToTheOrderThePaymentBelongsTo) {
 // is answered 999 at once and never again (the time limit passing
 // included); at the bank, the bank's outcome answers it once,
 // though its pay screen is gone.
-TEST_F(InAppAtTheBankTest, TheWatchsLogOnRequestAnswersTheWaitingOrder) {
-    for (const bool afterPay : {false, true}) {
-        SCOPED_TRACE(afterPay ? "after Pay" : "before Pay");
-        TearDown();
-        SetUp();
-        auto screen = payScreenAfterLogOn();
-        ASSERT_TRUE(screen);
-        kesto::AppDelegateExtension::sharedManager()->startInAppTransactionTimer();
-        if (afterPay) {
-            bankTakes(3);
-            ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
-            step(1);
-        }
-        screen.reset();
-        auto watch = kesto::ShellServices::shared().watchLink;
-        ASSERT_TRUE(watch);
-        watch->showPasscodeScreenWhenapplicationLoginIwatch();
-        step(0.5);
-        EXPECT_FALSE(coordinator()->pendingPayment()) << "the waiting payment goes";
-        EXPECT_EQ(ui::TextDump::ofApplication().find("P2bProcessPaymentViewController"), std::string::npos)
-            << "no pay screen is left in the window under the passcode screen";
-        if (afterPay) {
-            EXPECT_TRUE(answers().empty()) << "nothing before the bank's outcome: " << ::testing::PrintToString(answers());
-            step(3);
-            settle();
-        }
-        auto got = answers();
-        ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
-        EXPECT_EQ(got[0].rfind(afterPay ? "?status=100&transactionId=" : "?status=999&", 0), 0u) << got[0];
-        EXPECT_TRUE(got[0].ends_with("&orderID=A1")) << got[0];
-        EXPECT_EQ(paidAtBank("A1"), afterPay ? 1 : 0);
-        step(coordinator()->inAppTransactionTimeout() + 1.0);
-        settle();
-        EXPECT_EQ(answers().size(), 1u) << ::testing::PrintToString(answers());
+class TheWatchsLogOnRequestTest : public InAppAtTheBankTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TheWatchsLogOnRequestTest, AnswersTheWaitingOrder) {
+    const bool afterPay = GetParam();
+    auto screen = payScreenAfterLogOn();
+    ASSERT_TRUE(screen);
+    kesto::AppDelegateExtension::sharedManager()->startInAppTransactionTimer();
+    if (afterPay) {
+        bankTakes(3);
+        ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+        step(1);
     }
+    screen.reset();
+    auto watch = kesto::ShellServices::shared().watchLink;
+    ASSERT_TRUE(watch);
+    watch->showPasscodeScreenWhenapplicationLoginIwatch();
+    step(0.5);
+    EXPECT_FALSE(coordinator()->pendingPayment()) << "the waiting payment goes";
+    EXPECT_EQ(ui::TextDump::ofApplication().find("P2bProcessPaymentViewController"), std::string::npos)
+        << "no pay screen is left in the window under the passcode screen";
+    if (afterPay) {
+        EXPECT_TRUE(answers().empty()) << "nothing before the bank's outcome: " << ::testing::PrintToString(answers());
+        step(3);
+        settle();
+    }
+    auto got = answers();
+    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+    EXPECT_EQ(got[0].rfind(afterPay ? "?status=100&transactionId=" : "?status=999&", 0), 0u) << got[0];
+    EXPECT_TRUE(got[0].ends_with("&orderID=A1")) << got[0];
+    EXPECT_EQ(paidAtBank("A1"), afterPay ? 1 : 0);
+    step(coordinator()->inAppTransactionTimeout() + 1.0);
+    settle();
+    EXPECT_EQ(answers().size(), 1u) << ::testing::PrintToString(answers());
 }
+
+INSTANTIATE_TEST_SUITE_P(BeforeOrAfterPay, TheWatchsLogOnRequestTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "AfterPay" : "BeforePay");
+                         });
 
 // What the bank says to her Pay reaches the hotel's app once, even when the
 // pay screen goes before her tap on it (the watch's log-on request takes it):
 // a refusal on screen is told as a refusal; a payment the bank turned back
 // for BankID waits for her again, so it is answered as one before Pay; a
 // refusal that ends the session is answered at once, as no tap follows.
-TEST_F(InAppAtTheBankTest, TheBanksWordOnPayAnswersTheOrderWhenItsScreenGoes) {
-    struct Case {
-        const char* code;
-        const char* before;  // answered before the screen goes; nullptr: nothing yet
-        const char* after;   // the one answer once it has gone
-    };
-    const std::function<void()> anotherOrder = [] {
-        std::string next = kUrl;
-        next.replace(next.find("orderID=A1"), 10, "orderID=A2");
-        coordinator()->handleOpenUrl(next);
-    };
-    const Case cases[] = {
-        {"6003", nullptr, "?status=403&"},
-        {"9136", nullptr, "?status=999&"},
-        {"4060", "?status=403&", "?status=403&"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.code);
-        TearDown();
-        SetUp();
-        auto screen = payScreenAfterLogOn();
-        ASSERT_TRUE(screen);
-        // The bank does nothing but say its code.
-        kesto::sim::BackendDouble::Fault refusal;
-        refusal.errorCode = platform::Value(c.code);
-        refusal.refuse = true;
-        refusal.once = true;
-        backend->setFault(kProcess, refusal);
-        ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
-        settle();
-        auto got = answers();
-        if (c.before) {
-            ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
-            EXPECT_EQ(got[0].rfind(c.before, 0), 0u) << got[0];
-        } else {
-            EXPECT_TRUE(got.empty()) << "her tap on the screen decides: " << ::testing::PrintToString(got);
-        }
-        screen.reset();
-        auto watch = kesto::ShellServices::shared().watchLink;
-        ASSERT_TRUE(watch);
-        watch->showPasscodeScreenWhenapplicationLoginIwatch();
-        settle();
-        step(coordinator()->inAppTransactionTimeout() + 1.0);
-        settle();
-        got = answers();
+// The bank's code to her Pay, and what A1's app is answered before and after
+// its screen goes.
+struct BanksWordOnPayCase {
+    const char* code;
+    const char* before;  // answered before the screen goes; nullptr: nothing yet
+    const char* after;   // the one answer once it has gone
+};
+
+void PrintTo(const BanksWordOnPayCase& c, std::ostream* out) { *out << c.code; }
+
+const BanksWordOnPayCase kBanksWordOnPayCases[] = {
+    {"6003", nullptr, "?status=403&"},
+    {"9136", nullptr, "?status=999&"},
+    {"4060", "?status=403&", "?status=403&"},
+};
+
+class TheBanksWordOnPayTest : public InAppAtTheBankTest, public ::testing::WithParamInterface<BanksWordOnPayCase> {};
+
+TEST_P(TheBanksWordOnPayTest, AnswersTheOrderWhenItsScreenGoes) {
+    const BanksWordOnPayCase& c = GetParam();
+    auto screen = payScreenAfterLogOn();
+    ASSERT_TRUE(screen);
+    // The bank does nothing but say its code.
+    kesto::sim::BackendDouble::Fault refusal;
+    refusal.errorCode = platform::Value(c.code);
+    refusal.refuse = true;
+    refusal.once = true;
+    backend->setFault(kProcess, refusal);
+    ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+    settle();
+    auto got = answers();
+    if (c.before) {
         ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
-        EXPECT_EQ(got[0].rfind(c.after, 0), 0u) << got[0];
-        EXPECT_TRUE(got[0].ends_with("&orderID=A1")) << got[0];
-        EXPECT_EQ(paidAtBank("A1"), 0);
+        EXPECT_EQ(got[0].rfind(c.before, 0), 0u) << got[0];
+    } else {
+        EXPECT_TRUE(got.empty()) << "her tap on the screen decides: " << ::testing::PrintToString(got);
     }
+    screen.reset();
+    auto watch = kesto::ShellServices::shared().watchLink;
+    ASSERT_TRUE(watch);
+    watch->showPasscodeScreenWhenapplicationLoginIwatch();
+    settle();
+    step(coordinator()->inAppTransactionTimeout() + 1.0);
+    settle();
+    got = answers();
+    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+    EXPECT_EQ(got[0].rfind(c.after, 0), 0u) << got[0];
+    EXPECT_TRUE(got[0].ends_with("&orderID=A1")) << got[0];
+    EXPECT_EQ(paidAtBank("A1"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Codes, TheBanksWordOnPayTest, ::testing::ValuesIn(kBanksWordOnPayCases),
+                         [](const ::testing::TestParamInfo<BanksWordOnPayCase>& info) {
+                             return "Code" + std::string(info.param.code);
+                         });
 
 // A call of the session fails while her payment is at the bank (its reply
 // late, no network, the session gone, the service down): that says nothing
 // of the payment. Neither her tap on the failure's note nor the logout it
 // brings tells the hotel's app anything of their own: the bank's outcome,
 // paid or a refusal shown to her, is the one answer.
-TEST_F(InAppAtTheBankTest, ASessionFailureSaysNothingOfThePaymentAtTheBank) {
-    struct Failure {
-        const char* name;
-        int code;
-        std::string message;
-    };
-    const Failure failures[] = {
+// A failed call of the session, and the note it brings.
+struct SessionFailure {
+    const char* name;
+    int code;
+    std::string message;
+};
+
+void PrintTo(const SessionFailure& c, std::ostream* out) { *out << c.name; }
+
+std::vector<SessionFailure> sessionFailures() {
+    return {
         {"a late reply, its note", 0, kesto::testing::text("SERVER_PROCESSING_ERROR")},
         {"no network, its note", kesto::ReplyCode::noNetwork, kesto::testing::text("NETWORK_NOT_AVAILABLE")},
         {"an error code, its note", 5001, ""},
@@ -863,49 +921,58 @@ TEST_F(InAppAtTheBankTest, ASessionFailureSaysNothingOfThePaymentAtTheBank) {
         {"logged on elsewhere", kesto::ReplyCode::loggedOnElsewhere, ""},
         {"the service down", kesto::ReplyCode::serviceDown, ""},
     };
-    for (const bool refused : {false, true}) {
-        for (const auto& failure : failures) {
-            SCOPED_TRACE(std::string(failure.name) + (refused ? ", her refusal on the screen" : ", the bank at work"));
-            TearDown();
-            SetUp();
-            auto screen = payScreenAfterLogOn();
-            ASSERT_TRUE(screen);
-            if (refused) {
-                kesto::sim::BackendDouble::Fault refusal;
-                refusal.errorCode = platform::Value("6003");
-                refusal.refuse = true;
-                refusal.once = true;
-                backend->setFault(kProcess, refusal);
-            } else {
-                bankTakes(3);
-            }
-            ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
-            step(1);
-            screen.reset();
-            coordinator()->checkErrorForInapp(failure.code, failure.message);
-            settle();
-            if (const auto note = ui::testing::frontmostAlert();
-                note && note->tag == InterAppCommunicationManager::kAnswerAlertTag) {
-                ASSERT_TRUE(ui::testing::answerAlert(0));
-            }
-            settle();
-            if (refused) {
-                // Her refusal waits for her tap: it is told when its screen
-                // goes, by the logout or else the watch's log-on request.
-                kesto::ShellServices::shared().watchLink->showPasscodeScreenWhenapplicationLoginIwatch();
-            } else {
-                EXPECT_TRUE(answers().empty()) << "nothing before the bank's word: " << ::testing::PrintToString(answers());
-            }
-            step(3);
-            settle();
-            const auto got = answers();
-            ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
-            EXPECT_EQ(got[0].rfind(refused ? "?status=403&" : "?status=100&transactionId=", 0), 0u) << got[0];
-            EXPECT_TRUE(got[0].ends_with("&orderID=A1")) << got[0];
-            EXPECT_EQ(paidAtBank("A1"), refused ? 0 : 1);
-        }
-    }
 }
+
+// Each failure while the bank works on her payment, and while its refusal
+// waits on the screen.
+class ASessionFailureTest : public InAppAtTheBankTest,
+                            public ::testing::WithParamInterface<std::tuple<SessionFailure, bool>> {};
+
+TEST_P(ASessionFailureTest, SaysNothingOfThePaymentAtTheBank) {
+    const auto& [failure, refused] = GetParam();
+    auto screen = payScreenAfterLogOn();
+    ASSERT_TRUE(screen);
+    if (refused) {
+        kesto::sim::BackendDouble::Fault refusal;
+        refusal.errorCode = platform::Value("6003");
+        refusal.refuse = true;
+        refusal.once = true;
+        backend->setFault(kProcess, refusal);
+    } else {
+        bankTakes(3);
+    }
+    ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+    step(1);
+    screen.reset();
+    coordinator()->checkErrorForInapp(failure.code, failure.message);
+    settle();
+    if (const auto note = ui::testing::frontmostAlert();
+        note && note->tag == InterAppCommunicationManager::kAnswerAlertTag) {
+        ASSERT_TRUE(ui::testing::answerAlert(0));
+    }
+    settle();
+    if (refused) {
+        // Her refusal waits for her tap: it is told when its screen
+        // goes, by the logout or else the watch's log-on request.
+        kesto::ShellServices::shared().watchLink->showPasscodeScreenWhenapplicationLoginIwatch();
+    } else {
+        EXPECT_TRUE(answers().empty()) << "nothing before the bank's word: " << ::testing::PrintToString(answers());
+    }
+    step(3);
+    settle();
+    const auto got = answers();
+    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+    EXPECT_EQ(got[0].rfind(refused ? "?status=403&" : "?status=100&transactionId=", 0), 0u) << got[0];
+    EXPECT_TRUE(got[0].ends_with("&orderID=A1")) << got[0];
+    EXPECT_EQ(paidAtBank("A1"), refused ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, ASessionFailureTest,
+                         ::testing::Combine(::testing::ValuesIn(sessionFailures()), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<SessionFailure, bool>>& info) {
+                             return kesto::testing::caseName(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "HerRefusalOnTheScreen" : "TheBankAtWork");
+                         });
 
 // A notification's Accept answers A1 999 while its pay screen is up (the push
 // waits for her return to the app): a tap on that screen's Pay pays nothing,
@@ -1005,42 +1072,46 @@ TEST_F(InAppAtTheBankTest, AValidationThatFailsAfterTheRegistrationEndsNothing) 
 // 999 at once: the watch's log-on request, which takes the screen; or the
 // shell's own drop with the screen left up, whose page then reports: that
 // report sends nothing, and the screen goes.
-TEST_F(InAppAtTheBankTest, WhileTheCardIssuersPageIsOpenADropAnswersTheOrder) {
-    for (const bool watch : {true, false}) {
-        SCOPED_TRACE(watch ? "the watch's log-on request" : "the shell's drop");
-        TearDown();
-        SetUp();
-        auto screen = payScreenAfterLogOn();
-        ASSERT_TRUE(screen);
-        screen->payment()->transaction->secure3dUrl = "https://3ds.kesto.test/acs/inapp";
-        ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
-        settle();
-        backend->clearRecords();
-        if (watch) {
-            screen.reset();
-            kesto::ShellServices::shared().watchLink->showPasscodeScreenWhenapplicationLoginIwatch();
-        } else {
-            kesto::AppDelegateExtension::sharedManager()->makeExternalPaymentNil();
-        }
-        settle();
-        auto got = answers();
-        ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
-        EXPECT_EQ(got[0].rfind("?status=999&", 0), 0u) << got[0];
-        if (!watch) {
-            const auto flow = screen->navigationController();
-            ASSERT_TRUE(flow && flow->presentingViewController()) << "the page is still open over the screen";
-            screen->d3SecureValidationSucceed(true, "");
-            settle();
-            EXPECT_FALSE(flow->presentingViewController()) << "the screen goes";
-        }
-        for (const auto& record : backend->records())
-            EXPECT_EQ(record.path.find("/p2bMobileWebService/v1/payment/"), std::string::npos) << record.path;
-        step(coordinator()->inAppTransactionTimeout() + 1.0);
-        settle();
-        EXPECT_EQ(answers().size(), 1u) << ::testing::PrintToString(answers());
-        EXPECT_EQ(paidAtBank("A1"), 0);
+// The drop: the watch's log-on request (true) or the shell's own (false).
+class WhileTheCardIssuersPageIsOpenTest : public InAppAtTheBankTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WhileTheCardIssuersPageIsOpenTest, ADropAnswersTheOrder) {
+    const bool watch = GetParam();
+    auto screen = payScreenAfterLogOn();
+    ASSERT_TRUE(screen);
+    screen->payment()->transaction->secure3dUrl = "https://3ds.kesto.test/acs/inapp";
+    ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+    settle();
+    backend->clearRecords();
+    if (watch) {
+        screen.reset();
+        kesto::ShellServices::shared().watchLink->showPasscodeScreenWhenapplicationLoginIwatch();
+    } else {
+        kesto::AppDelegateExtension::sharedManager()->dropExternalPayment(kesto::PaymentDrop::abandoned);
     }
+    settle();
+    auto got = answers();
+    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+    EXPECT_EQ(got[0].rfind("?status=999&", 0), 0u) << got[0];
+    if (!watch) {
+        const auto flow = screen->navigationController();
+        ASSERT_TRUE(flow && flow->presentingViewController()) << "the page is still open over the screen";
+        screen->d3SecureValidationSucceed(true, "");
+        settle();
+        EXPECT_FALSE(flow->presentingViewController()) << "the screen goes";
+    }
+    for (const auto& record : backend->records())
+        EXPECT_EQ(record.path.find("/p2bMobileWebService/v1/payment/"), std::string::npos) << record.path;
+    step(coordinator()->inAppTransactionTimeout() + 1.0);
+    settle();
+    EXPECT_EQ(answers().size(), 1u) << ::testing::PrintToString(answers());
+    EXPECT_EQ(paidAtBank("A1"), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Drops, WhileTheCardIssuersPageIsOpenTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "TheWatchsLogOnRequest" : "TheShellsDrop");
+                         });
 
 // The bank registers the hotel's 150 kr as another amount: no pay screen, she
 // is told, and her tap answers the hotel's app 999, once.
@@ -1281,158 +1352,171 @@ private:
     std::vector<std::string> told_;
 };
 
-TEST_F(InAppRepeatedOrderTest, AnOrderTheBankWasAskedToPayIsToldItsFirstAnswerAgainAndNeverPaidAgain) {
-    enum class Then { runs, endsAndStarts, herProfileDeletedAndMadeAgain };
-    struct Case {
-        const char* name;
-        std::chrono::milliseconds bankTakes;
-        bool answerLost;
-        // The app ends while the bank works on her payment.
-        bool endsAtTheBank;
-        Then then;
-        // The answer to the repeated link; empty: the first answer again.
-        std::string again;
-    };
+// What follows her paid order before its link comes again.
+enum class ThenCase { runs, endsAndStarts, herProfileDeletedAndMadeAgain };
+
+struct AskedToPayCase {
+    const char* name;
+    std::chrono::milliseconds bankTakes;
+    bool answerLost;
+    // The app ends while the bank works on her payment.
+    bool endsAtTheBank;
+    ThenCase then;
+    // The answer to the repeated link; empty: the first answer again.
+    std::string again;
+};
+
+void PrintTo(const AskedToPayCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<AskedToPayCase> askedToPayCases() {
     const std::string unknown = "?status=401&errorMessage=" + kesto::UnknownPaymentOutcome::message() + "&orderID=A1";
-    const Case cases[] = {
-        {"paid and told, the app runs", std::chrono::milliseconds(0), false, false, Then::runs, ""},
-        {"paid and told, the app ended and started", std::chrono::milliseconds(0), false, false, Then::endsAndStarts, ""},
-        {"its answer lost (told 401), the app runs", std::chrono::milliseconds(0), true, false, Then::runs, ""},
+    return {
+        {"paid and told, the app runs", std::chrono::milliseconds(0), false, false, ThenCase::runs, ""},
+        {"paid and told, the app ended and started", std::chrono::milliseconds(0), false, false,
+         ThenCase::endsAndStarts, ""},
+        {"its answer lost (told 401), the app runs", std::chrono::milliseconds(0), true, false, ThenCase::runs, ""},
         {"its answer lost (told 401), the app ended and started", std::chrono::milliseconds(0), true, false,
-         Then::endsAndStarts, ""},
+         ThenCase::endsAndStarts, ""},
         {"the app ended while the bank worked, its answer 70 s late", std::chrono::seconds(70), false, true,
-         Then::endsAndStarts, unknown},
+         ThenCase::endsAndStarts, unknown},
         {"paid and told, her profile deleted and made again", std::chrono::milliseconds(0), false, false,
-         Then::herProfileDeletedAndMadeAgain, unknown},
+         ThenCase::herProfileDeletedAndMadeAgain, unknown},
     };
-    const auto play = [&](const Case& c) {
-        auto screen = payScreenAfterLogOn();
-        ASSERT_TRUE(screen);
-        kesto::sim::BackendDouble::Fault bank;
-        bank.delay = c.bankTakes;
-        bank.dropConnection = c.answerLost;
-        bank.once = true;
-        pays(screen, bank);
-        screen.reset();
-        if (c.endsAtTheBank) {
-            step(1);
-            ASSERT_EQ(paidAtBank("A1"), 1) << "the bank has paid, its answer on its way";
-            endAndStart();
-        } else {
-            if (c.answerLost) {
-                // The outcome unknown waits on the screen for her tap; her
-                // watch's log-on request takes the screen and answers.
-                step(1);
-                kesto::ShellServices::shared().watchLink->showPasscodeScreenWhenapplicationLoginIwatch();
-            }
-            waitForAnswers(1);
-            ASSERT_EQ(everyAnswer().size(), 1u);
-            if (c.then == Then::endsAndStarts) endAndStart();
-            if (c.then == Then::herProfileDeletedAndMadeAgain) {
-                kesto::ProfileDeletion::deleteFromPhone();
-                settle();
-                herProfileOnThePhone();
-            }
-        }
-        const auto before = everyAnswer();
-        linkAgain();
-        // Once more: the same word each time.
-        linkAgain();
-        step(75);
-        settle();
-        const auto got = everyAnswer();
-        ASSERT_EQ(got.size(), before.size() + 2) << ::testing::PrintToString(got);
-        const std::string expected = c.again.empty() ? before.front() : c.again;
-        EXPECT_EQ(got[got.size() - 2], expected);
-        EXPECT_EQ(got.back(), expected);
-        if (c.again.empty() && !c.answerLost) {
-            EXPECT_EQ(expected.rfind("?status=100&transactionId=", 0), 0u) << expected;
-        }
-        EXPECT_FALSE(coordinator()->pendingPayment()) << "nothing opens for A1";
-        EXPECT_FALSE(payScreen());
-        EXPECT_EQ(registrations(), 1u) << "registered once";
-        EXPECT_EQ(paidAtBank("A1"), 1);
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        play(c);
-    }
 }
 
-TEST_F(InAppRepeatedOrderTest, AnOrderNoPaymentCallWentOutForOpensAgainAndCanBePaid) {
-    enum class Left { cancelled, timeLimit, registrationRefused, displaced, onThePayScreen };
-    struct Case {
-        const char* name;
-        Left left;
-        bool endsAndStarts;
-        // Its first answer; nullptr: none.
-        const char* told;
-    };
-    const Case cases[] = {
-        {"she cancelled, the app runs", Left::cancelled, false, "?status=202&"},
-        {"she cancelled, the app ended and started", Left::cancelled, true, "?status=202&"},
-        {"its time limit, the app runs", Left::timeLimit, false, "?status=401&"},
-        {"its registration refused, the app ended and started", Left::registrationRefused, true, "?status=402&"},
-        {"another order took its place, the app runs", Left::displaced, false, "?status=999&"},
-        {"left on the pay screen, the app ended and started", Left::onThePayScreen, true, nullptr},
-    };
-    const auto play = [&](const Case& c) {
-        if (c.left == Left::registrationRefused) {
-            open();
-            refuse("v1/payment/inapp/register", "6003");
-            registerAndDismiss();
-        } else if (c.left == Left::timeLimit) {
-            // On her PIN screen, the merchant validated.
-            open();
-            coordinator()->validateMerchantId();
+class AnOrderTheBankWasAskedToPayTest : public InAppRepeatedOrderTest,
+                                        public ::testing::WithParamInterface<AskedToPayCase> {};
+
+TEST_P(AnOrderTheBankWasAskedToPayTest, IsToldItsFirstAnswerAgainAndNeverPaidAgain) {
+    const AskedToPayCase& c = GetParam();
+    auto screen = payScreenAfterLogOn();
+    ASSERT_TRUE(screen);
+    kesto::sim::BackendDouble::Fault bank;
+    bank.delay = c.bankTakes;
+    bank.dropConnection = c.answerLost;
+    bank.once = true;
+    pays(screen, bank);
+    screen.reset();
+    if (c.endsAtTheBank) {
+        step(1);
+        ASSERT_EQ(paidAtBank("A1"), 1) << "the bank has paid, its answer on its way";
+        endAndStart();
+    } else {
+        if (c.answerLost) {
+            // The outcome unknown waits on the screen for her tap; her
+            // watch's log-on request takes the screen and answers.
+            step(1);
+            kesto::ShellServices::shared().watchLink->showPasscodeScreenWhenapplicationLoginIwatch();
+        }
+        waitForAnswers(1);
+        ASSERT_EQ(everyAnswer().size(), 1u);
+        if (c.then == ThenCase::endsAndStarts) endAndStart();
+        if (c.then == ThenCase::herProfileDeletedAndMadeAgain) {
+            kesto::ProfileDeletion::deleteFromPhone();
             settle();
-            coordinator()->handleInAppTransactionTimeout();
-        } else {
-            auto screen = payScreenAfterLogOn();
-            ASSERT_TRUE(screen);
-            if (c.left == Left::cancelled) {
-                screen->cancelButtonClick();
-                settle();
-                ASSERT_TRUE(ui::testing::answerAlert(kesto::testing::text("YES_TEXT")));
-            } else if (c.left == Left::displaced) {
-                std::string next = kUrl;
-                next.replace(next.find("orderID=A1"), 10, "orderID=B2");
-                coordinator()->handleOpenUrl(next);
-            }
+            herProfileOnThePhone();
         }
-        settle();
-        const auto first = everyAnswer();
-        if (c.told) {
-            ASSERT_FALSE(first.empty());
-            EXPECT_EQ(first.front().rfind(c.told, 0), 0u) << first.front();
-        } else {
-            EXPECT_TRUE(first.empty());
-        }
-        if (c.endsAndStarts) endAndStart();
-        const size_t registeredBefore = registrations();
-        open();
-        settle();
-        // Logged on, it takes the place of a registered order at once; else after her log-on.
-        auto screen = payScreen();
-        if (!screen || screen->payment() != coordinator()->pendingPayment()) screen = payScreenOfTheWaitingOrder();
-        ASSERT_TRUE(screen) << "A1 opens as a new attempt";
-        EXPECT_EQ(screen->payment()->transaction->orderId, "A1");
-        EXPECT_EQ(registrations(), registeredBefore + 1);
-        pays(screen);
-        for (int i = 0; i < 400 && toldPaid() == 0; ++i) step(0.25);
-        settle();
-        EXPECT_EQ(toldPaid(), 1) << ::testing::PrintToString(everyAnswer());
-        EXPECT_EQ(paidAtBank("A1"), 1);
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        play(c);
     }
+    const auto before = everyAnswer();
+    linkAgain();
+    // Once more: the same word each time.
+    linkAgain();
+    step(75);
+    settle();
+    const auto got = everyAnswer();
+    ASSERT_EQ(got.size(), before.size() + 2) << ::testing::PrintToString(got);
+    const std::string expected = c.again.empty() ? before.front() : c.again;
+    EXPECT_EQ(got[got.size() - 2], expected);
+    EXPECT_EQ(got.back(), expected);
+    if (c.again.empty() && !c.answerLost) {
+        EXPECT_EQ(expected.rfind("?status=100&transactionId=", 0), 0u) << expected;
+    }
+    EXPECT_FALSE(coordinator()->pendingPayment()) << "nothing opens for A1";
+    EXPECT_FALSE(payScreen());
+    EXPECT_EQ(registrations(), 1u) << "registered once";
+    EXPECT_EQ(paidAtBank("A1"), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Orders, AnOrderTheBankWasAskedToPayTest, ::testing::ValuesIn(askedToPayCases()),
+                         kesto::testing::ByCaseName{});
+
+// How she left an order no payment call went out for.
+enum class Left { cancelled, timeLimit, registrationRefused, displaced, onThePayScreen };
+
+struct NoPaymentCallCase {
+    const char* name;
+    Left left;
+    bool endsAndStarts;
+    // Its first answer; nullptr: none.
+    const char* told;
+};
+
+void PrintTo(const NoPaymentCallCase& c, std::ostream* out) { *out << c.name; }
+
+const NoPaymentCallCase kNoPaymentCallCases[] = {
+    {"she cancelled, the app runs", Left::cancelled, false, "?status=202&"},
+    {"she cancelled, the app ended and started", Left::cancelled, true, "?status=202&"},
+    {"its time limit, the app runs", Left::timeLimit, false, "?status=401&"},
+    {"its registration refused, the app ended and started", Left::registrationRefused, true, "?status=402&"},
+    {"another order took its place, the app runs", Left::displaced, false, "?status=999&"},
+    {"left on the pay screen, the app ended and started", Left::onThePayScreen, true, nullptr},
+};
+
+class AnOrderNoPaymentCallWentOutForTest : public InAppRepeatedOrderTest,
+                                           public ::testing::WithParamInterface<NoPaymentCallCase> {};
+
+TEST_P(AnOrderNoPaymentCallWentOutForTest, OpensAgainAndCanBePaid) {
+    const NoPaymentCallCase& c = GetParam();
+    if (c.left == Left::registrationRefused) {
+        open();
+        refuse("v1/payment/inapp/register", "6003");
+        registerAndDismiss();
+    } else if (c.left == Left::timeLimit) {
+        // On her PIN screen, the merchant validated.
+        open();
+        coordinator()->validateMerchantId();
+        settle();
+        coordinator()->handleInAppTransactionTimeout();
+    } else {
+        auto screen = payScreenAfterLogOn();
+        ASSERT_TRUE(screen);
+        if (c.left == Left::cancelled) {
+            screen->cancelButtonClick();
+            settle();
+            ASSERT_TRUE(ui::testing::answerAlert(kesto::testing::text("YES_TEXT")));
+        } else if (c.left == Left::displaced) {
+            std::string next = kUrl;
+            next.replace(next.find("orderID=A1"), 10, "orderID=B2");
+            coordinator()->handleOpenUrl(next);
+        }
+    }
+    settle();
+    const auto first = everyAnswer();
+    if (c.told) {
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(first.front().rfind(c.told, 0), 0u) << first.front();
+    } else {
+        EXPECT_TRUE(first.empty());
+    }
+    if (c.endsAndStarts) endAndStart();
+    const size_t registeredBefore = registrations();
+    open();
+    settle();
+    // Logged on, it takes the place of a registered order at once; else after her log-on.
+    auto screen = payScreen();
+    if (!screen || screen->payment() != coordinator()->pendingPayment()) screen = payScreenOfTheWaitingOrder();
+    ASSERT_TRUE(screen) << "A1 opens as a new attempt";
+    EXPECT_EQ(screen->payment()->transaction->orderId, "A1");
+    EXPECT_EQ(registrations(), registeredBefore + 1);
+    pays(screen);
+    for (int i = 0; i < 400 && toldPaid() == 0; ++i) step(0.25);
+    settle();
+    EXPECT_EQ(toldPaid(), 1) << ::testing::PrintToString(everyAnswer());
+    EXPECT_EQ(paidAtBank("A1"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, AnOrderNoPaymentCallWentOutForTest, ::testing::ValuesIn(kNoPaymentCallCases),
+                         kesto::testing::ByCaseName{});
 
 // The same order's link again while the note of its refused registration is
 // up joins that order: the note stays, her tap on it is the one answer, and

@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include "app/AppEnvironment.h"
 #include "app/AppMain.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/TestTexts.h"
 
 namespace kesto::testing {
@@ -87,8 +89,10 @@ struct EntryCase {
     std::string dots;
 };
 
-TEST_F(PasscodeEntryTest, EntryMechanicsInEveryMode) {
-    const std::vector<EntryCase> cases = {
+void PrintTo(const EntryCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<EntryCase> entryCases() {
+    return {
         {"three digits", [](PasscodeEntryTest& t) { t.type("135"); }, "135", "passcode \u25CF \u25CF \u25CF _"},
         {"a fifth digit is refused",
          [](PasscodeEntryTest& t) {
@@ -125,24 +129,31 @@ TEST_F(PasscodeEntryTest, EntryMechanicsInEveryMode) {
          },
          "1", "passcode \u25CF _ _ _"},
     };
-    for (int mode = 0; mode <= 9; ++mode) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(mode));
-            TearDown();
-            SetUp();
-            show(mode);
-            ASSERT_TRUE(field()->isFirstResponder());
-            EXPECT_TRUE(field()->isSecureTextEntry());
-            EXPECT_EQ(field()->keyboardType(), ui::KeyboardType::NumberPad);
-            c.keys(*this);
-            EXPECT_EQ(entry(), c.entry);
-            // The hidden field holds the entry's digits, each once.
-            EXPECT_EQ(field()->text(), c.entry);
-            EXPECT_EQ(screen->passcodeView()->dumpLine(), c.dots);
-            EXPECT_EQ(screen->selectScreen(), mode);  // nothing judged before four digits and 0.1 s
-        }
-    }
 }
+
+class EntryMechanicsTest : public PasscodeEntryTest,
+                           public ::testing::WithParamInterface<std::tuple<EntryCase, int>> {};
+
+TEST_P(EntryMechanicsTest, AreTheSameInEveryMode) {
+    const auto& [c, mode] = GetParam();
+    show(mode);
+    ASSERT_TRUE(field()->isFirstResponder());
+    EXPECT_TRUE(field()->isSecureTextEntry());
+    EXPECT_EQ(field()->keyboardType(), ui::KeyboardType::NumberPad);
+    c.keys(*this);
+    EXPECT_EQ(entry(), c.entry);
+    // The hidden field holds the entry's digits, each once.
+    EXPECT_EQ(field()->text(), c.entry);
+    EXPECT_EQ(screen->passcodeView()->dumpLine(), c.dots);
+    EXPECT_EQ(screen->selectScreen(), mode);  // nothing judged before four digits and 0.1 s
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, EntryMechanicsTest,
+                         ::testing::Combine(::testing::ValuesIn(entryCases()), ::testing::Range(0, 10)),
+                         [](const ::testing::TestParamInfo<std::tuple<EntryCase, int>>& info) {
+                             return kesto::testing::caseName(std::get<0>(info.param).name) + "Mode" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 TEST_F(PasscodeEntryTest, FourthDigitIsJudgedATenthOfASecondLater) {
     show(0);

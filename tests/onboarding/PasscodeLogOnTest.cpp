@@ -249,24 +249,27 @@ TEST_F(PasscodeLogOnTest, WaitingMerchantAppHearsTheLockInsteadOfTheCustomer) {
 // A launch whose session chain failed never ends by itself; her log-on (its
 // own chain) ends it, with a merchant app's payment waiting or none, or no
 // return to the app would ever resume an order that waits for her.
-TEST_F(PasscodeLogOnTest, ALogOnEndsALaunchThatNeverFinished) {
-    for (const bool orderWaits : {false, true}) {
-        SCOPED_TRACE(orderWaits ? "an order waits" : "nothing waits");
-        if (orderWaits) {
-            TearDown();
-            SetUp();
-            ShellServices::shared().interAppCoordinator =
-                std::make_shared<FakeInterAppCoordinator>(std::make_shared<CallLog>());
-            AppDelegate::shared()->setObjExternalPaymentRequest(
-                std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp));
-        }
-        AppDelegate::shared()->setIsFromApplicationLunch(true);
-        ASSERT_TRUE(app.typeAndWait("1357", [&] { return !app.logOns().empty() && !screen->isWebServiceCalling(); }));
-        EXPECT_EQ(app.logOns()[0].reply.status, 200);
-        EXPECT_FALSE(AppDelegate::shared()->isFromApplicationLunch());
-        AppDelegate::shared()->setObjExternalPaymentRequest(nullptr);
+class ALogOnEndsALaunchThatNeverFinishedTest : public PasscodeLogOnTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ALogOnEndsALaunchThatNeverFinishedTest, WithOrWithoutAnOrderWaiting) {
+    const bool orderWaits = GetParam();
+    if (orderWaits) {
+        ShellServices::shared().interAppCoordinator =
+            std::make_shared<FakeInterAppCoordinator>(std::make_shared<CallLog>());
+        AppDelegate::shared()->setObjExternalPaymentRequest(
+            std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp));
     }
+    AppDelegate::shared()->setIsFromApplicationLunch(true);
+    ASSERT_TRUE(app.typeAndWait("1357", [&] { return !app.logOns().empty() && !screen->isWebServiceCalling(); }));
+    EXPECT_EQ(app.logOns()[0].reply.status, 200);
+    EXPECT_FALSE(AppDelegate::shared()->isFromApplicationLunch());
+    AppDelegate::shared()->setObjExternalPaymentRequest(nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Orders, ALogOnEndsALaunchThatNeverFinishedTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "AnOrderWaits" : "NothingWaits");
+                         });
 
 TEST_F(PasscodeLogOnTest, TheSplashCoverComesOffWithTheLogoAndTheForgotControls) {
     screen->showDefaultImage();

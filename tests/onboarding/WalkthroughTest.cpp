@@ -143,7 +143,7 @@ protected:
 
 TEST_F(WalkthroughTest, AFreshInstallShowsTheIntroductionThenTheFeedsPages) {
     auto screen = demo();
-    EXPECT_FALSE(AppDelegate::shared()->isActivitTimeOut());
+    EXPECT_FALSE(AppDelegate::shared()->sessionPresence().idleLogoutArmed());
     EXPECT_EQ(screen->carouselView()->numberOfItems(), 1);
     EXPECT_EQ(screen->pageControl()->numberOfPages(), 1);
     EXPECT_EQ(captionOf(0), (std::vector<std::string>{"Welcome to Kesto",

@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "model/Look.h"
 #include "SendMoneyFixture.h"
@@ -436,12 +438,15 @@ TEST_F(SendMoneyFlowTest, UnreadablePaymentReplySaysTheOutcomeIsUnknownBeforeMov
     EXPECT_NE(std::dynamic_pointer_cast<MessageViewController>(topOfFlow()), nullptr) << "then the conversation";
 }
 
-TEST_F(SendMoneyFlowTest, APaymentWithoutAClearAnswerSaysItsOutcomeIsUnknown) {
-    struct Case {
-        const char* name;
-        sim::BackendDouble::Fault fault;
-        bool unknown;  // else the standard message of the code
-    };
+struct UnclearAnswerCase {
+    const char* name;
+    sim::BackendDouble::Fault fault;
+    bool unknown;  // else the standard message of the code
+};
+
+void PrintTo(const UnclearAnswerCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<UnclearAnswerCase> unclearAnswerCases() {
     sim::BackendDouble::Fault late;
     late.delay = std::chrono::milliseconds(61000);  // past the 60-second time-out
     sim::BackendDouble::Fault serverError;
@@ -452,39 +457,44 @@ TEST_F(SendMoneyFlowTest, APaymentWithoutAClearAnswerSaysItsOutcomeIsUnknown) {
     dropped.dropConnection = true;
     sim::BackendDouble::Fault refused;  // the bank answered: the payment was refused
     refused.errorCode = Value("4011");
-    const Case cases[] = {
+    return {
         {"time-out", late, true},
         {"HTTP 500", serverError, true},
         {"HTTP 404", notFound, true},
         {"connection lost", dropped, true},
         {"refused by the bank", refused, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        openAmountScreen(person(1));
-        typeAmount("100");
-        amount->nextButtonClick();
-        run();
-        ASSERT_NE(preview(), nullptr);
-        auto fault = c.fault;
-        fault.once = true;
-        env.backend->setFault("/p2pMobileWebService/payment/makePaymentV02", fault);
-        preview()->makePayment();
-        run();
-        advance(61);
-        EXPECT_EQ(requestsTo("payment/makePaymentV02").size(), 1u) << "the bank has the payment";
-        if (c.unknown) {
-            EXPECT_EQ(alertShown(), text("PAYMENT_OUTCOME_UNKNOWN"));
-            EXPECT_NE(std::dynamic_pointer_cast<MessageViewController>(topOfFlow()), nullptr)
-                << "then the conversation, where she can see whether it went through";
-        } else {
-            EXPECT_NE(alertShown(), text("PAYMENT_OUTCOME_UNKNOWN"));
-            EXPECT_FALSE(alertShown().empty());
-        }
+}
+
+class APaymentWithoutAClearAnswerTest : public SendMoneyFlowTest,
+                                        public ::testing::WithParamInterface<UnclearAnswerCase> {};
+
+TEST_P(APaymentWithoutAClearAnswerTest, SaysItsOutcomeIsUnknown) {
+    const UnclearAnswerCase& c = GetParam();
+    openAmountScreen(person(1));
+    typeAmount("100");
+    amount->nextButtonClick();
+    run();
+    ASSERT_NE(preview(), nullptr);
+    auto fault = c.fault;
+    fault.once = true;
+    env.backend->setFault("/p2pMobileWebService/payment/makePaymentV02", fault);
+    preview()->makePayment();
+    run();
+    advance(61);
+    EXPECT_EQ(requestsTo("payment/makePaymentV02").size(), 1u) << "the bank has the payment";
+    if (c.unknown) {
+        EXPECT_EQ(alertShown(), text("PAYMENT_OUTCOME_UNKNOWN"));
+        EXPECT_NE(std::dynamic_pointer_cast<MessageViewController>(topOfFlow()), nullptr)
+            << "then the conversation, where she can see whether it went through";
+    } else {
+        EXPECT_NE(alertShown(), text("PAYMENT_OUTCOME_UNKNOWN"));
+        EXPECT_FALSE(alertShown().empty());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, APaymentWithoutAClearAnswerTest, ::testing::ValuesIn(unclearAnswerCases()),
+                         kesto::testing::ByCaseName{});
 
 // While her payment is at the bank, from her Send until she is shown the
 // outcome, it holds what comes from outside (pushes, links); every outcome
@@ -493,21 +503,24 @@ TEST_F(SendMoneyFlowTest, APaymentWithoutAClearAnswerSaysItsOutcomeIsUnknown) {
 // her payment and holds while she is at it; its OK sends the payment, held
 // until the outcome; a page that fails sends nothing and her leaving it ends
 // the hold.
-TEST_F(SendMoneyFlowTest, HerPaymentHoldsWhatComesFromOutsideUntilSheIsShownItsOutcome) {
-    struct Case {
-        const char* name;
-        std::optional<sim::BackendDouble::Fault> fault;
-        bool asks = false;
-        // The card issuer's page comes first, with this outcome ("" for none).
-        const char* issuerOutcome = "";
-    };
+struct HeldPaymentCase {
+    const char* name;
+    std::optional<sim::BackendDouble::Fault> fault;
+    bool asks = false;
+    // The card issuer's page comes first, with this outcome ("" for none).
+    const char* issuerOutcome = "";
+};
+
+void PrintTo(const HeldPaymentCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<HeldPaymentCase> heldPaymentCases() {
     auto answer = [](auto&& change) {
         sim::BackendDouble::Fault fault;
         fault.once = true;
         change(fault);
         return fault;
     };
-    const Case cases[] = {
+    return {
         {"paid", std::nullopt},
         {"refused by the bank", answer([](auto& f) { f.errorCode = Value("4011"); })},
         {"unknown: 500", answer([](auto& f) { f.status = 500; })},
@@ -517,49 +530,53 @@ TEST_F(SendMoneyFlowTest, HerPaymentHoldsWhatComesFromOutsideUntilSheIsShownItsO
         {"the card issuer's page says OK", std::nullopt, false, "OK"},
         {"the card issuer's page fails", std::nullopt, false, "Failed"},
     };
-    auto& hold = OutcomeHold::shared();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        if (*c.issuerOutcome) {
-            const std::string outcome = c.issuerOutcome;
-            env.backend->withWorld([&](sim::World& world) {
-                world.p2p.threeDSecureFrom = 5000;
-                world.p2p.threeDSecureOutcome = outcome;
-            });
-            auto page = payToTheIssuerPage();
-            ASSERT_NE(page, nullptr);
-            EXPECT_EQ(hold.liveTokens(), 1) << "her payment is under way at the issuer's page";
-            sim::BackendDouble::Fault slow;
-            slow.delay = std::chrono::milliseconds(3000);
-            slow.once = true;
-            env.backend->setFault("/p2pMobileWebService/payment/makePaymentV02", slow);
-            ASSERT_TRUE(sim::playIssuerPage(*page->webView3DSecure(), *env.backend));
-            run();
-            EXPECT_EQ(hold.liveTokens(), 1) << "the page's OK sends her payment; after a failure she is still at the page";
-            if (outcome != "OK") page->cancelButtonAction();
-            advance(4);
-            run();
-            EXPECT_FALSE(hold.holding()) << "she was shown the outcome, or left the failed page";
-            continue;
-        }
-        // The second person is asked for money, the first paid.
-        openAmountScreen(person(c.asks ? 2 : 1));
-        typeAmount("100");
-        amount->nextButtonClick();
-        run();
-        ASSERT_NE(preview(), nullptr);
-        if (c.fault) env.backend->setFault("/p2pMobileWebService/payment/makePaymentV02", *c.fault);
-        EXPECT_FALSE(hold.holding()) << "nothing is held before her Send";
-        preview()->makePayment();
-        EXPECT_TRUE(hold.holding()) << "her Send holds";
-        run();
-        advance(61);
-        EXPECT_FALSE(hold.holding()) << "she was shown the outcome";
-        EXPECT_EQ(hold.liveTokens(), 0);
-    }
 }
+
+class HerPaymentHoldsTest : public SendMoneyFlowTest, public ::testing::WithParamInterface<HeldPaymentCase> {};
+
+TEST_P(HerPaymentHoldsTest, WhatComesFromOutsideUntilSheIsShownItsOutcome) {
+    const HeldPaymentCase& c = GetParam();
+    auto& hold = OutcomeHold::shared();
+    if (*c.issuerOutcome) {
+        const std::string outcome = c.issuerOutcome;
+        env.backend->withWorld([&](sim::World& world) {
+            world.p2p.threeDSecureFrom = 5000;
+            world.p2p.threeDSecureOutcome = outcome;
+        });
+        auto page = payToTheIssuerPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(hold.liveTokens(), 1) << "her payment is under way at the issuer's page";
+        sim::BackendDouble::Fault slow;
+        slow.delay = std::chrono::milliseconds(3000);
+        slow.once = true;
+        env.backend->setFault("/p2pMobileWebService/payment/makePaymentV02", slow);
+        ASSERT_TRUE(sim::playIssuerPage(*page->webView3DSecure(), *env.backend));
+        run();
+        EXPECT_EQ(hold.liveTokens(), 1) << "the page's OK sends her payment; after a failure she is still at the page";
+        if (outcome != "OK") page->cancelButtonAction();
+        advance(4);
+        run();
+        EXPECT_FALSE(hold.holding()) << "she was shown the outcome, or left the failed page";
+        return;
+    }
+    // The second person is asked for money, the first paid.
+    openAmountScreen(person(c.asks ? 2 : 1));
+    typeAmount("100");
+    amount->nextButtonClick();
+    run();
+    ASSERT_NE(preview(), nullptr);
+    if (c.fault) env.backend->setFault("/p2pMobileWebService/payment/makePaymentV02", *c.fault);
+    EXPECT_FALSE(hold.holding()) << "nothing is held before her Send";
+    preview()->makePayment();
+    EXPECT_TRUE(hold.holding()) << "her Send holds";
+    run();
+    advance(61);
+    EXPECT_FALSE(hold.holding()) << "she was shown the outcome";
+    EXPECT_EQ(hold.liveTokens(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, HerPaymentHoldsTest, ::testing::ValuesIn(heldPaymentCases()),
+                         kesto::testing::ByCaseName{});
 
 class AFeeThatIsNoAmountTest : public SendMoneyFlowTest, public ::testing::WithParamInterface<const char*> {};
 

@@ -166,9 +166,9 @@ TEST_F(WatchLinkTest, TheWatchReportsItsAppOpenedAndALogOnRequestWhileInTheBackg
     EXPECT_TRUE(delegate->applicationIsActiveIwatch());
 
     // No application is active: the request is kept for the next activation.
-    EXPECT_FALSE(delegate->isLoginFromWatch());
+    EXPECT_FALSE(delegate->sessionPresence().logOnAskedByWatch());
     watch->sendToPhone(message("loginFromiWatch"), true);
-    ASSERT_TRUE(runUntil([&] { return delegate->isLoginFromWatch(); }));
+    ASSERT_TRUE(runUntil([&] { return delegate->sessionPresence().logOnAskedByWatch(); }));
     watch->drain();
     EXPECT_TRUE(watch->phoneReplies().empty());
 }

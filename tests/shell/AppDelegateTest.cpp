@@ -2,6 +2,7 @@
 // BankID set-up, screen look-up, keyboard, reachability, cover image and URLs.
 
 #include "ShellFixture.h"
+#include "tests/support/CaseNames.h"
 
 #include "shell/ShellBridges.h"
 
@@ -39,8 +40,10 @@ struct FirstScreenCase {
     bool touchIdTokenCleared;
 };
 
-TEST_F(AppDelegateTest, FirstScreenFollowsTheFirstLaunchMarkerAndTheStoredNumber) {
-    const FirstScreenCase cases[] = {
+void PrintTo(const FirstScreenCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<FirstScreenCase> firstScreenCases() {
+    return {
         {"first launch, no number", std::nullopt, std::nullopt, true, "", true},
         {"first launch, number left by an earlier install", std::nullopt, "98765432", true, "", true},
         {"marker empty counts as first launch", "", "98765432", true, "", true},
@@ -48,38 +51,42 @@ TEST_F(AppDelegateTest, FirstScreenFollowsTheFirstLaunchMarkerAndTheStoredNumber
         {"set up, no number item", "Already Launched First", std::nullopt, true, "", true},
         {"set up, stored number", "Already Launched First", "98765432", false, "98765432", false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        if (c.launchedDefault) bridge::setUserDefaultText("Application Launched First Time", *c.launchedDefault);
-        if (c.keychainNumber) Utils::setMobileNumberInKeychain(*c.keychainNumber);
-        Utils::setTouchIdTokenInKeychain("touch-token");
-        bridge::setUserDefaultBool("switchKey", true);
-        app->setIsUserLogin(true);
-        app->setIsBankIdRequired(true);
-
-        app->applicationFirstLaunchActivity();
-
-        EXPECT_TRUE(app->isLuanchedApp());
-        EXPECT_FALSE(app->isUserLogin());
-        EXPECT_FALSE(app->isBankIdRequired());
-        auto screen = rootScreen();
-        if (c.walkthrough) {
-            EXPECT_NE(dynamic_cast<FakeWalkthroughScreen*>(screen.get()), nullptr);
-            EXPECT_EQ(fakes->profile->strUserMobileNumber(), "");
-        } else {
-            auto* pin = dynamic_cast<FakePasscodeScreen*>(screen.get());
-            ASSERT_NE(pin, nullptr);
-            EXPECT_EQ(pin->selectScreen(), 2);
-            EXPECT_EQ(app->pinScreen(), screen);
-            EXPECT_EQ(fakes->profile->strUserMobileNumber(), "98765432");
-        }
-        EXPECT_EQ(Utils::getMobileNumberFromKeychain(), c.keychainAfter);
-        EXPECT_EQ(Utils::getTouchIdTokenFromKeychain().empty(), c.touchIdTokenCleared);
-        EXPECT_EQ(bridge::userDefaultBool("switchKey").value_or(true), !c.touchIdTokenCleared);
-        TearDown();
-    }
 }
+
+class FirstScreenTest : public AppDelegateTest, public ::testing::WithParamInterface<FirstScreenCase> {};
+
+TEST_P(FirstScreenTest, FollowsTheFirstLaunchMarkerAndTheStoredNumber) {
+    const FirstScreenCase& c = GetParam();
+    if (c.launchedDefault) bridge::setUserDefaultText("Application Launched First Time", *c.launchedDefault);
+    if (c.keychainNumber) Utils::setMobileNumberInKeychain(*c.keychainNumber);
+    Utils::setTouchIdTokenInKeychain("touch-token");
+    bridge::setUserDefaultBool("switchKey", true);
+    app->setIsUserLogin(true);
+    app->setIsBankIdRequired(true);
+
+    app->applicationFirstLaunchActivity();
+
+    EXPECT_TRUE(app->isLuanchedApp());
+    EXPECT_FALSE(app->isUserLogin());
+    EXPECT_FALSE(app->isBankIdRequired());
+    auto screen = rootScreen();
+    if (c.walkthrough) {
+        EXPECT_NE(dynamic_cast<FakeWalkthroughScreen*>(screen.get()), nullptr);
+        EXPECT_EQ(fakes->profile->strUserMobileNumber(), "");
+    } else {
+        auto* pin = dynamic_cast<FakePasscodeScreen*>(screen.get());
+        ASSERT_NE(pin, nullptr);
+        EXPECT_EQ(pin->selectScreen(), 2);
+        EXPECT_EQ(app->pinScreen(), screen);
+        EXPECT_EQ(fakes->profile->strUserMobileNumber(), "98765432");
+    }
+    EXPECT_EQ(Utils::getMobileNumberFromKeychain(), c.keychainAfter);
+    EXPECT_EQ(Utils::getTouchIdTokenFromKeychain().empty(), c.touchIdTokenCleared);
+    EXPECT_EQ(bridge::userDefaultBool("switchKey").value_or(true), !c.touchIdTokenCleared);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FirstScreenTest, ::testing::ValuesIn(firstScreenCases()),
+                         kesto::testing::ByCaseName{});
 
 TEST_F(AppDelegateTest, FirstLaunchStoresThePlaceholderNumber) {
     Utils::setMobileNumberInKeychain("98765432");
@@ -300,8 +307,10 @@ struct AlertButtonCase {
     bool storeOpened;
 };
 
-TEST_F(AppDelegateTest, AlertButtonTable) {
-    const AlertButtonCase cases[] = {
+void PrintTo(const AlertButtonCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<AlertButtonCase> alertButtonCases() {
+    return {
         {"forced update, update now", 100101, 1, {"pin.callTouchID"}, false, false, false, true},
         {"forced update, cancel", 100101, 0, {}, true, false, false, false},
         {"new device, move", AppDelegate::kNewDeviceAlertTag, 1, {"bl.make", "bl.updateNotificationToken ab12"},
@@ -314,35 +323,39 @@ TEST_F(AppDelegateTest, AlertButtonTable) {
         {"other device, OK", 100104, 0, {"pin.callTouchID"}, false, false, false, false},
         {"unknown tag", 4711, 1, {}, true, false, false, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        bridge::setUserDefaultText("Application Launched First Time", "Already Launched First");
-        Utils::setMobileNumberInKeychain("98765432");
-        app->applicationFirstLaunchActivity();  // makes the PIN screen
-        Utils::setDeviceTokenId("token");
-        app->setStrDeviceToken("ab12");
-        app->setIsPhoneDeactivated(true);
-        app->setAppDownloadURL("https://store.example/app");
-        Utils::setBankidAuthReqFor1026(true);
-        log->clear();
-        auto alert = ui::AlertView::make("t", "m", app, std::string("CANCEL_BUTTON_TEXT"), {"a", "b", "c"});
-        alert->setTag(c.tag);
-        alert->show();
-
-        alert->clickButtonAtIndex(c.button);
-
-        EXPECT_EQ(log->entries(), c.expectedLog);
-        EXPECT_EQ(app->isPhoneDeactivated(), c.phoneDeactivatedAfter);
-        EXPECT_EQ(bridge::userDefaultText("Application Regster for Notifications"),
-                  c.registerDefaultSet ? "RegisterforNotificaions" : "");
-        const auto names = posted();
-        EXPECT_EQ(std::count(names.begin(), names.end(), "bankidAuthetication"), c.registerDefaultSet ? 1 : 0);
-        EXPECT_EQ(Utils::getBankidAuthReqFor1026(), !c.bankIdFlagCleared);
-        EXPECT_EQ(ui::Application::shared()->openedURLs().size(), c.storeOpened ? 1u : 0u);
-        TearDown();
-    }
 }
+
+class AlertButtonTest : public AppDelegateTest, public ::testing::WithParamInterface<AlertButtonCase> {};
+
+TEST_P(AlertButtonTest, FollowsItsTable) {
+    const AlertButtonCase& c = GetParam();
+    bridge::setUserDefaultText("Application Launched First Time", "Already Launched First");
+    Utils::setMobileNumberInKeychain("98765432");
+    app->applicationFirstLaunchActivity();  // makes the PIN screen
+    Utils::setDeviceTokenId("token");
+    app->setStrDeviceToken("ab12");
+    app->setIsPhoneDeactivated(true);
+    app->setAppDownloadURL("https://store.example/app");
+    Utils::setBankidAuthReqFor1026(true);
+    log->clear();
+    auto alert = ui::AlertView::make("t", "m", app, std::string("CANCEL_BUTTON_TEXT"), {"a", "b", "c"});
+    alert->setTag(c.tag);
+    alert->show();
+
+    alert->clickButtonAtIndex(c.button);
+
+    EXPECT_EQ(log->entries(), c.expectedLog);
+    EXPECT_EQ(app->isPhoneDeactivated(), c.phoneDeactivatedAfter);
+    EXPECT_EQ(bridge::userDefaultText("Application Regster for Notifications"),
+              c.registerDefaultSet ? "RegisterforNotificaions" : "");
+    const auto names = posted();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "bankidAuthetication"), c.registerDefaultSet ? 1 : 0);
+    EXPECT_EQ(Utils::getBankidAuthReqFor1026(), !c.bankIdFlagCleared);
+    EXPECT_EQ(ui::Application::shared()->openedURLs().size(), c.storeOpened ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, AlertButtonTest, ::testing::ValuesIn(alertButtonCases()),
+                         kesto::testing::ByCaseName{});
 
 TEST_F(AppDelegateTest, RefusedStorePageShowsServerError) {
     app->setAppDownloadURL("https://store.example/app");
@@ -409,27 +422,30 @@ TEST_F(AppDelegateTest, BankIdPageFailureShowsTheErrorAndPresentsNothing) {
     EXPECT_FALSE(overlayShown());
 }
 
-TEST_F(AppDelegateTest, BankIdResultStoresStatusAndOnSuccessReactivates) {
-    for (bool success : {false, true}) {
-        SCOPED_TRACE(success ? "success" : "failure");
-        SetUp();
-        bridge::setUserDefaultText("Application Launched First Time", "Already Launched First");
-        Utils::setMobileNumberInKeychain("98765432");
-        app->applicationFirstLaunchActivity();
-        app->setIsPhoneDeactivated(true);
-        Utils::setBankIDStatus(7);
-        log->clear();
+class BankIdResultTest : public AppDelegateTest, public ::testing::WithParamInterface<bool> {};
 
-        app->bankIDValidationCompletedWithSuccess(success, false);
+TEST_P(BankIdResultTest, StoresStatusAndOnSuccessReactivates) {
+    const bool success = GetParam();
+    bridge::setUserDefaultText("Application Launched First Time", "Already Launched First");
+    Utils::setMobileNumberInKeychain("98765432");
+    app->applicationFirstLaunchActivity();
+    app->setIsPhoneDeactivated(true);
+    Utils::setBankIDStatus(7);
+    log->clear();
 
-        EXPECT_EQ(Utils::getBankIDStatus(), success ? 1 : 0);
-        EXPECT_EQ(app->isPhoneDeactivated(), !success);
-        EXPECT_EQ(log->count("pin.callTouchID"), success ? 1u : 0u);
-        const auto names = posted();
-        EXPECT_EQ(std::count(names.begin(), names.end(), "BankID_Notification"), success ? 1 : 0);
-        TearDown();
-    }
+    app->bankIDValidationCompletedWithSuccess(success, false);
+
+    EXPECT_EQ(Utils::getBankIDStatus(), success ? 1 : 0);
+    EXPECT_EQ(app->isPhoneDeactivated(), !success);
+    EXPECT_EQ(log->count("pin.callTouchID"), success ? 1u : 0u);
+    const auto names = posted();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "BankID_Notification"), success ? 1 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Results, BankIdResultTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Success" : "Failure");
+                         });
 
 // ---------------------------------------------------------------- top screen
 
@@ -503,25 +519,36 @@ TEST_F(AppDelegateTest, ClosingTheMessageOverlayFadesEmptiesAndDropsIt) {
 
 // ---------------------------------------------------------------- keyboard, reachability
 
-TEST_F(AppDelegateTest, KeyboardHeightIsTakenOnlyWhenTheScreenTableLeftItZero) {
-    struct Case {
-        double screenHeight;
-        float expectedHeight;
+struct KeyboardHeightCase {
+    const char* name;
+    double screenHeight;
+    float expectedHeight;
+};
+
+void PrintTo(const KeyboardHeightCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<KeyboardHeightCase> keyboardHeightCases() {
+    return {
+        {"480 points", 480, 236}, {"568 points", 568, 236}, {"667 points", 667, 246},
+        {"736 points", 736, 256}, {"1024 points", 1024, 216},
     };
-    const Case cases[] = {{480, 236}, {568, 236}, {667, 246}, {736, 256}, {1024, 216}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.screenHeight);
-        SetUp();
-        setScreenHeight(c.screenHeight);
-        manager->getFrameOfscreenSize(*ui::Application::shared());
-        app->addKeyboardDidShowNotification();
-        postKeyboard(ui::Rect{{0, 0}, {320, 216}});
-        postKeyboard(ui::Rect{{0, 0}, {320, 260}});
-        EXPECT_FLOAT_EQ(app->HeightOfkeyBoard(), c.expectedHeight);
-        EXPECT_EQ(app->sizeKeyboard().height, 260);
-        TearDown();
-    }
 }
+
+class KeyboardHeightTest : public AppDelegateTest, public ::testing::WithParamInterface<KeyboardHeightCase> {};
+
+TEST_P(KeyboardHeightTest, IsTakenOnlyWhenTheScreenTableLeftItZero) {
+    const KeyboardHeightCase& c = GetParam();
+    setScreenHeight(c.screenHeight);
+    manager->getFrameOfscreenSize(*ui::Application::shared());
+    app->addKeyboardDidShowNotification();
+    postKeyboard(ui::Rect{{0, 0}, {320, 216}});
+    postKeyboard(ui::Rect{{0, 0}, {320, 260}});
+    EXPECT_FLOAT_EQ(app->HeightOfkeyBoard(), c.expectedHeight);
+    EXPECT_EQ(app->sizeKeyboard().height, 260);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, KeyboardHeightTest, ::testing::ValuesIn(keyboardHeightCases()),
+                         kesto::testing::ByCaseName{});
 
 TEST_F(AppDelegateTest, KeyboardObserverCanBeRemovedAndReadded) {
     app->addKeyboardDidShowNotification();
@@ -605,31 +632,35 @@ TEST_F(AppDelegateTest, BackEndReachesTheDelegateForAlertsAndFlags) {
 
 // ---------------------------------------------------------------- cover image, URLs
 
-TEST_F(AppDelegateTest, CoverImageIsLaidOnceAndRemovedAgain) {
-    for (const char* type : {"iPhone4s", "other"}) {
-        SCOPED_TRACE(type);
-        SetUp();
-        if (std::string(type) == "iPhone4s") app->setIPhoneType(std::string("iPhone4s"));
-        app->showDefaultimage();
-        app->showDefaultimage();
-        int covers = 0;
-        std::shared_ptr<ui::ImageView> cover;
-        for (const auto& v : window->subviews()) {
-            if (v->tag() == AppDelegate::kCoverImageTag) {
-                ++covers;
-                cover = std::dynamic_pointer_cast<ui::ImageView>(v);
-            }
+// The phone's type as the screen table named it.
+class CoverImageTest : public AppDelegateTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CoverImageTest, IsLaidOnceAndRemovedAgain) {
+    const char* type = GetParam();
+    if (std::string(type) == "iPhone4s") app->setIPhoneType(std::string("iPhone4s"));
+    app->showDefaultimage();
+    app->showDefaultimage();
+    int covers = 0;
+    std::shared_ptr<ui::ImageView> cover;
+    for (const auto& v : window->subviews()) {
+        if (v->tag() == AppDelegate::kCoverImageTag) {
+            ++covers;
+            cover = std::dynamic_pointer_cast<ui::ImageView>(v);
         }
-        EXPECT_EQ(covers, 1);
-        ASSERT_NE(cover, nullptr);
-        EXPECT_EQ(cover->frame(), window->frame());
-        window->setUserInteractionEnabled(false);
-        app->removeSpalshImage();
-        EXPECT_EQ(window->viewWithTag(AppDelegate::kCoverImageTag), nullptr);
-        EXPECT_TRUE(window->userInteractionEnabled());
-        TearDown();
     }
+    EXPECT_EQ(covers, 1);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->frame(), window->frame());
+    window->setUserInteractionEnabled(false);
+    app->removeSpalshImage();
+    EXPECT_EQ(window->viewWithTag(AppDelegate::kCoverImageTag), nullptr);
+    EXPECT_TRUE(window->userInteractionEnabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(PhoneTypes, CoverImageTest, ::testing::Values("iPhone4s", "other"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return kesto::testing::caseName(info.param);
+                         });
 
 TEST_F(AppDelegateTest, UrlDuringLaunchIsPassedOnUnlessItIsTheLaunchUrl) {
     app->setIsFromApplicationLunch(true);

@@ -114,46 +114,49 @@ protected:
     std::shared_ptr<BackendDouble> backend;
 };
 
-TEST_F(LaunchScenarioTest, ColdLaunchChoosesTheFirstScreenOnlyWhenTheConfigurationAnswers) {
-    for (bool returning : {false, true}) {
-        SCOPED_TRACE(returning ? "returning user" : "fresh install");
-        SetUp();
-        if (returning) returningUser();
-        BackendDouble::Fault slowConfiguration;
-        slowConfiguration.delay = std::chrono::milliseconds(5000);
-        backend->setFault("GET_CONFIG_PARAMETERS_URL", slowConfiguration);
+class ColdLaunchTest : public LaunchScenarioTest, public ::testing::WithParamInterface<bool> {};
 
-        launch();
-        environment->runUntilIdle();
+TEST_P(ColdLaunchTest, ChoosesTheFirstScreenOnlyWhenTheConfigurationAnswers) {
+    const bool returning = GetParam();
+    if (returning) returningUser();
+    BackendDouble::Fault slowConfiguration;
+    slowConfiguration.delay = std::chrono::milliseconds(5000);
+    backend->setFault("GET_CONFIG_PARAMETERS_URL", slowConfiguration);
 
-        // Channel, key agreement and token are done; the configuration is still
-        // on its way, so the launch image and the loader stay.
-        EXPECT_EQ(backend->endpointKeys(), fullChain());
-        EXPECT_FALSE(app->isFromApplicationLunch());
-        EXPECT_FALSE(app->isLuanchedApp());
-        EXPECT_TRUE(launchImageShown());
-        EXPECT_TRUE(overlayShown());
-        EXPECT_EQ(walkthrough(), nullptr);
-        EXPECT_EQ(pinScreen(), nullptr);
+    launch();
+    environment->runUntilIdle();
 
-        environment->advance(5);
+    // Channel, key agreement and token are done; the configuration is still
+    // on its way, so the launch image and the loader stay.
+    EXPECT_EQ(backend->endpointKeys(), fullChain());
+    EXPECT_FALSE(app->isFromApplicationLunch());
+    EXPECT_FALSE(app->isLuanchedApp());
+    EXPECT_TRUE(launchImageShown());
+    EXPECT_TRUE(overlayShown());
+    EXPECT_EQ(walkthrough(), nullptr);
+    EXPECT_EQ(pinScreen(), nullptr);
 
-        EXPECT_TRUE(app->isLuanchedApp());
-        EXPECT_FALSE(overlayShown());
-        EXPECT_EQ(Utils::getInActivityTimeoutPeriod(), 300);
-        EXPECT_EQ(log->entries().back(), "watch.send InactivityLogout");
-        if (returning) {
-            ASSERT_NE(pinScreen(), nullptr);
-            EXPECT_EQ(pinScreen()->selectScreen(), PasscodeMode::logOn);
-        } else {
-            EXPECT_NE(walkthrough(), nullptr);
-            EXPECT_EQ(Utils::getMobileNumberFromKeychain(), "");
-        }
-        for (const auto& record : backend->records()) EXPECT_TRUE(record.problems.empty()) << record.endpointKey;
-        EXPECT_TRUE(frontAlertMessages().empty());
-        TearDown();
+    environment->advance(5);
+
+    EXPECT_TRUE(app->isLuanchedApp());
+    EXPECT_FALSE(overlayShown());
+    EXPECT_EQ(Utils::getInActivityTimeoutPeriod(), 300);
+    EXPECT_EQ(log->entries().back(), "watch.send InactivityLogout");
+    if (returning) {
+        ASSERT_NE(pinScreen(), nullptr);
+        EXPECT_EQ(pinScreen()->selectScreen(), PasscodeMode::logOn);
+    } else {
+        EXPECT_NE(walkthrough(), nullptr);
+        EXPECT_EQ(Utils::getMobileNumberFromKeychain(), "");
     }
+    for (const auto& record : backend->records()) EXPECT_TRUE(record.problems.empty()) << record.endpointKey;
+    EXPECT_TRUE(frontAlertMessages().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Users, ColdLaunchTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "ReturningUser" : "FreshInstall");
+                         });
 
 TEST_F(LaunchScenarioTest, OfflineLaunchKeepsTheLaunchImageUntilTheReturnFromTheBackground) {
     setNetwork(false);
@@ -195,47 +198,50 @@ TEST_F(LaunchScenarioTest, OfflineLaunchKeepsTheLaunchImageUntilTheReturnFromThe
     EXPECT_TRUE(backend->records().empty());
 }
 
-TEST_F(LaunchScenarioTest, ServiceDownScreenIsLeftByReturningAndTheChainRunsAgain) {
-    for (bool stillDown : {false, true}) {
-        SCOPED_TRACE(stillDown ? "service still down" : "service back");
-        SetUp();
-        returningUser();
-        fault("REQUEST_UNAUTHORIZED_TOKEN_URL", 4060, !stillDown);
+class ServiceDownAtLaunchTest : public LaunchScenarioTest, public ::testing::WithParamInterface<bool> {};
 
-        launch();
-        environment->runUntilIdle();
+TEST_P(ServiceDownAtLaunchTest, IsLeftByReturningAndTheChainRunsAgain) {
+    const bool stillDown = GetParam();
+    returningUser();
+    fault("REQUEST_UNAUTHORIZED_TOKEN_URL", 4060, !stillDown);
 
-        auto serviceDown = std::dynamic_pointer_cast<KestoDownViewController>(app->topViewController());
-        ASSERT_NE(serviceDown, nullptr);
+    launch();
+    environment->runUntilIdle();
+
+    auto serviceDown = std::dynamic_pointer_cast<KestoDownViewController>(app->topViewController());
+    ASSERT_NE(serviceDown, nullptr);
+    EXPECT_TRUE(app->isKestoDown());
+    EXPECT_FALSE(overlayShown());
+    EXPECT_EQ(Utils::getTokenID().value_or(""), "");
+
+    // The button opens the public page in another app; no cover meanwhile.
+    EXPECT_TRUE(ui::testing::tap(serviceDown->btnNavigation()));
+    driver->enterBackground();
+    EXPECT_EQ(coverCount(window), 0);
+    backend->clearRecords();
+    driver->enterForeground();
+    environment->runUntilIdle();
+
+    // The channel key is kept: the chain starts again from the token.
+    EXPECT_EQ(backend->endpointKeys().front(), "REQUEST_UNAUTHORIZED_TOKEN_URL");
+    if (stillDown) {
+        EXPECT_NE(std::dynamic_pointer_cast<KestoDownViewController>(app->topViewController()), nullptr);
+        EXPECT_NE(serviceDown, app->topViewController());
         EXPECT_TRUE(app->isKestoDown());
+    } else {
+        EXPECT_EQ(backend->endpointKeys(),
+                  (std::vector<std::string>{"REQUEST_UNAUTHORIZED_TOKEN_URL", "GET_CONFIG_PARAMETERS_URL"}));
+        EXPECT_FALSE(app->isKestoDown());
+        ASSERT_NE(pinScreen(), nullptr);
+        EXPECT_EQ(app->topViewController(), root());
         EXPECT_FALSE(overlayShown());
-        EXPECT_EQ(Utils::getTokenID().value_or(""), "");
-
-        // The button opens the public page in another app; no cover meanwhile.
-        EXPECT_TRUE(ui::testing::tap(serviceDown->btnNavigation()));
-        driver->enterBackground();
-        EXPECT_EQ(coverCount(window), 0);
-        backend->clearRecords();
-        driver->enterForeground();
-        environment->runUntilIdle();
-
-        // The channel key is kept: the chain starts again from the token.
-        EXPECT_EQ(backend->endpointKeys().front(), "REQUEST_UNAUTHORIZED_TOKEN_URL");
-        if (stillDown) {
-            EXPECT_NE(std::dynamic_pointer_cast<KestoDownViewController>(app->topViewController()), nullptr);
-            EXPECT_NE(serviceDown, app->topViewController());
-            EXPECT_TRUE(app->isKestoDown());
-        } else {
-            EXPECT_EQ(backend->endpointKeys(),
-                      (std::vector<std::string>{"REQUEST_UNAUTHORIZED_TOKEN_URL", "GET_CONFIG_PARAMETERS_URL"}));
-            EXPECT_FALSE(app->isKestoDown());
-            ASSERT_NE(pinScreen(), nullptr);
-            EXPECT_EQ(app->topViewController(), root());
-            EXPECT_FALSE(overlayShown());
-        }
-        TearDown();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Services, ServiceDownAtLaunchTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "StillDown" : "Back");
+                         });
 
 // The launch's chain fails (the bank refuses its token) and the first screen
 // is chosen another way: her watch asks her to log on. The launch is over

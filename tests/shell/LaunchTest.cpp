@@ -1,6 +1,7 @@
 // Launch and lifecycle of the application delegate, with the shell's fakes for
 // the session chain and the services around it.
 #include "LaunchFixture.h"
+#include "tests/support/CaseNames.h"
 
 #include "model/Look.h"
 #include "shell/KestoDownViewController.h"
@@ -16,6 +17,9 @@
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace kesto::testing {
 namespace {
@@ -138,32 +142,38 @@ struct DeviceCase {
     const char* launchImage;
 };
 
-TEST_F(LaunchTest, LaunchFollowsTheDevice) {
-    const DeviceCase cases[] = {
+void PrintTo(const DeviceCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<DeviceCase> deviceCases() {
+    return {
         {"10.3: versions compare by number, not by text", "10.3", true, 568, false, "splashScreen"},
         {"8.0 on a 3.5-inch phone", "8.0", true, 480, false, "Default.png"},
         {"7.1.2: translucent bars, the older push registration", "7.1.2", false, 568, std::nullopt, "splashScreen"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        platform::DeviceInfo::current().setSystemVersion(c.systemVersion);
-        application->setOffersUserNotificationSettings(c.offersSettings);
-        setScreenHeight(c.screenHeight);
-
-        launch();
-
-        const auto& bar = ui::Appearance::shared().navigationBar;
-        EXPECT_EQ(bar.translucent, c.translucent);
-        ASSERT_TRUE(bar.backgroundImage.has_value());
-        ASSERT_TRUE(bar.shadowImage.has_value());
-        EXPECT_EQ(application->registeredSettings().size(), c.offersSettings ? 1u : 0u);
-        EXPECT_EQ(application->remoteNotificationTypeRegistrations(),
-                  c.offersSettings ? std::vector<unsigned>{} : std::vector<unsigned>{7});
-        EXPECT_EQ(imageName(root()->view()->subviewWithTag(AppDelegate::kCoverImageTag)), c.launchImage);
-        TearDown();
-    }
 }
+
+class LaunchFollowsTheDeviceTest : public LaunchTest, public ::testing::WithParamInterface<DeviceCase> {};
+
+TEST_P(LaunchFollowsTheDeviceTest, InItsVersionScreenAndBars) {
+    const DeviceCase& c = GetParam();
+    platform::DeviceInfo::current().setSystemVersion(c.systemVersion);
+    application->setOffersUserNotificationSettings(c.offersSettings);
+    setScreenHeight(c.screenHeight);
+
+    launch();
+
+    const auto& bar = ui::Appearance::shared().navigationBar;
+    EXPECT_EQ(bar.translucent, c.translucent);
+    ASSERT_TRUE(bar.backgroundImage.has_value());
+    ASSERT_TRUE(bar.shadowImage.has_value());
+    EXPECT_EQ(application->registeredSettings().size(), c.offersSettings ? 1u : 0u);
+    EXPECT_EQ(application->remoteNotificationTypeRegistrations(),
+              c.offersSettings ? std::vector<unsigned>{} : std::vector<unsigned>{7});
+    EXPECT_EQ(imageName(root()->view()->subviewWithTag(AppDelegate::kCoverImageTag)), c.launchImage);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, LaunchFollowsTheDeviceTest, ::testing::ValuesIn(deviceCases()),
+                         kesto::testing::ByCaseName{});
 
 TEST_F(LaunchTest, LaunchUrlIsPassedOnOnce) {
     launch({"kesto://pay?orderId=7", "no.merchant.app", std::nullopt});
@@ -181,91 +191,100 @@ struct ActiveCase {
     bool idleCheck;
 };
 
-TEST_F(LaunchTest, BecomingActiveDecidesOnSessionAndIdleCheck) {
-    const ActiveCase cases[] = {
+void PrintTo(const ActiveCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<ActiveCase> activeCases() {
+    return {
         {"first screen chosen, back from the background", true, true, true, false, true},
         {"first screen chosen, resigned only (a system alert)", true, false, true, false, true},
         {"offline launch, back from the background", false, true, false, true, false},
         {"offline launch, resigned only", false, false, false, false, false},
         {"chain done without a first screen, back from the background", false, true, true, true, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        launch();
-        if (c.launchChainDone) fakes->sessionChain->complete();
-        app->setIsLuanchedApp(c.firstScreenChosen);
-        logIn();
-        app->setStartTime(bridge::systemUpTime());
-        environment->advance(1);
-        log->clear();
-        platform::NotificationCenter::defaultCenter().clearPosts();
-        application->setApplicationIconBadgeNumber(4);
-
-        if (c.throughBackground) {
-            driver->enterBackground();
-        } else {
-            driver->resignActive();
-        }
-        // Inactive: the window is dimmed and the idle logout disarmed until the
-        // background (or the return check) arms it again.
-        auto dimming = app->windowBGView();
-        ASSERT_NE(dimming, nullptr);
-        EXPECT_EQ(dimming->superview(), window);
-        EXPECT_EQ(dimming->frame(), (ui::Rect{{0, 0}, window->frame().size}));
-        EXPECT_DOUBLE_EQ(dimming->alpha(), 0.5);
-        EXPECT_EQ(app->isActivitTimeOut(), c.throughBackground);
-        EXPECT_TRUE(app->isFromBackGround());
-        EXPECT_EQ(coverCount(window), c.throughBackground ? 1 : 0);
-
-        if (c.throughBackground) {
-            driver->enterForeground();
-        } else {
-            driver->becomeActive();
-        }
-        environment->advance(0.1);
-
-        EXPECT_EQ(dimming->superview(), nullptr);
-        EXPECT_EQ(coverCount(window), 0);
-        EXPECT_EQ(application->applicationIconBadgeNumber(), 0);
-        EXPECT_TRUE(app->isApplicationOnForeGround());
-        EXPECT_FALSE(app->isApplicationDidEnterBackGround());
-        EXPECT_EQ(log->count("chain.openChannel YES"), c.chainRunsAgain ? 1u : 0u);
-        // The watch clean-up runs in the handler, before the queued work.
-        EXPECT_EQ(log->entries().front(), "watch.removeDataFromIwatch");
-        // The idle check of a logged-in user within the period restarts the timer.
-        EXPECT_EQ(postCount("Inactivity Logout"), c.idleCheck ? 1u : 0u);
-        EXPECT_EQ(app->isActivitTimeOut(), c.idleCheck || c.throughBackground);
-        TearDown();
-    }
 }
 
-TEST_F(LaunchTest, BackgroundLaysTheCoverOverTheLaunchImage) {
-    const double heights[] = {480, 568};
-    for (double height : heights) {
-        SCOPED_TRACE(height);
-        SetUp();
-        setScreenHeight(height);
-        launch();
-        ASSERT_EQ(coverCount(root()->view()), 1);
+class BecomingActiveTest : public LaunchTest, public ::testing::WithParamInterface<ActiveCase> {};
 
+TEST_P(BecomingActiveTest, DecidesOnSessionAndIdleCheck) {
+    const ActiveCase& c = GetParam();
+    launch();
+    if (c.launchChainDone) fakes->sessionChain->complete();
+    app->setIsLuanchedApp(c.firstScreenChosen);
+    logIn();
+    app->setStartTime(bridge::systemUpTime());
+    environment->advance(1);
+    log->clear();
+    platform::NotificationCenter::defaultCenter().clearPosts();
+    application->setApplicationIconBadgeNumber(4);
+
+    if (c.throughBackground) {
         driver->enterBackground();
-
-        // The launch image went first; one cover lies on top of the window.
-        EXPECT_EQ(coverCount(root()->view()), 0);
-        ASSERT_EQ(coverCount(window), 1);
-        auto cover = window->subviews().back();
-        EXPECT_EQ(cover->tag(), AppDelegate::kCoverImageTag);
-        EXPECT_EQ(cover->frame(), window->frame());
-        EXPECT_EQ(imageName(cover), height == 480 ? "iPhone4_multitask image.jpg" : "multitask image.jpg");
-
-        driver->enterForeground();
-        environment->advance(0.1);
-        EXPECT_EQ(coverCount(window), 0);
-        EXPECT_TRUE(window->userInteractionEnabled() || overlayShown());
-        TearDown();
+    } else {
+        driver->resignActive();
     }
+    // Inactive: the window is dimmed and the idle logout disarmed until the
+    // background (or the return check) arms it again.
+    auto dimming = app->windowBGView();
+    ASSERT_NE(dimming, nullptr);
+    EXPECT_EQ(dimming->superview(), window);
+    EXPECT_EQ(dimming->frame(), (ui::Rect{{0, 0}, window->frame().size}));
+    EXPECT_DOUBLE_EQ(dimming->alpha(), 0.5);
+    EXPECT_EQ(app->sessionPresence().idleLogoutArmed(), c.throughBackground);
+    EXPECT_TRUE(app->isFromBackGround());
+    EXPECT_EQ(coverCount(window), c.throughBackground ? 1 : 0);
+
+    if (c.throughBackground) {
+        driver->enterForeground();
+    } else {
+        driver->becomeActive();
+    }
+    environment->advance(0.1);
+
+    EXPECT_EQ(dimming->superview(), nullptr);
+    EXPECT_EQ(coverCount(window), 0);
+    EXPECT_EQ(application->applicationIconBadgeNumber(), 0);
+    EXPECT_TRUE(app->isApplicationOnForeGround());
+    EXPECT_FALSE(app->isApplicationDidEnterBackGround());
+    EXPECT_EQ(log->count("chain.openChannel YES"), c.chainRunsAgain ? 1u : 0u);
+    // The watch clean-up runs in the handler, before the queued work.
+    EXPECT_EQ(log->entries().front(), "watch.removeDataFromIwatch");
+    // The idle check of a logged-in user within the period restarts the timer.
+    EXPECT_EQ(postCount("Inactivity Logout"), c.idleCheck ? 1u : 0u);
+    EXPECT_EQ(app->sessionPresence().idleLogoutArmed(), c.idleCheck || c.throughBackground);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, BecomingActiveTest, ::testing::ValuesIn(activeCases()),
+                         kesto::testing::ByCaseName{});
+
+// The screen's height in points: the 3.5-inch phone and the 4-inch.
+class BackgroundTest : public LaunchTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(BackgroundTest, LaysTheCoverOverTheLaunchImage) {
+    const double height = GetParam();
+    setScreenHeight(height);
+    launch();
+    ASSERT_EQ(coverCount(root()->view()), 1);
+
+    driver->enterBackground();
+
+    // The launch image went first; one cover lies on top of the window.
+    EXPECT_EQ(coverCount(root()->view()), 0);
+    ASSERT_EQ(coverCount(window), 1);
+    auto cover = window->subviews().back();
+    EXPECT_EQ(cover->tag(), AppDelegate::kCoverImageTag);
+    EXPECT_EQ(cover->frame(), window->frame());
+    EXPECT_EQ(imageName(cover), height == 480 ? "iPhone4_multitask image.jpg" : "multitask image.jpg");
+
+    driver->enterForeground();
+    environment->advance(0.1);
+    EXPECT_EQ(coverCount(window), 0);
+    EXPECT_TRUE(window->userInteractionEnabled() || overlayShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, BackgroundTest, ::testing::Values(480.0, 568.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return std::to_string(static_cast<int>(info.param)) + "Points";
+                         });
 
 TEST_F(LaunchTest, ServiceDownScreenIsLeftByBecomingActive) {
     launch();

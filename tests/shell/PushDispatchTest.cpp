@@ -2,6 +2,7 @@
 // notifications, the merchant dispatch, the device token and malformed payloads.
 
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/CaseNames.h"
 
 #include "shell/PushPayload.h"
 #include "shell/ShellBridges.h"
@@ -15,6 +16,11 @@
 #include "platform/ui/LifecycleDriver.h"
 
 #include <functional>
+#include <iterator>
+#include <ostream>
+#include <tuple>
+#include <type_traits>
+#include <vector>
 
 namespace kesto::testing {
 namespace {
@@ -61,19 +67,22 @@ protected:
 
 // ---------------------------------------------------------------- remote pushes
 
-TEST_F(PushDispatchTest, RemotePushGoesByActionAndState) {
-    struct Case {
-        const char* name;
-        std::string userInfo;
-        bool active;
-        bool loggedOn;
-        bool payScreenOpen;
-        std::vector<std::string> handled;
-        std::string localCategory;  // "" for no local notification
-        std::string localBody;
-        std::optional<std::string> banner;
-        size_t vibrations;
-    };
+struct RemotePushCase {
+    const char* name;
+    std::string userInfo;
+    bool active;
+    bool loggedOn;
+    bool payScreenOpen;
+    std::vector<std::string> handled;
+    std::string localCategory;  // "" for no local notification
+    std::string localBody;
+    std::optional<std::string> banner;
+    size_t vibrations;
+};
+
+void PrintTo(const RemotePushCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<RemotePushCase> remotePushCases() {
     const std::string ecomm = R"({"aps":{"action":"ECOMM","transactionId":"T-1","alert":"Pay the shop"}})";
     const std::string p2b = R"({"aps":{"action":"P2B","transactionId":417,"alert":{"body":"Pay at the till"}}})";
     const std::string reminder =
@@ -81,7 +90,7 @@ TEST_F(PushDispatchTest, RemotePushGoesByActionAndState) {
     const std::string invoice = R"({"aps":{"action":"INVOICE","kestoInvoiceId":"I-8","category":"OTHER","alert":"New"}})";
     const std::string info = R"({"aps":{"alert":{"body":"Anna asked for 50 kr"},"requestId":"R-1"}})";
     const std::string bare = R"({"aps":{"sound":"default"}})";
-    const Case cases[] = {
+    return {
         {"web shop, active", ecomm, true, true, false,
          {"merchantPush.receive TAPONNOTIFICATION_FOREGROUND ECOMM T-1"}, "", "", std::nullopt, 1},
         {"web shop, opened from outside", ecomm, false, false, false,
@@ -103,82 +112,97 @@ TEST_F(PushDispatchTest, RemotePushGoesByActionAndState) {
         {"information, not active", info, false, true, false, {}, "", "", std::nullopt, 0},
         {"no alert, active and logged on", bare, true, true, false, {}, "", "", "", 0},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        application->setApplicationState(c.active ? ui::ApplicationState::Active : ui::ApplicationState::Inactive);
-        app->setIsApplicationOnForeGround(c.active);
-        app->setIsUserLogin(c.loggedOn);
-        if (c.payScreenOpen) openPayScreen();
-        for (bool fetch : {false, true}) {
-            SCOPED_TRACE(fetch ? "fetch variant" : "plain variant");
-            log->clear();
-            AGPushNoteView::resetForTests();
-            application->cancelAllLocalNotifications();
-            const size_t soundsBefore = application->playedSystemSounds().size();
-            const auto result = driver->remotePush(json(c.userInfo), fetch);
-            EXPECT_EQ(result.has_value(), fetch);
-            EXPECT_EQ(log->entries(), c.handled);
-            const auto& scheduled = application->scheduledLocalNotifications();
-            if (c.localCategory.empty()) {
-                EXPECT_TRUE(scheduled.empty());
-            } else {
-                ASSERT_EQ(scheduled.size(), 1u);
-                EXPECT_EQ(scheduled[0].category, c.localCategory);
-                EXPECT_EQ(scheduled[0].alertBody, c.localBody);
-                EXPECT_TRUE(scheduled[0].userInfo.isEqual(*json(c.userInfo).find("aps")));
-                EXPECT_EQ(scheduled[0].fireDate, platform::Clock::current()->now() + 1);
-                EXPECT_EQ(scheduled[0].repeatInterval, 0);
-            }
-            EXPECT_EQ(banner(), c.banner);
-            EXPECT_EQ(application->playedSystemSounds().size() - soundsBefore, c.vibrations);
-            for (unsigned sound : application->playedSystemSounds()) EXPECT_EQ(sound, kVibrateSystemSound);
+}
+
+class RemotePushTest : public PushDispatchTest, public ::testing::WithParamInterface<RemotePushCase> {};
+
+TEST_P(RemotePushTest, GoesByActionAndState) {
+    const RemotePushCase& c = GetParam();
+    application->setApplicationState(c.active ? ui::ApplicationState::Active : ui::ApplicationState::Inactive);
+    app->setIsApplicationOnForeGround(c.active);
+    app->setIsUserLogin(c.loggedOn);
+    if (c.payScreenOpen) openPayScreen();
+    for (bool fetch : {false, true}) {
+        SCOPED_TRACE(fetch ? "fetch variant" : "plain variant");
+        log->clear();
+        AGPushNoteView::resetForTests();
+        application->cancelAllLocalNotifications();
+        const size_t soundsBefore = application->playedSystemSounds().size();
+        const auto result = driver->remotePush(json(c.userInfo), fetch);
+        EXPECT_EQ(result.has_value(), fetch);
+        EXPECT_EQ(log->entries(), c.handled);
+        const auto& scheduled = application->scheduledLocalNotifications();
+        if (c.localCategory.empty()) {
+            EXPECT_TRUE(scheduled.empty());
+        } else {
+            ASSERT_EQ(scheduled.size(), 1u);
+            EXPECT_EQ(scheduled[0].category, c.localCategory);
+            EXPECT_EQ(scheduled[0].alertBody, c.localBody);
+            EXPECT_TRUE(scheduled[0].userInfo.isEqual(*json(c.userInfo).find("aps")));
+            EXPECT_EQ(scheduled[0].fireDate, platform::Clock::current()->now() + 1);
+            EXPECT_EQ(scheduled[0].repeatInterval, 0);
         }
-        if (c.payScreenOpen) {
-            EXPECT_TRUE(app->objExternalPaymentRequest()->isPaymentProcessStatus());
-        }
-        TearDown();
+        EXPECT_EQ(banner(), c.banner);
+        EXPECT_EQ(application->playedSystemSounds().size() - soundsBefore, c.vibrations);
+        for (unsigned sound : application->playedSystemSounds()) EXPECT_EQ(sound, kVibrateSystemSound);
+    }
+    if (c.payScreenOpen) {
+        EXPECT_TRUE(app->objExternalPaymentRequest()->isPaymentProcessStatus());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Pushes, RemotePushTest, ::testing::ValuesIn(remotePushCases()),
+                         kesto::testing::ByCaseName{});
 
 // A phone that holds no profile (after her deletion, before a registration)
 // has no one to pay with: a merchant's push, the buttons of a merchant's or a
 // person's push and a merchant notification she opens reach no handler and
 // leave nothing waiting, so a profile made on this phone later is never asked
 // to pay them.
-TEST_F(PushDispatchTest, APhoneWithoutAProfileDropsPushesAndTheirButtons) {
+// What comes to a phone: a merchant's push, its button, a person's request's
+// button, its notification opened, its notification's button (in the order of
+// the test's own table).
+const char* const kProfilelessArrivals[] = {"a merchant's push", "its button", "a person's request's button",
+                                            "its notification opened", "its notification's button"};
+
+class APhoneWithoutAProfileTest : public PushDispatchTest,
+                                  public ::testing::WithParamInterface<std::tuple<bool, size_t>> {};
+
+TEST_P(APhoneWithoutAProfileTest, DropsPushesAndTheirButtons) {
+    const auto [profile, arrival] = GetParam();
     const std::string p2b = R"({"aps":{"action":"P2B","transactionId":417,"alert":"Pay at the till"}})";
     const std::string request = R"({"aps":{"requestId":"R-7","alert":"Anna asks for 50 kr"}})";
     ui::LocalNotification notification;
     notification.category = kCategoryRequestPaymentFlow;
     notification.userInfo = *json(p2b).find("aps");
-    const std::pair<const char*, std::function<void()>> arrivals[] = {
-        {"a merchant's push", [&] { driver->remotePush(json(p2b), false); }},
-        {"its button", [&] { driver->pushAction("ACCEPT_ACTION", json(p2b)); }},
-        {"a person's request's button", [&] { driver->pushAction("ACCEPT_ACTION", json(request)); }},
-        {"its notification opened", [&] { app->didReceiveLocalNotification(*application, notification); }},
-        {"its notification's button",
-         [&] { app->handleActionWithIdentifier(*application, "ACCEPT_ACTION", notification, nullptr); }},
+    const std::function<void()> arrivals[] = {
+        [&] { driver->remotePush(json(p2b), false); },
+        [&] { driver->pushAction("ACCEPT_ACTION", json(p2b)); },
+        [&] { driver->pushAction("ACCEPT_ACTION", json(request)); },
+        [&] { app->didReceiveLocalNotification(*application, notification); },
+        [&] { app->handleActionWithIdentifier(*application, "ACCEPT_ACTION", notification, nullptr); },
     };
-    for (const bool profile : {true, false}) {
-        for (const auto& [name, arrive] : arrivals) {
-            SCOPED_TRACE(std::string(name) + (profile ? ", her profile on the phone" : ", no profile"));
-            TearDown();
-            SetUp();
-            if (!profile) {
-                bridge::setUserDefaultText(kLaunchedFirstTimeKey, "");
-                Utils::clearMobileNumberFromKeychain();
-            }
-            arrive();
-            platform::MainLoop::main().runUntilIdle();
-            EXPECT_EQ(log->entries().empty(), !profile) << ::testing::PrintToString(log->entries());
-            if (!profile) {
-                EXPECT_TRUE(application->scheduledLocalNotifications().empty());
-                EXPECT_EQ(app->objExternalPaymentRequest(), nullptr);
-            }
-        }
+    static_assert(std::extent_v<decltype(arrivals)> == std::size(kProfilelessArrivals));
+    if (!profile) {
+        bridge::setUserDefaultText(kLaunchedFirstTimeKey, "");
+        Utils::clearMobileNumberFromKeychain();
+    }
+    arrivals[arrival]();
+    platform::MainLoop::main().runUntilIdle();
+    EXPECT_EQ(log->entries().empty(), !profile) << ::testing::PrintToString(log->entries());
+    if (!profile) {
+        EXPECT_TRUE(application->scheduledLocalNotifications().empty());
+        EXPECT_EQ(app->objExternalPaymentRequest(), nullptr);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, APhoneWithoutAProfileTest,
+                         ::testing::Combine(::testing::Bool(),
+                                            ::testing::Range(size_t{0}, std::size(kProfilelessArrivals))),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, size_t>>& info) {
+                             return kesto::testing::caseName(kProfilelessArrivals[std::get<1>(info.param)]) +
+                                    (std::get<0>(info.param) ? "HerProfileOnThePhone" : "NoProfile");
+                         });
 
 TEST_F(PushDispatchTest, OnlyThePlainVariantAsksForAPurchaseListRefresh) {
     driver->remotePush(json(R"({"aps":{"alert":"x"}})"), true);

@@ -3,6 +3,7 @@
 // screens, the loading overlay, the screen table and the small utilities.
 
 #include "ShellFixture.h"
+#include "tests/support/CaseNames.h"
 
 #include "shell/ShellBridges.h"
 #include "shell/ShellUtilities.h"
@@ -45,7 +46,7 @@ TEST_F(ShellManagerTest, LogoutRunsItsFirstHalfNowAndTheRestOnTheNextTurn) {
     manager->logoutApplication();
 
     EXPECT_EQ(log->entries(), (std::vector<std::string>{"profile.reset", "people.hideKeyBoard"}));
-    EXPECT_FALSE(app->isActivitTimeOut());
+    EXPECT_FALSE(app->sessionPresence().idleLogoutArmed());
     EXPECT_TRUE(app->isUserLogin());  // the deferred half clears it
     EXPECT_EQ(posted(), std::vector<std::string>{"removeNotification"});
     EXPECT_EQ(root(), home);
@@ -83,56 +84,66 @@ TEST_F(ShellManagerTest, LogoutWithoutTokenHidesTheOverlayAtOnce) {
     EXPECT_FALSE(manager->holdsApplicationLayer());
 }
 
-TEST_F(ShellManagerTest, LogoutRenewsTheTokenForAnUnvalidatedInAppRequest) {
-    struct Case {
-        const char* name;
-        bool validated;
-        bool tokenHeld;
-        bool renews;
-    };
-    const Case cases[] = {
+struct RenewalCase {
+    const char* name;
+    bool validated;
+    bool tokenHeld;
+    bool renews;
+};
+
+void PrintTo(const RenewalCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<RenewalCase> renewalCases() {
+    return {
         {"unvalidated, token held", false, true, true},
         {"validated", true, true, false},
         {"unvalidated, no token", false, false, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        logIn();
-        if (!c.tokenHeld) Utils::setDeviceTokenId("");
-        auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp);
-        request->validateMerchant = c.validated;
-        app->setObjExternalPaymentRequest(request);
-        manager->logoutApplication();
-        platform::MainLoop::main().runUntilIdle();
-        if (c.tokenHeld) fakes->lastApplicationCalls()->answerLogout(0);
-        EXPECT_EQ(log->contains("chain.getRequestToken YES YES"), c.renews);
-        // The token step shows the overlay and its completion hides it.
-        EXPECT_EQ(overlayShown(), c.renews);
+}
+
+class LogoutRenewsTheTokenTest : public ShellManagerTest, public ::testing::WithParamInterface<RenewalCase> {};
+
+TEST_P(LogoutRenewsTheTokenTest, ForAnUnvalidatedInAppRequest) {
+    const RenewalCase& c = GetParam();
+    logIn();
+    if (!c.tokenHeld) Utils::setDeviceTokenId("");
+    auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp);
+    request->validateMerchant = c.validated;
+    app->setObjExternalPaymentRequest(request);
+    manager->logoutApplication();
+    platform::MainLoop::main().runUntilIdle();
+    if (c.tokenHeld) fakes->lastApplicationCalls()->answerLogout(0);
+    EXPECT_EQ(log->contains("chain.getRequestToken YES YES"), c.renews);
+    // The token step shows the overlay and its completion hides it.
+    EXPECT_EQ(overlayShown(), c.renews);
+    fakes->sessionChain->complete();
+    EXPECT_FALSE(overlayShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, LogoutRenewsTheTokenTest, ::testing::ValuesIn(renewalCases()),
+                         kesto::testing::ByCaseName{});
+
+class TokenStepTest : public ShellManagerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TokenStepTest, DoesNotLeaveTheOverlayWithoutNetwork) {
+    // The token step stops at once without a network (it shows the network alert
+    // itself) and never completes.
+    const bool reachable = GetParam();
+    network->setFlags(reachable ? 2u : 0u);
+    manager->getUnAuthTokenForInapp();
+    EXPECT_TRUE(log->contains("chain.getRequestToken YES YES"));
+    EXPECT_EQ(overlayShown(), reachable);
+    EXPECT_EQ(window->userInteractionEnabled(), !reachable);
+    if (reachable) {
         fakes->sessionChain->complete();
         EXPECT_FALSE(overlayShown());
-        TearDown();
     }
 }
 
-TEST_F(ShellManagerTest, TokenStepWithoutNetworkDoesNotLeaveTheOverlay) {
-    // The token step stops at once without a network (it shows the network alert
-    // itself) and never completes.
-    for (bool reachable : {true, false}) {
-        SCOPED_TRACE(reachable ? "reachable" : "offline");
-        SetUp();
-        network->setFlags(reachable ? 2u : 0u);
-        manager->getUnAuthTokenForInapp();
-        EXPECT_TRUE(log->contains("chain.getRequestToken YES YES"));
-        EXPECT_EQ(overlayShown(), reachable);
-        EXPECT_EQ(window->userInteractionEnabled(), !reachable);
-        if (reachable) {
-            fakes->sessionChain->complete();
-            EXPECT_FALSE(overlayShown());
-        }
-        TearDown();
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Networks, TokenStepTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Reachable" : "Offline");
+                         });
 
 TEST_F(ShellManagerTest, IdleLogoutOnlyForALoggedInUserAndDropsPaymentsUnderWay) {
     manager->logoutDueToInactivityLogout();
@@ -194,8 +205,10 @@ struct IdleCase {
     bool paymentKept;
 };
 
-TEST_F(ShellManagerTest, IdleCheckOnReturnDecisionTable) {
-    const IdleCase cases[] = {
+void PrintTo(const IdleCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<IdleCase> idleCases() {
+    return {
         {"within the period", 120, false, 0, false, false, {}, {"Inactivity Logout"}, true, true},
         {"exactly the period ends the session", 300, false, 0, false, false, {"profile.reset"},
          {"hidekeyBoardValue", "removeNotification"}, false, true},
@@ -218,68 +231,81 @@ TEST_F(ShellManagerTest, IdleCheckOnReturnDecisionTable) {
         {"after, unvalidated in-app is left", 400, false, kInApp, false, false, {"profile.reset"},
          {"hidekeyBoardValue", "removeNotification"}, false, true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        logIn(5);
-        fakes->inApp->timeout = 350;
-        app->setStartTime(bridge::systemUpTime());
-        app->setIsLoginFromWatch(c.watchLogOn);
-        if (c.waiting == 1) {
-            auto p2p = std::make_shared<FakeExternalP2pPayment>();
-            p2p->paymentProcess = c.underWay;
-            app->setObjExternalPaymentP2p(p2p);
-        } else if (c.waiting != 0) {
-            auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType{c.waiting});
-            request->paymentProcess = c.underWay;
-            request->validateMerchant = c.validated;
-            app->setObjExternalPaymentRequest(request);
-        }
-        const bool hadPayment = app->objExternalPaymentP2p() || app->objExternalPaymentRequest();
-        clock->advance(c.awaySeconds);
-
-        manager->chekInActivityLogout();
-
-        EXPECT_EQ(log->entries(), c.expectedLog);
-        EXPECT_EQ(posted(), c.expectedPosts);
-        EXPECT_TRUE(app->isActivitTimeOut() || !c.stillLoggedIn);
-        platform::MainLoop::main().runUntilIdle();  // the common logout's second half
-        EXPECT_EQ(app->isUserLogin(), c.stillLoggedIn);
-        if (hadPayment) {
-            EXPECT_EQ(app->objExternalPaymentP2p() || app->objExternalPaymentRequest(), c.paymentKept);
-        }
-        EXPECT_DOUBLE_EQ(app->endTime(), bridge::systemUpTime());
-        TearDown();
-    }
 }
+
+class IdleCheckOnReturnTest : public ShellManagerTest, public ::testing::WithParamInterface<IdleCase> {};
+
+TEST_P(IdleCheckOnReturnTest, FollowsItsDecisionTable) {
+    const IdleCase& c = GetParam();
+    logIn(5);
+    fakes->inApp->timeout = 350;
+    app->setStartTime(bridge::systemUpTime());
+    app->setIsLoginFromWatch(c.watchLogOn);
+    if (c.waiting == 1) {
+        auto p2p = std::make_shared<FakeExternalP2pPayment>();
+        p2p->paymentProcess = c.underWay;
+        app->setObjExternalPaymentP2p(p2p);
+    } else if (c.waiting != 0) {
+        auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType{c.waiting});
+        request->paymentProcess = c.underWay;
+        request->validateMerchant = c.validated;
+        app->setObjExternalPaymentRequest(request);
+    }
+    const bool hadPayment = app->objExternalPaymentP2p() || app->objExternalPaymentRequest();
+    clock->advance(c.awaySeconds);
+
+    manager->chekInActivityLogout();
+
+    EXPECT_EQ(log->entries(), c.expectedLog);
+    EXPECT_EQ(posted(), c.expectedPosts);
+    EXPECT_TRUE(app->sessionPresence().idleLogoutArmed() || !c.stillLoggedIn);
+    platform::MainLoop::main().runUntilIdle();  // the common logout's second half
+    EXPECT_EQ(app->isUserLogin(), c.stillLoggedIn);
+    if (hadPayment) {
+        EXPECT_EQ(app->objExternalPaymentP2p() || app->objExternalPaymentRequest(), c.paymentKept);
+    }
+    EXPECT_DOUBLE_EQ(app->sessionPresence().lastIdleCheck(), bridge::systemUpTime());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IdleCheckOnReturnTest, ::testing::ValuesIn(idleCases()),
+                         kesto::testing::ByCaseName{});
 
 // The one drop of the waiting payments: both go, and a merchant app's order
 // is told why first, so the coordinator can answer it as the reason says;
 // another merchant's payment tells the coordinator nothing.
-TEST_F(ShellManagerTest, TheDropTellsAMerchantAppsOrderWhyAndDropsBoth) {
-    struct Case {
-        MerchantType waiting;
-        PaymentDrop reason;
-        std::vector<std::string> told;
+struct DropCase {
+    const char* name;
+    MerchantType waiting;
+    PaymentDrop reason;
+    std::vector<std::string> told;
+};
+
+void PrintTo(const DropCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<DropCase> dropCases() {
+    return {
+        {"in-app, answered", MerchantType::inApp, PaymentDrop::answered, {"interApp.pendingPaymentDropped answered"}},
+        {"in-app, abandoned", MerchantType::inApp, PaymentDrop::abandoned, {"interApp.pendingPaymentDropped abandoned"}},
+        {"in-app, replaced by a push", MerchantType::inApp, PaymentDrop::replacedByPush,
+         {"interApp.pendingPaymentDropped replacedByPush"}},
+        {"web shop, replaced by a push", MerchantType::webShop, PaymentDrop::replacedByPush, {}},
     };
-    const Case cases[] = {
-        {MerchantType::inApp, PaymentDrop::answered, {"interApp.pendingPaymentDropped answered"}},
-        {MerchantType::inApp, PaymentDrop::abandoned, {"interApp.pendingPaymentDropped abandoned"}},
-        {MerchantType::inApp, PaymentDrop::replacedByPush, {"interApp.pendingPaymentDropped replacedByPush"}},
-        {MerchantType::webShop, PaymentDrop::replacedByPush, {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.told.empty() ? "web shop" : c.told.front());
-        SetUp();
-        app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(c.waiting));
-        app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
-        manager->dropExternalPayment(c.reason);
-        EXPECT_EQ(log->entries(), c.told);
-        EXPECT_FALSE(app->objExternalPaymentRequest());
-        EXPECT_FALSE(app->objExternalPaymentP2p());
-        TearDown();
-    }
 }
+
+class TheDropTest : public ShellManagerTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(TheDropTest, TellsAMerchantAppsOrderWhyAndDropsBoth) {
+    const DropCase& c = GetParam();
+    app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(c.waiting));
+    app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
+    manager->dropExternalPayment(c.reason);
+    EXPECT_EQ(log->entries(), c.told);
+    EXPECT_FALSE(app->objExternalPaymentRequest());
+    EXPECT_FALSE(app->objExternalPaymentP2p());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, TheDropTest, ::testing::ValuesIn(dropCases()),
+                         kesto::testing::ByCaseName{});
 
 TEST_F(ShellManagerTest, InAppRequestDroppedByTheIdleCheckStillGetsAnAnswer) {
     // Validated in-app request, idle period over, its own time limit not yet:
@@ -303,16 +329,19 @@ TEST_F(ShellManagerTest, InAppRequestDroppedByTheIdleCheckStillGetsAnAnswer) {
     EXPECT_EQ(log->count("interApp.handleInAppTransactionTimeout"), 1u);
 }
 
-TEST_F(ShellManagerTest, IdleCheckWhileLoggedOutOnlyRevivesAnInAppRequest) {
-    struct Case {
-        const char* name;
-        bool token;
-        bool launching;
-        int kind;  // 0: no request
-        bool validated;
-        std::vector<std::string> expectedLog;
-    };
-    const Case cases[] = {
+struct LoggedOutIdleCase {
+    const char* name;
+    bool token;
+    bool launching;
+    int kind;  // 0: no request
+    bool validated;
+    std::vector<std::string> expectedLog;
+};
+
+void PrintTo(const LoggedOutIdleCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<LoggedOutIdleCase> loggedOutIdleCases() {
+    return {
         {"token, no request", true, false, 0, false, {}},
         {"token, unvalidated in-app", true, false, kInApp, false, {"chain.getRequestToken NO NO"}},
         {"token, validated in-app within its limit", true, false, kInApp, true, {}},
@@ -321,62 +350,73 @@ TEST_F(ShellManagerTest, IdleCheckWhileLoggedOutOnlyRevivesAnInAppRequest) {
         {"no token, launch in progress", false, true, kInApp, false, {}},
         {"no token, validated in-app", false, false, kInApp, true, {}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        if (c.token) Utils::setDeviceTokenId("token");
-        app->setIsFromApplicationLunch(c.launching);
-        app->setStartTime(bridge::systemUpTime());
-        if (c.kind != 0) {
-            auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType{c.kind});
-            request->validateMerchant = c.validated;
-            app->setObjExternalPaymentRequest(request);
-        }
-        manager->chekInActivityLogout();
-        EXPECT_EQ(log->entries(), c.expectedLog);
-        EXPECT_FALSE(app->isUserLogin());
-        if (c.token && c.kind == kInApp && !c.validated) {
-            fakes->sessionChain->complete();
-            EXPECT_TRUE(log->contains("interApp.validateMerchantId"));
-        }
-        TearDown();
+}
+
+class IdleCheckWhileLoggedOutTest : public ShellManagerTest, public ::testing::WithParamInterface<LoggedOutIdleCase> {};
+
+TEST_P(IdleCheckWhileLoggedOutTest, OnlyRevivesAnInAppRequest) {
+    const LoggedOutIdleCase& c = GetParam();
+    if (c.token) Utils::setDeviceTokenId("token");
+    app->setIsFromApplicationLunch(c.launching);
+    app->setStartTime(bridge::systemUpTime());
+    if (c.kind != 0) {
+        auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType{c.kind});
+        request->validateMerchant = c.validated;
+        app->setObjExternalPaymentRequest(request);
+    }
+    manager->chekInActivityLogout();
+    EXPECT_EQ(log->entries(), c.expectedLog);
+    EXPECT_FALSE(app->isUserLogin());
+    if (c.token && c.kind == kInApp && !c.validated) {
+        fakes->sessionChain->complete();
+        EXPECT_TRUE(log->contains("interApp.validateMerchantId"));
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Requests, IdleCheckWhileLoggedOutTest, ::testing::ValuesIn(loggedOutIdleCases()),
+                         kesto::testing::ByCaseName{});
+
 // ---------------------------------------------------------------- in-app time limit
 
-TEST_F(ShellManagerTest, InAppTimerReportsTheTimeOutAndClosesThePayScreenWithinThePeriod) {
-    struct Case {
-        const char* name;
-        bool loggedIn;
-        double idleBeforeFire;  // seconds since the last touch when the timer fires
-        bool watch;
-        bool timeOutPosted;
-    };
-    const Case cases[] = {
+struct InAppTimerCase {
+    const char* name;
+    bool loggedIn;
+    double idleBeforeFire;  // seconds since the last touch when the timer fires
+    bool watch;
+    bool timeOutPosted;
+};
+
+void PrintTo(const InAppTimerCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<InAppTimerCase> inAppTimerCases() {
+    return {
         {"logged in, recent touch", true, 0, false, true},
         {"logged out", false, 0, false, false},
         {"watch log-on pending", true, 0, true, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        if (c.loggedIn) logIn(10);
-        app->setIsLoginFromWatch(c.watch);
-        fakes->inApp->timeout = 120;
-        app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp));
-        manager->startInAppTransactionTimer();
-        platform::MainLoop::main().advance(119);
-        EXPECT_TRUE(log->entries().empty());
-        app->setStartTime(bridge::systemUpTime());
-        platform::MainLoop::main().advance(1);
-        EXPECT_EQ(log->count("interApp.handleInAppTransactionTimeout"), 1u);
-        const auto names = posted();
-        EXPECT_EQ(std::count(names.begin(), names.end(), "timeOut"), c.timeOutPosted ? 1 : 0);
-        EXPECT_EQ(manager->inAppTransactionTimer(), nullptr);
-        TearDown();
-    }
 }
+
+class InAppTimerTest : public ShellManagerTest, public ::testing::WithParamInterface<InAppTimerCase> {};
+
+TEST_P(InAppTimerTest, ReportsTheTimeOutAndClosesThePayScreenWithinThePeriod) {
+    const InAppTimerCase& c = GetParam();
+    if (c.loggedIn) logIn(10);
+    app->setIsLoginFromWatch(c.watch);
+    fakes->inApp->timeout = 120;
+    app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp));
+    manager->startInAppTransactionTimer();
+    platform::MainLoop::main().advance(119);
+    EXPECT_TRUE(log->entries().empty());
+    app->setStartTime(bridge::systemUpTime());
+    platform::MainLoop::main().advance(1);
+    EXPECT_EQ(log->count("interApp.handleInAppTransactionTimeout"), 1u);
+    const auto names = posted();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "timeOut"), c.timeOutPosted ? 1 : 0);
+    EXPECT_EQ(manager->inAppTransactionTimer(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InAppTimerTest, ::testing::ValuesIn(inAppTimerCases()),
+                         kesto::testing::ByCaseName{});
 
 TEST_F(ShellManagerTest, InAppTimerIsReplacedByEveryStartAndSilentWithoutAnInAppRequest) {
     fakes->inApp->timeout = 60;
@@ -407,16 +447,19 @@ TEST_F(ShellManagerTest, ValidatingAfterTheTokenStartsTheTimerOnlyForInApp) {
 
 // ---------------------------------------------------------------- resuming payments
 
-TEST_F(ShellManagerTest, ResumeAfterLogOnRefreshesUserDetailsThenHandsOver) {
-    struct Case {
-        const char* name;
-        int waiting;  // 1 person-to-person, else merchant kind
-        std::string handedTo;
-        bool droppedWhileAsking = false;  // a logout or an error dropped the payment meanwhile
-    };
+struct ResumeCase {
+    const char* name;
+    int waiting;  // 1 person-to-person, else merchant kind
+    std::string handedTo;
+    bool droppedWhileAsking = false;  // a logout or an error dropped the payment meanwhile
+};
+
+void PrintTo(const ResumeCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<ResumeCase> resumeCases() {
     // A handler that takes the payment over keeps the overlay until its screen
     // shows; when none takes it, the overlay goes with the answer.
-    const Case cases[] = {
+    return {
         {"person-to-person", 1, "p2p.getUserDetailsResponce 0"},
         {"in-app", kInApp, "interApp.getUserDetailsResponce 0"},
         {"web shop", kWebShop, "merchantPush.getUserDetailsResponce 0"},
@@ -425,34 +468,38 @@ TEST_F(ShellManagerTest, ResumeAfterLogOnRefreshesUserDetailsThenHandsOver) {
         {"kind 5", 5, ""},
         {"dropped while asking", kWebShop, "", true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        app->setIsInterNetAvailbaleOrnot(true);
-        if (c.waiting == 1) {
-            app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
-            // Person-to-person is looked at first even with a merchant request set.
-            app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp));
-        } else {
-            app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType{c.waiting}));
-        }
-        manager->checkForInAppInstoreEcomP2bNotification();
-        EXPECT_TRUE(manager->isScreenFromPasscodeScreen());
-        EXPECT_TRUE(overlayShown());
-        EXPECT_EQ(log->entries(), std::vector<std::string>{"profile.getUserdetail"});
-
-        if (c.droppedWhileAsking) manager->makeExternalPaymentNil();
-        fakes->profile->answerUserDetails(0);
-        std::vector<std::string> expected{"profile.getUserdetail"};
-        if (!c.handedTo.empty()) expected.push_back(c.handedTo);
-        EXPECT_EQ(log->entries(), expected);
-        EXPECT_EQ(overlayShown(), !c.handedTo.empty());
-        EXPECT_EQ(window->userInteractionEnabled(), c.handedTo.empty());
-        EXPECT_TRUE(app->isActivitTimeOut());
-        EXPECT_EQ(posted(), std::vector<std::string>{"Inactivity Logout"});
-        TearDown();
-    }
 }
+
+class ResumeAfterLogOnTest : public ShellManagerTest, public ::testing::WithParamInterface<ResumeCase> {};
+
+TEST_P(ResumeAfterLogOnTest, RefreshesUserDetailsThenHandsOver) {
+    const ResumeCase& c = GetParam();
+    app->setIsInterNetAvailbaleOrnot(true);
+    if (c.waiting == 1) {
+        app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
+        // Person-to-person is looked at first even with a merchant request set.
+        app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp));
+    } else {
+        app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType{c.waiting}));
+    }
+    manager->checkForInAppInstoreEcomP2bNotification();
+    EXPECT_TRUE(manager->isScreenFromPasscodeScreen());
+    EXPECT_TRUE(overlayShown());
+    EXPECT_EQ(log->entries(), std::vector<std::string>{"profile.getUserdetail"});
+
+    if (c.droppedWhileAsking) manager->dropExternalPayment(PaymentDrop::abandoned);
+    fakes->profile->answerUserDetails(0);
+    std::vector<std::string> expected{"profile.getUserdetail"};
+    if (!c.handedTo.empty()) expected.push_back(c.handedTo);
+    EXPECT_EQ(log->entries(), expected);
+    EXPECT_EQ(overlayShown(), !c.handedTo.empty());
+    EXPECT_EQ(window->userInteractionEnabled(), c.handedTo.empty());
+    EXPECT_TRUE(app->sessionPresence().idleLogoutArmed());
+    EXPECT_EQ(posted(), std::vector<std::string>{"Inactivity Logout"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResumeAfterLogOnTest, ::testing::ValuesIn(resumeCases()),
+                         kesto::testing::ByCaseName{});
 
 TEST_F(ShellManagerTest, ResumeOfflineDropsThePaymentHidesTheOverlayAndSaysWhy) {
     app->setIsInterNetAvailbaleOrnot(false);
@@ -487,8 +534,10 @@ struct FunnelCase {
     std::string alertMessage;
 };
 
-TEST_F(ShellManagerTest, ErrorFunnelTable) {
-    const FunnelCase cases[] = {
+void PrintTo(const FunnelCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<FunnelCase> funnelCases() {
+    return {
         {"empty message: the error table's text", 4011, "", {}, true, false, false, 0, "ERROR_CODE_4011"},
         {"empty message, 1031: the error table logs out", 1031, "", {"profile.reset"}, true, true, false,
          AppDelegate::kOtherDeviceAlertTag, "LOGGED_ON_ANOTHER_DEVICE_TEXT"},
@@ -499,51 +548,58 @@ TEST_F(ShellManagerTest, ErrorFunnelTable) {
         {"message, 4060", 4060, "m", {}, false, true, true, 0, ""},
         {"message, other code", 4011, "m", {}, true, false, false, 1, "m"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        logIn();
-        setRoot(ui::NavigationController::withRoot(std::make_shared<ui::ViewController>()));
-        manager->setIsScreenFromPasscodeScreen(true);
-        app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::webShop));
-        Utils::showActivityIndicator(true, "");
+}
 
-        manager->showErrorInWebservice(c.code, c.message);
+class ErrorFunnelTest : public ShellManagerTest, public ::testing::WithParamInterface<FunnelCase> {};
 
-        EXPECT_EQ(log->entries(), c.expectedLog);
-        EXPECT_FALSE(overlayShown());
-        EXPECT_EQ(app->objExternalPaymentRequest(), nullptr);
-        const auto names = posted();
-        EXPECT_EQ(std::count(names.begin(), names.end(), "gotoHome"), c.home ? 1 : 0);
-        EXPECT_EQ(manager->isScreenFromPasscodeScreen(), !c.home);
-        EXPECT_EQ(app->isKestoDown(), c.serviceDown);
-        EXPECT_EQ(app->isUserLogin(), !c.loggedOut);
-        EXPECT_EQ(dynamic_cast<FakeServiceDownScreen*>(app->topViewController().get()) != nullptr, c.serviceDown);
-        auto alert = app->sharedAlertView();
-        if (c.alertMessage.empty()) {
-            EXPECT_TRUE(alert == nullptr || !alert->isVisible());
-        } else {
-            ASSERT_NE(alert, nullptr);
-            EXPECT_TRUE(alert->isVisible());
-            EXPECT_EQ(alert->tag(), c.alertTag);
-            EXPECT_EQ(alert->message(), c.alertMessage);
-        }
-        TearDown();
+TEST_P(ErrorFunnelTest, FollowsItsTable) {
+    const FunnelCase& c = GetParam();
+    logIn();
+    setRoot(ui::NavigationController::withRoot(std::make_shared<ui::ViewController>()));
+    manager->setIsScreenFromPasscodeScreen(true);
+    app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::webShop));
+    Utils::showActivityIndicator(true, "");
+
+    manager->showErrorInWebservice(c.code, c.message);
+
+    EXPECT_EQ(log->entries(), c.expectedLog);
+    EXPECT_FALSE(overlayShown());
+    EXPECT_EQ(app->objExternalPaymentRequest(), nullptr);
+    const auto names = posted();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "gotoHome"), c.home ? 1 : 0);
+    EXPECT_EQ(manager->isScreenFromPasscodeScreen(), !c.home);
+    EXPECT_EQ(app->isKestoDown(), c.serviceDown);
+    EXPECT_EQ(app->isUserLogin(), !c.loggedOut);
+    EXPECT_EQ(dynamic_cast<FakeServiceDownScreen*>(app->topViewController().get()) != nullptr, c.serviceDown);
+    auto alert = app->sharedAlertView();
+    if (c.alertMessage.empty()) {
+        EXPECT_TRUE(alert == nullptr || !alert->isVisible());
+    } else {
+        ASSERT_NE(alert, nullptr);
+        EXPECT_TRUE(alert->isVisible());
+        EXPECT_EQ(alert->tag(), c.alertTag);
+        EXPECT_EQ(alert->message(), c.alertMessage);
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Codes, ErrorFunnelTest, ::testing::ValuesIn(funnelCases()),
+                         kesto::testing::ByCaseName{});
+
 // ---------------------------------------------------------------- payment screens
 
-TEST_F(ShellManagerTest, StartProcessPaymentPresentsTheScreenForTheWaitingPayment) {
-    struct Case {
-        const char* name;
-        bool p2p;
-        bool fromPasscode;
-        // 0 nothing, 1 a navigation controller, 2 a plain screen, 3 a plain
-        // screen that presents a navigation controller
-        int presented;
-    };
-    const Case cases[] = {
+struct StartProcessCase {
+    const char* name;
+    bool p2p;
+    bool fromPasscode;
+    // 0 nothing, 1 a navigation controller, 2 a plain screen, 3 a plain
+    // screen that presents a navigation controller
+    int presented;
+};
+
+void PrintTo(const StartProcessCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<StartProcessCase> startProcessCases() {
+    return {
         {"person-to-person from outside", true, false, 0},
         {"person-to-person after the PIN screen", true, true, 0},
         {"merchant from outside", false, false, 0},
@@ -551,61 +607,65 @@ TEST_F(ShellManagerTest, StartProcessPaymentPresentsTheScreenForTheWaitingPaymen
         {"merchant over a presented plain screen", false, false, 2},
         {"merchant over a navigation a presented screen presents", false, false, 3},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        auto base = std::make_shared<ui::ViewController>();
-        setRoot(base);
-        std::shared_ptr<ui::ViewController> presenter = base;
-        if (c.presented == 1) {
+}
+
+class StartProcessPaymentTest : public ShellManagerTest, public ::testing::WithParamInterface<StartProcessCase> {};
+
+TEST_P(StartProcessPaymentTest, PresentsTheScreenForTheWaitingPayment) {
+    const StartProcessCase& c = GetParam();
+    auto base = std::make_shared<ui::ViewController>();
+    setRoot(base);
+    std::shared_ptr<ui::ViewController> presenter = base;
+    if (c.presented == 1) {
+        auto visible = std::make_shared<ui::ViewController>();
+        base->presentViewController(ui::NavigationController::withRoot(visible), false);
+        presenter = visible;
+    } else if (c.presented >= 2) {
+        auto plain = std::make_shared<ui::ViewController>();
+        base->presentViewController(plain, false);
+        presenter = plain;
+        if (c.presented == 3) {
             auto visible = std::make_shared<ui::ViewController>();
-            base->presentViewController(ui::NavigationController::withRoot(visible), false);
+            plain->presentViewController(ui::NavigationController::withRoot(visible), false);
             presenter = visible;
-        } else if (c.presented >= 2) {
-            auto plain = std::make_shared<ui::ViewController>();
-            base->presentViewController(plain, false);
-            presenter = plain;
-            if (c.presented == 3) {
-                auto visible = std::make_shared<ui::ViewController>();
-                plain->presentViewController(ui::NavigationController::withRoot(visible), false);
-                presenter = visible;
-            }
         }
-        manager->setIsScreenFromPasscodeScreen(c.fromPasscode);
-        auto p2p = std::make_shared<FakeExternalP2pPayment>();
-        auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType::webShop);
-        if (c.p2p) app->setObjExternalPaymentP2p(p2p);
-        app->setObjExternalPaymentRequest(request);
-        Utils::showActivityIndicator(true, "");
+    }
+    manager->setIsScreenFromPasscodeScreen(c.fromPasscode);
+    auto p2p = std::make_shared<FakeExternalP2pPayment>();
+    auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType::webShop);
+    if (c.p2p) app->setObjExternalPaymentP2p(p2p);
+    app->setObjExternalPaymentRequest(request);
+    Utils::showActivityIndicator(true, "");
 
-        manager->startProcessPayment();
+    manager->startProcessPayment();
 
-        EXPECT_FALSE(overlayShown());
-        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(presenter->presentedViewController());
-        ASSERT_NE(nav, nullptr);
-        EXPECT_FALSE(nav->isNavigationBarHidden());
-        // A screen inside a navigation controller presents from that controller.
-        auto outermost = presenter->navigationController() ? std::static_pointer_cast<ui::ViewController>(
-                                                                 presenter->navigationController())
-                                                           : presenter;
-        EXPECT_TRUE(outermost->lastTransitionAnimated());
-        const int navigation = c.fromPasscode ? 5 : 8;
-        if (c.p2p) {
-            auto* amount = dynamic_cast<FakeAmountScreen*>(nav->viewControllers().front().get());
-            ASSERT_NE(amount, nullptr);
-            EXPECT_EQ(amount->user, p2p);
-            EXPECT_EQ(amount->transactionProcess, 0);
-            EXPECT_EQ(p2p->navigation, navigation);
-            EXPECT_EQ(p2p->type, 5);
-        } else {
-            auto* pay = dynamic_cast<FakeMerchantPayScreen*>(nav->viewControllers().front().get());
-            ASSERT_NE(pay, nullptr);
-            EXPECT_EQ(pay->payment, request);
-            EXPECT_EQ(request->navigation, navigation);
-        }
-        TearDown();
+    EXPECT_FALSE(overlayShown());
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(presenter->presentedViewController());
+    ASSERT_NE(nav, nullptr);
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+    // A screen inside a navigation controller presents from that controller.
+    auto outermost = presenter->navigationController() ? std::static_pointer_cast<ui::ViewController>(
+                                                             presenter->navigationController())
+                                                       : presenter;
+    EXPECT_TRUE(outermost->lastTransitionAnimated());
+    const int navigation = c.fromPasscode ? 5 : 8;
+    if (c.p2p) {
+        auto* amount = dynamic_cast<FakeAmountScreen*>(nav->viewControllers().front().get());
+        ASSERT_NE(amount, nullptr);
+        EXPECT_EQ(amount->user, p2p);
+        EXPECT_EQ(amount->transactionProcess, 0);
+        EXPECT_EQ(p2p->navigation, navigation);
+        EXPECT_EQ(p2p->type, 5);
+    } else {
+        auto* pay = dynamic_cast<FakeMerchantPayScreen*>(nav->viewControllers().front().get());
+        ASSERT_NE(pay, nullptr);
+        EXPECT_EQ(pay->payment, request);
+        EXPECT_EQ(request->navigation, navigation);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Payments, StartProcessPaymentTest, ::testing::ValuesIn(startProcessCases()),
+                         kesto::testing::ByCaseName{});
 
 // Two registrations of one order (one sent before a log-out, one after her
 // log-on) each ask for its pay screen: the second finds it on her screen and
@@ -630,14 +690,17 @@ TEST_F(ShellManagerTest, TheWaitingPaymentsPayScreenIsPresentedOnce) {
     EXPECT_NE(shown->presentedViewController(), nullptr) << "another order's screen";
 }
 
-TEST_F(ShellManagerTest, DismissPreviousPaymentClosesTheFirstOpenPaymentScreen) {
-    struct Case {
-        const char* name;
-        std::function<std::shared_ptr<ui::ViewController>(std::shared_ptr<CallLog>)> makeScreen;
-        int payNavigation;
-        std::string expected;  // log entry, or "dismissed" for a plain dismissal
-    };
-    const Case cases[] = {
+struct DismissPreviousCase {
+    const char* name;
+    std::function<std::shared_ptr<ui::ViewController>(std::shared_ptr<CallLog>)> makeScreen;
+    int payNavigation;
+    std::string expected;  // log entry, or "dismissed" for a plain dismissal
+};
+
+void PrintTo(const DismissPreviousCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<DismissPreviousCase> dismissPreviousCases() {
+    return {
         {"contact picker", [](auto l) { return std::make_shared<FakeContactPickerScreen>(l); }, 0,
          "contacts.cancelToHome"},
         {"amount screen", [](auto l) { return std::make_shared<FakeAmountScreen>(l); }, 0,
@@ -646,39 +709,43 @@ TEST_F(ShellManagerTest, DismissPreviousPaymentClosesTheFirstOpenPaymentScreen) 
         {"pay screen back to home", [](auto l) { return std::make_shared<FakeMerchantPayScreen>(l); }, 5, "dismissed"},
         {"preview", [](auto l) { return std::make_shared<FakePreviewScreen>(l); }, 0, "preview.dismissViewController"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        auto tabs = std::make_shared<FakeHomeTabBar>();
-        auto home = ui::NavigationController::withRoot(tabs);
-        home->pushViewController(std::make_shared<ui::ViewController>(), false);
-        home->pushViewController(std::make_shared<FakeMerchantDetailScreen>(), false);
-        setRoot(home);
-        auto screen = c.makeScreen(log);
-        if (auto* pay = dynamic_cast<FakeMerchantPayScreen*>(screen.get())) {
-            auto payment = std::make_shared<FakeExternalMerchantPayment>(MerchantType::webShop);
-            payment->navigation = c.payNavigation;
-            pay->payment = payment;
-        }
-        auto presented = ui::NavigationController::withRoot(std::make_shared<ui::ViewController>());
-        presented->pushViewController(screen, false);
-        // A second payment screen later on the stack is not reached.
-        presented->pushViewController(std::make_shared<FakePreviewScreen>(log), false);
-        home->presentViewController(presented, false);
+}
 
-        manager->dismissPreviousPayment();
+class DismissPreviousPaymentTest : public ShellManagerTest, public ::testing::WithParamInterface<DismissPreviousCase> {};
 
-        EXPECT_EQ(home->topViewController(), tabs);
-        EXPECT_FALSE(home->lastStackChangeAnimated());
-        if (c.expected == "dismissed") {
-            EXPECT_TRUE(log->entries().empty());
-            EXPECT_EQ(home->presentedViewController(), nullptr);
-        } else {
-            EXPECT_EQ(log->entries(), std::vector<std::string>{c.expected});
-        }
-        TearDown();
+TEST_P(DismissPreviousPaymentTest, ClosesTheFirstOpenPaymentScreen) {
+    const DismissPreviousCase& c = GetParam();
+    auto tabs = std::make_shared<FakeHomeTabBar>();
+    auto home = ui::NavigationController::withRoot(tabs);
+    home->pushViewController(std::make_shared<ui::ViewController>(), false);
+    home->pushViewController(std::make_shared<FakeMerchantDetailScreen>(), false);
+    setRoot(home);
+    auto screen = c.makeScreen(log);
+    if (auto* pay = dynamic_cast<FakeMerchantPayScreen*>(screen.get())) {
+        auto payment = std::make_shared<FakeExternalMerchantPayment>(MerchantType::webShop);
+        payment->navigation = c.payNavigation;
+        pay->payment = payment;
+    }
+    auto presented = ui::NavigationController::withRoot(std::make_shared<ui::ViewController>());
+    presented->pushViewController(screen, false);
+    // A second payment screen later on the stack is not reached.
+    presented->pushViewController(std::make_shared<FakePreviewScreen>(log), false);
+    home->presentViewController(presented, false);
+
+    manager->dismissPreviousPayment();
+
+    EXPECT_EQ(home->topViewController(), tabs);
+    EXPECT_FALSE(home->lastStackChangeAnimated());
+    if (c.expected == "dismissed") {
+        EXPECT_TRUE(log->entries().empty());
+        EXPECT_EQ(home->presentedViewController(), nullptr);
+    } else {
+        EXPECT_EQ(log->entries(), std::vector<std::string>{c.expected});
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, DismissPreviousPaymentTest, ::testing::ValuesIn(dismissPreviousCases()),
+                         kesto::testing::ByCaseName{});
 
 TEST_F(ShellManagerTest, DismissPreviousPaymentOnAPayScreenRoot) {
     auto pay = std::make_shared<FakeMerchantPayScreen>(log);
@@ -692,21 +759,24 @@ TEST_F(ShellManagerTest, DismissPreviousPaymentOnAPayScreenRoot) {
     EXPECT_TRUE(log->entries().empty());
 }
 
-TEST_F(ShellManagerTest, NavigateHomeDropsPaymentsAndPostsOnlyAfterThePinScreen) {
-    for (bool fromPasscode : {false, true}) {
-        SCOPED_TRACE(fromPasscode);
-        SetUp();
-        manager->setIsScreenFromPasscodeScreen(fromPasscode);
-        app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
-        Utils::showActivityIndicator(true, "");
-        manager->navigateToHomeScreen();
-        EXPECT_FALSE(overlayShown());
-        EXPECT_EQ(app->objExternalPaymentP2p(), nullptr);
-        EXPECT_EQ(posted(), fromPasscode ? std::vector<std::string>{"gotoHome"} : std::vector<std::string>{});
-        EXPECT_FALSE(manager->isScreenFromPasscodeScreen());
-        TearDown();
-    }
+class NavigateHomeTest : public ShellManagerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NavigateHomeTest, DropsPaymentsAndPostsOnlyAfterThePinScreen) {
+    const bool fromPasscode = GetParam();
+    manager->setIsScreenFromPasscodeScreen(fromPasscode);
+    app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
+    Utils::showActivityIndicator(true, "");
+    manager->navigateToHomeScreen();
+    EXPECT_FALSE(overlayShown());
+    EXPECT_EQ(app->objExternalPaymentP2p(), nullptr);
+    EXPECT_EQ(posted(), fromPasscode ? std::vector<std::string>{"gotoHome"} : std::vector<std::string>{});
+    EXPECT_FALSE(manager->isScreenFromPasscodeScreen());
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, NavigateHomeTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "FromThePinScreen" : "FromElsewhere");
+                         });
 
 // ---------------------------------------------------------------- alerts and URL opens
 
@@ -744,58 +814,68 @@ TEST_F(ShellManagerTest, OpenedUrlIsHandledOnTheNextTurnAfterClearingPopUps) {
                                                         "interApp.handleOpenUrl merchant://pay"}));
 }
 
-TEST_F(ShellManagerTest, AnOrderOpenedWhileTheAppIsInFrontIsResumedAtOnce) {
+class AnOrderOpenedTest : public ShellManagerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AnOrderOpenedTest, IsResumedAtOnceOnlyWhileTheAppIsInFront) {
     // A merchant app's link that reaches the app while it is already in front
     // (a receipt up, say) brings no return to the app after it: the order is
     // registered now, not left waiting for a return that never comes.
-    for (const bool inFront : {true, false}) {
-        SCOPED_TRACE(inFront ? "in front" : "coming back");
-        SetUp();
-        logIn(5);
-        app->setStartTime(bridge::systemUpTime());
-        ui::Application::shared()->setApplicationState(inFront ? ui::ApplicationState::Active
-                                                               : ui::ApplicationState::Inactive);
-        // The order the link opens, waiting and not under way.
-        app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp));
+    const bool inFront = GetParam();
+    logIn(5);
+    app->setStartTime(bridge::systemUpTime());
+    ui::Application::shared()->setApplicationState(inFront ? ui::ApplicationState::Active
+                                                           : ui::ApplicationState::Inactive);
+    // The order the link opens, waiting and not under way.
+    app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp));
 
-        manager->openURLProcessingforInapp("merchant://pay", "com.shop");
-        platform::MainLoop::main().runUntilIdle();
+    manager->openURLProcessingforInapp("merchant://pay", "com.shop");
+    platform::MainLoop::main().runUntilIdle();
 
-        EXPECT_EQ(log->count("interApp.getTransactionDetailForPayment NO"), inFront ? 1u : 0u);
-        EXPECT_NE(app->objExternalPaymentRequest(), nullptr);
-        TearDown();
-    }
+    EXPECT_EQ(log->count("interApp.getTransactionDetailForPayment NO"), inFront ? 1u : 0u);
+    EXPECT_NE(app->objExternalPaymentRequest(), nullptr);
 }
 
-TEST_F(ShellManagerTest, TokenUploadOnlyWhenDueAndWithASession) {
-    struct Case {
-        const char* name;
-        std::string due;
-        bool token;
-        int answer;
-        bool sent;
-        std::string dueAfter;
-    };
-    const Case cases[] = {
+INSTANTIATE_TEST_SUITE_P(Moments, AnOrderOpenedTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "InFront" : "ComingBack");
+                         });
+
+struct TokenUploadCase {
+    const char* name;
+    std::string due;
+    bool token;
+    int answer;
+    bool sent;
+    std::string dueAfter;
+};
+
+void PrintTo(const TokenUploadCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<TokenUploadCase> tokenUploadCases() {
+    return {
         {"not due", "", true, 0, false, ""},
         {"due, no session", "RegisterforNotificaions", false, 0, false, "RegisterforNotificaions"},
         {"due, success", "RegisterforNotificaions", true, 0, true, ""},
         {"due, failure retries later", "RegisterforNotificaions", true, 4011, true, "RegisterforNotificaions"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        bridge::setUserDefaultText("Application Regster for Notifications", c.due);
-        if (c.token) Utils::setDeviceTokenId("token");
-        app->setStrDeviceToken("a1b2c3d4");
-        app->updateNotificationToken();
-        EXPECT_EQ(log->contains("bl.updateNotificationToken a1b2c3d4"), c.sent);
-        if (c.sent) fakes->lastApplicationCalls()->answerTokenUpdate(c.answer);
-        EXPECT_EQ(bridge::userDefaultText("Application Regster for Notifications"), c.dueAfter);
-        EXPECT_FALSE(manager->holdsApplicationLayer());
-        TearDown();
-    }
 }
+
+class TokenUploadTest : public ShellManagerTest, public ::testing::WithParamInterface<TokenUploadCase> {};
+
+TEST_P(TokenUploadTest, OnlyWhenDueAndWithASession) {
+    const TokenUploadCase& c = GetParam();
+    bridge::setUserDefaultText("Application Regster for Notifications", c.due);
+    if (c.token) Utils::setDeviceTokenId("token");
+    app->setStrDeviceToken("a1b2c3d4");
+    app->updateNotificationToken();
+    EXPECT_EQ(log->contains("bl.updateNotificationToken a1b2c3d4"), c.sent);
+    if (c.sent) fakes->lastApplicationCalls()->answerTokenUpdate(c.answer);
+    EXPECT_EQ(bridge::userDefaultText("Application Regster for Notifications"), c.dueAfter);
+    EXPECT_FALSE(manager->holdsApplicationLayer());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TokenUploadTest, ::testing::ValuesIn(tokenUploadCases()),
+                         kesto::testing::ByCaseName{});
 
 // ---------------------------------------------------------------- overlay
 
@@ -878,34 +958,42 @@ TEST_F(ShellManagerTest, TheLoadersTextStandsAboveTheKeyboardAndElseWhereItsPlac
 
 // ---------------------------------------------------------------- launch values, utilities
 
-TEST_F(ShellManagerTest, ScreenTableForTheFourScreenHeights) {
-    struct Case {
-        double height;
-        float ratioHeight;
-        float ratioWidth;
-        float keyboard;
-        std::optional<std::string> type;
+struct ScreenHeightCase {
+    const char* name;
+    double height;
+    float ratioHeight;
+    float ratioWidth;
+    float keyboard;
+    std::optional<std::string> type;
+};
+
+void PrintTo(const ScreenHeightCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<ScreenHeightCase> screenHeightCases() {
+    return {
+        {"480 points", 480, 1.0f, 1.0f, 236, "iPhone4s"},      {"568 points", 568, 1.18f, 1.0f, 236, "iPhone5s"},
+        {"667 points", 667, 1.38f, 1.17f, 246, std::nullopt}, {"736 points", 736, 1.53f, 1.29f, 256, std::nullopt},
+        {"1024 points", 1024, 1.0f, 1.0f, 0, std::nullopt},
     };
-    const Case cases[] = {
-        {480, 1.0f, 1.0f, 236, "iPhone4s"}, {568, 1.18f, 1.0f, 236, "iPhone5s"},
-        {667, 1.38f, 1.17f, 246, std::nullopt}, {736, 1.53f, 1.29f, 256, std::nullopt},
-        {1024, 1.0f, 1.0f, 0, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.height);
-        SetUp();
-        setScreenHeight(c.height);
-        manager->getFrameOfscreenSize(*ui::Application::shared());
-        EXPECT_EQ(ui::Application::shared()->statusBarStyle(), ui::StatusBarStyle::LightContent);
-        // Stored in single precision: 1.18 is the nearest float.
-        EXPECT_EQ(app->ratioHeight(), c.ratioHeight);
-        EXPECT_EQ(app->ratioWidth(), c.ratioWidth);
-        EXPECT_EQ(app->HeightOfkeyBoard(), c.keyboard);
-        EXPECT_EQ(app->iPhoneType(), c.type);
-        EXPECT_EQ(Utils::isIphone4or4s(), c.height == 480);
-        TearDown();
-    }
 }
+
+class ScreenTableTest : public ShellManagerTest, public ::testing::WithParamInterface<ScreenHeightCase> {};
+
+TEST_P(ScreenTableTest, ForTheFourScreenHeights) {
+    const ScreenHeightCase& c = GetParam();
+    setScreenHeight(c.height);
+    manager->getFrameOfscreenSize(*ui::Application::shared());
+    EXPECT_EQ(ui::Application::shared()->statusBarStyle(), ui::StatusBarStyle::LightContent);
+    // Stored in single precision: 1.18 is the nearest float.
+    EXPECT_EQ(app->ratioHeight(), c.ratioHeight);
+    EXPECT_EQ(app->ratioWidth(), c.ratioWidth);
+    EXPECT_EQ(app->HeightOfkeyBoard(), c.keyboard);
+    EXPECT_EQ(app->iPhoneType(), c.type);
+    EXPECT_EQ(Utils::isIphone4or4s(), c.height == 480);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, ScreenTableTest, ::testing::ValuesIn(screenHeightCases()),
+                         kesto::testing::ByCaseName{});
 
 TEST_F(ShellManagerTest, CheckOnlyNumbersTable) {
     struct Case {
@@ -951,7 +1039,7 @@ TEST_F(ShellManagerTest, ElapsedTimeIsMeasuredInSinglePrecisionFromTheLastTouch)
     app->setStartTime(bridge::systemUpTime());
     clock->advance(12.25);
     EXPECT_FLOAT_EQ(manager->timeDifferenceForInacityLogout(), 12.25f);
-    EXPECT_DOUBLE_EQ(app->endTime(), bridge::systemUpTime());
+    EXPECT_DOUBLE_EQ(app->sessionPresence().lastIdleCheck(), bridge::systemUpTime());
 }
 
 }  // namespace

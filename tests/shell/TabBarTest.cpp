@@ -263,7 +263,7 @@ TEST_F(TabBarTest, LoadingLogsInArmsTheIdleTimerAndWelcomesANewProfile) {
     app->setIsUserLogin(false);
     pushTabBar(0);
     EXPECT_TRUE(app->isUserLogin());
-    EXPECT_TRUE(app->isActivitTimeOut());
+    EXPECT_TRUE(app->sessionPresence().idleLogoutArmed());
     EXPECT_TRUE(profile->isUserdetailmodified());
     EXPECT_TRUE(tabs->isCallPendingTransaction());
     const auto p = posted();
