@@ -544,7 +544,18 @@ void Explorer::links() {
         if (link.reads) linksOpened_.push_back({link.merchant, link.url});
         if (pauses) pass(random_.between(1, 20) / 10.0);
     }
-    if (appRunning() && !active_ && !staysAway) toForeground();
+    if (!appRunning()) return;
+    // The phone brings the app to the front on each link; staying in the
+    // merchant's app, she goes back to it and the app is away again, as the
+    // play counts it (a button she presses then is pressed away from the app).
+    if (staysAway) {
+        run_->driver().resignActive();
+        run_->driver().enterBackground();
+        active_ = false;
+        platform::MainLoop::main().runUntilIdle();
+    } else if (!active_) {
+        toForeground();
+    }
 }
 
 bool Explorer::answeredUnpaid(std::size_t merchant, const std::string& order) const {
