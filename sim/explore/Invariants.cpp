@@ -406,11 +406,12 @@ void checkPictures(const ExploredHistory& history, Findings& found) {
         int started = -1;
         for (const auto& tap : history.payTaps)
             if (tap.step < picture.step) started = std::max(started, tap.step);
-        // A button of hers from outside (a notification's Accept or Reject)
-        // starts a payment only once the app takes it to the bank (a call to
-        // pay, ask or reject since, up to the picture): one the bank never
-        // heard of has no outcome to draw, and the picture is of the payment
-        // before it (her Pay whose answer came while she pressed it).
+        // A button of hers from outside (a notification's Accept or Reject,
+        // her Reject on a person's request's push) starts a payment whose
+        // picture is drawn only once the app takes it to the bank (a call to
+        // pay, ask, or reject a business's payment since, up to the picture):
+        // without one it has no outcome to draw, and the picture is of the
+        // payment before it (her Pay whose answer came while she pressed it).
         const auto heard = [&](int other) {
             const auto since = [&](int step) { return step >= other && step <= picture.step; };
             return std::any_of(history.paymentCalls.begin(), history.paymentCalls.end(), since) ||
