@@ -406,8 +406,19 @@ void checkPictures(const ExploredHistory& history, Findings& found) {
         int started = -1;
         for (const auto& tap : history.payTaps)
             if (tap.step < picture.step) started = std::max(started, tap.step);
+        // A button of hers from outside (a notification's Accept or Reject,
+        // her Reject on a person's request's push) starts a payment whose
+        // picture is drawn only once the app takes it to the bank (a call to
+        // pay, ask, or reject a business's payment since, up to the picture):
+        // without one it has no outcome to draw, and the picture is of the
+        // payment before it (her Pay whose answer came while she pressed it).
+        const auto heard = [&](int other) {
+            const auto since = [&](int step) { return step >= other && step <= picture.step; };
+            return std::any_of(history.paymentCalls.begin(), history.paymentCalls.end(), since) ||
+                   std::any_of(history.rejections.begin(), history.rejections.end(), since);
+        };
         for (const int other : history.otherPaymentStarts)
-            if (other < picture.step) started = std::max(started, other);
+            if (other < picture.step && heard(other)) started = std::max(started, other);
         if (started < 0) {
             for (const auto& tap : history.payTaps)
                 if (tap.step == picture.step) started = tap.step;

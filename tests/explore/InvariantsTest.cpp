@@ -713,6 +713,40 @@ INSTANTIATE_TEST_SUITE_P(
              "outcome drawn otherwise"},
         Case{"paidDrawnBeforeAnyPay", [](ExploredHistory& h) { h.pictures = {{"Success", 2}}; },
              "outcome drawn otherwise"},
+        // She paid at the till and left before its answer; back, she pressed a
+        // button on a notification that the app took to the bank in no call,
+        // then the till's tick came: the tick is her payment's, and the bank
+        // paid it. The button's own call reaching the bank makes the picture
+        // the button's; a tick that no payment the bank made stands behind
+        // stays a finding.
+        Case{"paidDrawnAfterAButtonTheBankNeverHeard",
+             [](ExploredHistory& h) {
+                 payTill(h, 15000);
+                 h.bankOutcomes = {{ExploredBankOutcome::paid, 7}};
+                 h.outcomesTold = {4, 15};
+                 h.otherPaymentStarts = {12};
+                 h.pictures = {{"Success", 15}};
+             },
+             nullptr},
+        Case{"refusedDrawnPaidAfterAButtonTheBankNeverHeard",
+             [](ExploredHistory& h) {
+                 tapOnly(h, std::nullopt, 15000);
+                 h.bankOutcomes = {{ExploredBankOutcome::refused, 7}};
+                 h.outcomesTold = {4, 15};
+                 h.otherPaymentStarts = {12};
+                 h.pictures = {{"Success", 15}};
+             },
+             "outcome drawn otherwise"},
+        Case{"paidDrawnAfterAButtonTheBankHeardPayingNothing",
+             [](ExploredHistory& h) {
+                 payTill(h, 15000);
+                 h.bankOutcomes = {{ExploredBankOutcome::paid, 7}};
+                 h.outcomesTold = {4, 15};
+                 h.otherPaymentStarts = {12};
+                 h.paymentCalls.push_back(13);
+                 h.pictures = {{"Success", 15}};
+             },
+             "outcome drawn otherwise"},
         // Her payment's outcome never shown, by the end or before her next Pay.
         Case{"outcomeNeverTold", [](ExploredHistory& h) { h.outcomesTold.clear(); }, "outcome not told"},
         Case{"outcomeNotToldBeforeTheNextPay",
