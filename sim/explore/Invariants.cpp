@@ -105,13 +105,23 @@ std::optional<int> statusForRefusal(const ExploredRefusal& refusal) {
 }
 
 // An order the bank did not pay: its answer against what the bank did with it.
+// `firstStatus` at `firstAt` is the first answer of the attempt the bank
+// was asked to pay in (this answer itself when it is that first answer).
 void checkUnpaidAnswer(const ExploredHistory& history, const ExploredOrder& order, const ExploredAnswer& answer,
-                       int afterAnswerAt,
-                       Findings& found) {
+                       int afterAnswerAt, const std::string& firstStatus, int firstAt, Findings& found) {
     const std::string name = orderName(answer.fallback, answer.orderId);
     const ExploredRefusal* refusal = refusalOf(history, order, answer.step, afterAnswerAt);
     const std::optional<int> expected = refusal ? statusForRefusal(*refusal) : std::nullopt;
-    if (expected && answer.status != InAppStatus::text(*expected)) {
+    // The refusal of its payment heard, then the app ended before its app
+    // was told: the refusal went with the app, and its record of the order
+    // says only that a payment call went out, which is answered as a lost
+    // answer (401), then and on every link again.
+    const std::string timeLimit = InAppStatus::text(InAppStatus::timeLimit);
+    const bool refusalEndedUntold =
+        refusal && refusal->atPayment && answer.status == timeLimit && firstStatus == timeLimit &&
+        std::any_of(history.appEnds.begin(), history.appEnds.end(),
+                    [&](int ended) { return ended >= refusal->step && ended < firstAt; });
+    if (expected && answer.status != InAppStatus::text(*expected) && !refusalEndedUntold) {
         found.add("refusal told otherwise",
                   name + ": the bank refused its " + (refusal->atPayment ? "payment" : "registration") +
                       (refusal->code.empty() ? std::string(" without a code") : " with code " + refusal->code) +
@@ -289,7 +299,8 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
         } else {
             // Told its first answer again (the link again of an order the
             // bank was asked to pay), it is the same attempt's answer.
-            checkUnpaidAnswer(history, *order, answer, attemptAfter, found);
+            checkUnpaidAnswer(history, *order, answer, attemptAfter, toldAgainOf ? toldAgainOf->status : answer.status,
+                              toldAgainOf ? toldAgainOf->step : answer.step, found);
         }
     }
     if (!history.settled) return;
