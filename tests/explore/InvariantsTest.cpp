@@ -112,6 +112,17 @@ void refuseW1ThenEnd(ExploredHistory& h, const char* before, const char* again) 
     h.answers.insert(h.answers.end() - 1, {kHotel, "W1", again, "", 8});
 }
 
+// W2 cancelled (202 at step 5) and opened again at step 5; the hotel's app
+// refused at its validation (8107) at step 5, when `answersBefore` of the
+// answers had been read; W2 then told 301 at step 7.
+void refuseW2ValidationAfterCancel(ExploredHistory& h, int answersBefore) {
+    h.reopenings = {{kHotel, "W2", 5, 1, 1}};
+    ExploredRefusal refusal{"SU-4001", "", false, "8107", 5, true};
+    refusal.answersBefore = answersBefore;
+    h.refusals = {refusal};
+    h.answers.insert(h.answers.end() - 1, {kHotel, "W2", "301", "", 7});
+}
+
 // W2 cancelled (202 at step 5), opened again at 6 and paid with her Pay at 7,
 // which the bank refused with 6003 at 8: told 403 at 9; its link again at 10
 // is told `again` at 11.
@@ -597,6 +608,14 @@ INSTANTIATE_TEST_SUITE_P(
              "refusal told otherwise"},
         Case{"paymentRefusedNoEndToldTimeLimit", [](ExploredHistory& h) { refuseW1(h, "7000", "401"); },
              "refusal told otherwise"},
+        // W2 cancelled (202) and opened again in the same step, the hotel's app
+        // then refused at its validation: read after the 202, the refusal is
+        // the new attempt's and backs its 301; read before it, it was the
+        // cancelled attempt's, and the 301 has none.
+        Case{"validationRefusedAfterTheCancelInItsStepBacksTheNewAttempt",
+             [](ExploredHistory& h) { refuseW2ValidationAfterCancel(h, 2); }, nullptr},
+        Case{"validationRefusedBeforeTheCancelInItsStepBacksNoNewAttempt",
+             [](ExploredHistory& h) { refuseW2ValidationAfterCancel(h, 1); }, "told a refusal, not refused"},
         // Refused at its registration and told so; opened again, it is a new
         // attempt: the earlier refusal says nothing of its answer, its own does.
         Case{"refusedOrderOpenedAgainAnsweredOtherwise",
