@@ -65,7 +65,8 @@ public:
     virtual std::shared_ptr<const MerchantLink> readLink(const std::string& url) const = 0;
     // Checks a link it read and acts on it (making the waiting request).
     virtual void handleOpenLink(const std::shared_ptr<const MerchantLink>& link) = 0;
-    // Reads and handles a merchant app's payment URL.
+    // Reads and handles a merchant app's payment URL, in one step.
+    // Nothing in the app calls it.
     void handleOpenUrl(const std::string& url) { handleOpenLink(readLink(url)); }
     // The link names an order still open (waiting, at the bank, held, or
     // refused with its note up): it joins that order rather than opening one.
