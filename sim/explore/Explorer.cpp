@@ -520,6 +520,9 @@ void Explorer::links() {
         const Merchant& merchant = kMerchants[link.merchant];
         // A link again waits for an answer of its own unless the order's last one still waits.
         if (!link.order) {
+            // The bank first, as at the end of a step: a refusal that came
+            // before an answer read here is counted before it.
+            readBank();
             readAnswers();
             const std::string order = queryValue(link.url, "orderID");
             const auto answers = std::count_if(history_.answers.begin(), history_.answers.end(), [&](const auto& a) {
@@ -1464,17 +1467,20 @@ void Explorer::readMerchantAppCall(const RequestRecord& record) {
                     refusal.saleUnitId = merchant.saleUnitId;
             if (order && order->asText()) refusal.orderId = *order->asText();
         }
+        refusal.answersBefore = static_cast<int>(history_.answers.size());
         if (!refusal.orderId.empty()) history_.refusals.push_back(refusal);
     }
     // Her log-on refused: it names no order, and stands for those that wait for it.
     if (!lost && record.endpointKey == "LOGIN_P2P_USER_URL" && refusedBy(record.reply))
-        history_.refusals.push_back({"", "", false, replyCode(record.reply), step_, false, true});
+        history_.refusals.push_back(
+            {"", "", false, replyCode(record.reply), step_, false, true, static_cast<int>(history_.answers.size())});
     // The merchant app refused at its validation: it names no order.
     if (!lost && record.path == kValidatePath && refusedBy(record.reply) && record.json) {
         const Value* serial = record.json->find("serialNumber");
         for (const auto& merchant : kMerchants)
             if (serial && serial->asText() && *serial->asText() == merchant.serialNumber)
-                history_.refusals.push_back({merchant.saleUnitId, "", false, replyCode(record.reply), step_, true});
+                history_.refusals.push_back({merchant.saleUnitId, "", false, replyCode(record.reply), step_, true, false,
+                                             static_cast<int>(history_.answers.size())});
     }
 }
 

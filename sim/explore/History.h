@@ -105,6 +105,10 @@ struct ExploredRefusal {
     // Her log-on refused (no sale unit, no order): it stands for every order
     // of any merchant app opened by then, which waited for her log-on.
     bool atLogOn = false;
+    // How many of the merchant apps' answers had been read when the bank's
+    // refusal was: which answers of its own step came before it. -1: not
+    // known, its step alone orders it.
+    int answersBefore = -1;
 };
 
 // A step at which the screen drew a merchant payment's outcome as paid or as failed.

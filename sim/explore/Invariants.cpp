@@ -57,7 +57,16 @@ const ExploredPayment* paymentOf(const ExploredHistory& history, const ExploredO
     return nullptr;
 }
 
-// The bank's last refusal of `order` up to `step`; null when it refused none.
+// The refusal came after the history's answer at `answer` (an index; -1:
+// none, every refusal does): read after it, or in a later step.
+bool refusedAfter(const ExploredHistory& history, const ExploredRefusal& refusal, int answer) {
+    if (answer < 0) return true;
+    if (refusal.answersBefore >= 0) return refusal.answersBefore > answer;
+    return refusal.step > history.answers[static_cast<std::size_t>(answer)].step;
+}
+
+// The bank's last refusal of `order` up to `step` and after the answer at
+// index `after`; null when it refused none.
 // A refusal of its payment is its outcome: what the bank refused of the
 // merchant app afterwards (another order's validation, which names none)
 // says nothing of an order the bank was asked to pay.
@@ -65,7 +74,7 @@ const ExploredRefusal* refusalOf(const ExploredHistory& history, const ExploredO
     const ExploredRefusal* last = nullptr;
     const ExploredRefusal* ofItsPayment = nullptr;
     for (const auto& refusal : history.refusals)
-        if (refusal.saleUnitId == order.saleUnitId && refusal.step <= step && refusal.step > after &&
+        if (refusal.saleUnitId == order.saleUnitId && refusal.step <= step && refusedAfter(history, refusal, after) &&
             (refusal.orderId == order.orderId || (refusal.atValidation && refusal.step >= order.step))) {
             last = &refusal;
             if (refusal.atPayment) ofItsPayment = &refusal;
@@ -74,13 +83,14 @@ const ExploredRefusal* refusalOf(const ExploredHistory& history, const ExploredO
 }
 
 // Her log-on refused with a fraud stop while `order` waited for it (after it
-// came, up to `step` and after `after`): the order is stopped as a fraud stop.
+// came, up to `step` and after the answer at index `after`): the order is
+// stopped as a fraud stop.
 // Her log-on's refusals are kept apart from the order's own: they name no
 // order, and say nothing of any other status.
 bool fraudStopAtLogOn(const ExploredHistory& history, const ExploredOrder& order, int step, int after) {
     return std::any_of(history.refusals.begin(), history.refusals.end(), [&](const ExploredRefusal& refusal) {
         return refusal.atLogOn && refusal.code == std::to_string(kesto::ReplyCode::fraudStop) && refusal.step <= step &&
-               refusal.step > after && refusal.step >= order.step;
+               refusedAfter(history, refusal, after) && refusal.step >= order.step;
     });
 }
 
@@ -105,13 +115,23 @@ std::optional<int> statusForRefusal(const ExploredRefusal& refusal) {
 }
 
 // An order the bank did not pay: its answer against what the bank did with it.
+// `firstStatus` at `firstAt` is the first answer of the attempt the bank
+// was asked to pay in (this answer itself when it is that first answer).
 void checkUnpaidAnswer(const ExploredHistory& history, const ExploredOrder& order, const ExploredAnswer& answer,
-                       int afterAnswerAt,
-                       Findings& found) {
+                       int afterAnswer, const std::string& firstStatus, int firstAt, Findings& found) {
     const std::string name = orderName(answer.fallback, answer.orderId);
-    const ExploredRefusal* refusal = refusalOf(history, order, answer.step, afterAnswerAt);
+    const ExploredRefusal* refusal = refusalOf(history, order, answer.step, afterAnswer);
     const std::optional<int> expected = refusal ? statusForRefusal(*refusal) : std::nullopt;
-    if (expected && answer.status != InAppStatus::text(*expected)) {
+    // The refusal of its payment heard, then the app ended before its app
+    // was told: the refusal went with the app, and its record of the order
+    // says only that a payment call went out, which is answered as a lost
+    // answer (401), then and on every link again.
+    const std::string timeLimit = InAppStatus::text(InAppStatus::timeLimit);
+    const bool refusalEndedUntold =
+        refusal && refusal->atPayment && answer.status == timeLimit && firstStatus == timeLimit &&
+        std::any_of(history.appEnds.begin(), history.appEnds.end(),
+                    [&](int ended) { return ended >= refusal->step && ended < firstAt; });
+    if (expected && answer.status != InAppStatus::text(*expected) && !refusalEndedUntold) {
         found.add("refusal told otherwise",
                   name + ": the bank refused its " + (refusal->atPayment ? "payment" : "registration") +
                       (refusal->code.empty() ? std::string(" without a code") : " with code " + refusal->code) +
@@ -132,7 +152,7 @@ void checkUnpaidAnswer(const ExploredHistory& history, const ExploredOrder& orde
                                        [&](int status) { return answer.status == InAppStatus::text(status); });
     // Her log-on refused with a fraud stop stops the orders that wait for it as one (451).
     const bool backed = refusal || (answer.status == InAppStatus::text(InAppStatus::fraudStop) &&
-                                    fraudStopAtLogOn(history, order, answer.step, afterAnswerAt));
+                                    fraudStopAtLogOn(history, order, answer.step, afterAnswer));
     if (banksWord && !backed)
         found.add("told a refusal, not refused",
                   name + " told status=" + answer.status + "; the bank refused nothing of it", answer.step);
@@ -201,7 +221,7 @@ bool bankAskedToPay(const ExploredHistory& history, const ExploredOrder& order, 
 
 void checkAnswers(const ExploredHistory& history, Findings& found) {
     const Waits waits = waitsOf(history);
-    // The step of each order's latest answer: an answered order opened again
+    // The index of each order's latest answer: an answered order opened again
     // is a new attempt, and a refusal before that answer was the earlier
     // attempt's.
     std::map<std::pair<std::string, std::string>, int> answeredAt;
@@ -210,7 +230,7 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
     // the refusals that spoke for it speak for them.
     struct PayingAttempt {
         std::string status;
-        int afterAnswerAt = -1;  // the refusals after this step were its attempt's
+        int afterAnswer = -1;  // the refusals after this answer (an index) were its attempt's
         int step = 0;
     };
     std::map<std::pair<std::string, std::string>, PayingAttempt> payingAttempt;
@@ -233,15 +253,16 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
             continue;
         }
         const std::pair<std::string, std::string> key{answer.fallback, answer.orderId};
-        int& latestAnswerAt = answeredAt.try_emplace(key, -1).first->second;
-        const int earlierAnswerAt = std::exchange(latestAnswerAt, answer.step);
+        int& latestAnswer = answeredAt.try_emplace(key, -1).first->second;
+        const int earlierAnswer = std::exchange(latestAnswer, static_cast<int>(i));
+        const int earlierAnswerAt = earlierAnswer < 0 ? -1 : history.answers[static_cast<std::size_t>(earlierAnswer)].step;
         // An order the bank was asked to pay at an earlier answer's attempt
         // is never opened anew: this answer is that attempt's told again.
         const auto paying = payingAttempt.find(key);
         const PayingAttempt* toldAgainOf = paying == payingAttempt.end() ? nullptr : &paying->second;
-        const int attemptAfter = toldAgainOf ? toldAgainOf->afterAnswerAt : earlierAnswerAt;
+        const int attemptAfter = toldAgainOf ? toldAgainOf->afterAnswer : earlierAnswer;
         if (!toldAgainOf && bankAskedToPay(history, *order, answer.step))
-            payingAttempt.emplace(key, PayingAttempt{answer.status, earlierAnswerAt, answer.step});
+            payingAttempt.emplace(key, PayingAttempt{answer.status, earlierAnswer, answer.step});
         // Her deletion since it was told keeps nothing of her payment but the
         // order's name: its link again hears the time limit, as a lost answer
         // does, every time.
@@ -289,7 +310,8 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
         } else {
             // Told its first answer again (the link again of an order the
             // bank was asked to pay), it is the same attempt's answer.
-            checkUnpaidAnswer(history, *order, answer, attemptAfter, found);
+            checkUnpaidAnswer(history, *order, answer, attemptAfter, toldAgainOf ? toldAgainOf->status : answer.status,
+                              toldAgainOf ? toldAgainOf->step : answer.step, found);
         }
     }
     if (!history.settled) return;

@@ -99,6 +99,30 @@ void arriveAt7(ExploredHistory& h, bool merchant = true) {
     h.loggedOnInFront = {8};
 }
 
+// W1's payment refused with a fraud stop (7000) at step 4; told `before` at 5
+// when given; the app ended at step 6; its link in the next start told `again` at 8.
+void refuseW1ThenEnd(ExploredHistory& h, const char* before, const char* again) {
+    refuseW1(h, "7000", before ? before : "");
+    h.answers.erase(h.answers.begin());
+    if (before) h.answers.insert(h.answers.begin(), {kHotel, "W1", before, "", 5});
+    h.appEnds = {6};
+    h.endings = {6};
+    h.life = 2;
+    h.reopenings = {{kHotel, "W1", 7, 2, before ? 1 : 0}};
+    h.answers.insert(h.answers.end() - 1, {kHotel, "W1", again, "", 8});
+}
+
+// W2 cancelled (202 at step 5) and opened again at step 5; the hotel's app
+// refused at its validation (8107) at step 5, when `answersBefore` of the
+// answers had been read; W2 then told 301 at step 7.
+void refuseW2ValidationAfterCancel(ExploredHistory& h, int answersBefore) {
+    h.reopenings = {{kHotel, "W2", 5, 1, 1}};
+    ExploredRefusal refusal{"SU-4001", "", false, "8107", 5, true};
+    refusal.answersBefore = answersBefore;
+    h.refusals = {refusal};
+    h.answers.insert(h.answers.end() - 1, {kHotel, "W2", "301", "", 7});
+}
+
 // W2 cancelled (202 at step 5), opened again at 6 and paid with her Pay at 7,
 // which the bank refused with 6003 at 8: told 403 at 9; its link again at 10
 // is told `again` at 11.
@@ -569,6 +593,29 @@ INSTANTIATE_TEST_SUITE_P(
                  h.answers = {{kHotel, "W2", "202", "", 5}, {kHotel, "W1", "401", "", 8}, {kCafe, "F3", "401", "", 9}};
              },
              nullptr},
+        // Its payment refused, the app ended before its app was told: the
+        // refusal heard went with the app, and the next start's answer is a
+        // lost answer's (401), then and on every link again. Told the refusal
+        // before the end, the link again hears the refusal; with no end between,
+        // the refusal is no lost answer.
+        Case{"paymentRefusedAppEndedUntoldToldTimeLimit", [](ExploredHistory& h) { refuseW1ThenEnd(h, nullptr, "401"); },
+             nullptr},
+        Case{"paymentRefusedAppEndedUntoldToldFailed", [](ExploredHistory& h) { refuseW1ThenEnd(h, nullptr, "403"); },
+             "refusal told otherwise"},
+        Case{"paymentRefusedToldThenAppEndedToldItAgain", [](ExploredHistory& h) { refuseW1ThenEnd(h, "451", "451"); },
+             nullptr},
+        Case{"paymentRefusedToldThenAppEndedToldTimeLimit", [](ExploredHistory& h) { refuseW1ThenEnd(h, "451", "401"); },
+             "refusal told otherwise"},
+        Case{"paymentRefusedNoEndToldTimeLimit", [](ExploredHistory& h) { refuseW1(h, "7000", "401"); },
+             "refusal told otherwise"},
+        // W2 cancelled (202) and opened again in the same step, the hotel's app
+        // then refused at its validation: read after the 202, the refusal is
+        // the new attempt's and backs its 301; read before it, it was the
+        // cancelled attempt's, and the 301 has none.
+        Case{"validationRefusedAfterTheCancelInItsStepBacksTheNewAttempt",
+             [](ExploredHistory& h) { refuseW2ValidationAfterCancel(h, 2); }, nullptr},
+        Case{"validationRefusedBeforeTheCancelInItsStepBacksNoNewAttempt",
+             [](ExploredHistory& h) { refuseW2ValidationAfterCancel(h, 1); }, "told a refusal, not refused"},
         // Refused at its registration and told so; opened again, it is a new
         // attempt: the earlier refusal says nothing of its answer, its own does.
         Case{"refusedOrderOpenedAgainAnsweredOtherwise",
