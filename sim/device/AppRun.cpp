@@ -166,8 +166,12 @@ bool AppRun::connectApp() {
     config.timeoutClock = std::dynamic_pointer_cast<platform::VirtualClock>(platform::Clock::current());
     // Counted, so that the run moves the phone's clock only once no request is under way.
     std::shared_ptr<platform::UrlTransport> road;
-    if (options_.answersOnPhoneTime) road = std::make_shared<InProcessTransport>(backend_);
-    else road = std::make_shared<platform::CurlTransport>(config);
+    if (options_.answersOnPhoneTime) {
+        auto inProcess = std::make_shared<InProcessTransport>(backend_);
+        inProcessRoads_.push_back(inProcess);
+        road = inProcess;
+    } else
+        road = std::make_shared<platform::CurlTransport>(config);
     bankTransport_ = std::make_shared<CountingTransport>(road);
     ConnectionUtility::setTransport(bankTransport_);
     Utils::setRestServicePort(server_->port());
@@ -207,6 +211,7 @@ void AppRun::tearDown() {
             std::fprintf(stderr, "kesto-device: pictures drawn as grey boxes, without a drawing of the app's: %s\n",
                          list(undrawn).c_str());
     }
+    for (const auto& road : inProcessRoads_) road->abandonAll();
     driver_.reset();
     // The transport goes before the server it talks to, and its transfers
     // and worker end before the main loop does.

@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 class LocationService;
@@ -38,6 +39,7 @@ class AppEnvironment;
 namespace kesto::sim {
 
 class CountingTransport;
+class InProcessTransport;
 class HttpsServer;
 class CollectorDouble;
 
@@ -188,6 +190,9 @@ private:
     bool virtualClock_;
     // The app's transport to the bank, counting the calls under way.
     std::shared_ptr<CountingTransport> bankTransport_;
+    // Every in-process road to the double the run gave an app start, kept to
+    // the run's end, which drops the answers still held back on them.
+    std::vector<std::shared_ptr<InProcessTransport>> inProcessRoads_;
     size_t watchReceivedNoted_ = 0;
     // How far the phone's clock was moved ahead of real time; kept across a
     // restart of the app.

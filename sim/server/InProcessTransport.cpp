@@ -43,6 +43,8 @@ std::shared_ptr<platform::UrlTask> InProcessTransport::start(const platform::Url
     requests_.add(request);
     auto exchange = std::make_shared<Exchange>();
     exchange->delegate = std::move(delegate);
+    std::erase_if(open_, [](const std::weak_ptr<Exchange>& open) { return open.expired(); });
+    open_.push_back(exchange);
     const std::string url = request.url;
     const std::string body(request.body.begin(), request.body.end());
     const double timeout = request.timeoutSeconds;
@@ -84,6 +86,12 @@ std::shared_ptr<platform::UrlTask> InProcessTransport::start(const platform::Url
         else deliver();
     });
     return exchange;
+}
+
+void InProcessTransport::abandonAll() {
+    for (const auto& open : open_)
+        if (const auto exchange = open.lock()) exchange->cancel();
+    open_.clear();
 }
 
 }  // namespace kesto::sim

@@ -24,11 +24,18 @@ public:
     std::vector<platform::UrlRequest> requests() const { return requests_.list(); }
     const std::shared_ptr<BackendDouble>& backend() const { return backend_; }
 
+    // Drops every exchange still under way, its answer and its delegate, for
+    // a run that ends: an answer held back past the run's end is never
+    // delivered, and the request and its delegate, which hold each other
+    // until then, go with it.
+    void abandonAll();
+
     struct Exchange;
 
 private:
     std::shared_ptr<BackendDouble> backend_;
     RecentRecords<platform::UrlRequest> requests_;
+    std::vector<std::weak_ptr<Exchange>> open_;
 };
 
 }  // namespace kesto::sim
