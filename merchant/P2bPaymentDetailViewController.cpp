@@ -205,7 +205,7 @@ void P2bPaymentDetailViewController::moveToHomeViewController() {
         return;
     }
     if (!isFromSendPaymentPopOver_) {
-        AppDelegateExtension::sharedManager()->dropExternalPayment(PaymentDrop::abandoned);
+        AppDelegateExtension::sharedManager()->dropMerchantPayment(PaymentDrop::abandoned);
         dismissViewControllerAnimated(true, [] { platform::NotificationCenter::defaultCenter().post(kGotoHomeNotification); });
         return;
     }

@@ -512,7 +512,7 @@ void P2bProcessPaymentViewController::clickedButtonAtIndex(ui::AlertView& alert,
             if (auto inApp = InAppPaymentAnswer::shared())
                 inApp->paymentCompletedWithSuccess(transactionInProcess_, false, "",
                                                    InAppStatus::text(InAppStatus::cancelled));
-            AppDelegateExtension::sharedManager()->dropExternalPayment(PaymentDrop::abandoned);
+            AppDelegateExtension::sharedManager()->dropMerchantPayment(PaymentDrop::abandoned);
             backToDueListOrLeave();
             return;
         case kRemoveAlertTag: {
@@ -541,7 +541,7 @@ void P2bProcessPaymentViewController::backToDueListOrLeave() {
         if (auto nav = navigationController()) nav->popViewControllerAnimated(true);
         return;
     }
-    AppDelegateExtension::sharedManager()->dropExternalPayment(PaymentDrop::abandoned);
+    AppDelegateExtension::sharedManager()->dropMerchantPayment(PaymentDrop::abandoned);
     dismissViewController(true);
 }
 
@@ -702,7 +702,7 @@ void P2bProcessPaymentViewController::goHome() {
     const int code = transactionInProcess_->enumAplicationNavigation;
     dismissViewControllerAnimated(false, [code] {
         if (code == MerchantNavigation::resumedAfterLogOn) post(kGotoHomeNotification);
-        AppDelegateExtension::sharedManager()->dropExternalPayment(PaymentDrop::abandoned);
+        AppDelegateExtension::sharedManager()->dropMerchantPayment(PaymentDrop::abandoned);
     });
 }
 
@@ -759,7 +759,7 @@ void P2bProcessPaymentViewController::dismissViewController(bool animated) {
 
 void P2bProcessPaymentViewController::timeOutFunctionCall() {
     outcomeHold_.release();
-    AppDelegateExtension::sharedManager()->dropExternalPayment(PaymentDrop::abandoned);
+    AppDelegateExtension::sharedManager()->dropMerchantPayment(PaymentDrop::abandoned);
     // Whatever the screen put up goes with it: its question (BankID, cancel)
     // would stay over the home tab and lead nowhere, and its loader.
     takeDownOwnAlerts();

@@ -87,7 +87,7 @@ void RemoteNotificationECOMP2b::getTransactionDetailForPayment(bool keepOpenFlow
     app->sessionPresence().armIdleLogout();
     manager()->showLoader();
     payment->isPaymentProcess = true;
-    if (!keepOpenFlows) manager()->dismissPreviousPayment();
+    if (!keepOpenFlows) manager()->dismissPreviousPayment(OutsidePayment::merchant);
     callWebservceDetailOfPushNotificationEcom_P2b();
 }
 

@@ -25,6 +25,8 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+#include <utility>
+
 namespace kesto {
 
 namespace ui = platform::ui;
@@ -127,16 +129,24 @@ void AppDelegateExtension::logoutDueToInactivityLogout() {
 }
 
 void AppDelegateExtension::checkConditionForExternalPayment() {
+    // What she had opened goes with the session; what waits unopened is
+    // carried out after her next log-on.
     auto p2p = app()->objExternalPaymentP2p();
-    if ((p2p && p2p->isPaymentProcess()) || app()->waitingPayment().underWay()) dropExternalPayment(PaymentDrop::abandoned);
+    if (app()->waitingPayment().underWay()) dropMerchantPayment(PaymentDrop::abandoned);
+    if (p2p && p2p->isPaymentProcess() && opening_ != OutsidePayment::personToPerson) app()->setObjExternalPaymentP2p(nullptr);
 }
 
 void AppDelegateExtension::dropExternalPayment(PaymentDrop reason) {
+    dropMerchantPayment(reason);
+    if (opening_ != OutsidePayment::personToPerson) app()->setObjExternalPaymentP2p(nullptr);
+}
+
+void AppDelegateExtension::dropMerchantPayment(PaymentDrop reason) {
+    if (opening_ == OutsidePayment::merchant) return;
     // A merchant app's order is answered before its payment goes.
     if (waitingInAppRequest())
         if (auto coordinator = services().interAppCoordinator) coordinator->pendingPaymentDropped(reason);
     app()->waitingPayment().drop();
-    app()->setObjExternalPaymentP2p(nullptr);
 }
 
 float AppDelegateExtension::timeDifferenceForInacityLogout() {
@@ -180,7 +190,7 @@ void AppDelegateExtension::chekInActivityLogout() {
                 // of the time-out now, whether or not its own limit has passed yet;
                 // otherwise it would never hear back.
                 inAppTransactionTimeout();
-                dropExternalPayment(PaymentDrop::abandoned);
+                dropMerchantPayment(PaymentDrop::abandoned);
             }
         } else {
             checkConditionForExternalPayment();
@@ -362,7 +372,13 @@ void AppDelegateExtension::getUnAuthTokenForInapp() {
     if (!reachable) hideLoader();
 }
 
-void AppDelegateExtension::dismissPreviousPayment() {
+void AppDelegateExtension::dismissPreviousPayment(OutsidePayment opening) {
+    const auto outer = std::exchange(opening_, opening);
+    closePreviousPaymentFlow();
+    opening_ = outer;
+}
+
+void AppDelegateExtension::closePreviousPaymentFlow() {
     auto root = keyWindowRoot();
     if (!root) return;
     auto nav = std::dynamic_pointer_cast<ui::NavigationController>(root);

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,9 +69,15 @@ public:
     float timeDifferenceForInacityLogout();
     void chekInActivityLogoutForInappPayment(float elapsed);
     void checkConditionForExternalPayment();
-    // The one drop of both waiting outside payments: a merchant app's order is
-    // told the reason first, and answered as it says.
+    // The drop of both waiting outside payments (a logout, an error, the end of
+    // a flow either could have made): a merchant app's order is told the reason
+    // first, and answered as it says.
     void dropExternalPayment(PaymentDrop reason);
+    // The drop of the merchant's waiting payment alone, when its own flow ends
+    // (its order answered, its pay screen closed, its time limit): her answer
+    // on a person's request's push that waits beside it is hers, not the
+    // order's, and waits on to be carried out.
+    void dropMerchantPayment(PaymentDrop reason);
 
     // ---- resuming a waiting payment
     void checkForInAppInstoreEcomP2bNotification();
@@ -79,7 +86,11 @@ public:
     void processPaymentForExternalApplicationP2p();
     void validateMerchantForInappAfterUnuthKey();
     void getUnAuthTokenForInapp();
-    void dismissPreviousPayment();
+    // Closes the flow of a payment that was open before the waiting payment
+    // `opening` is for. The flows it closes drop what waits as they go; the
+    // payment being opened came after them, so it stays.
+    void dismissPreviousPayment(OutsidePayment opening);
+    void closePreviousPaymentFlow();
     void startProcessPayment();
     void navigateToHomeScreen();
 
@@ -139,6 +150,9 @@ public:
 
 private:
     bool isScreenFromPasscodeScreen_ = false;
+    // The waiting payment the drops leave alone while dismissPreviousPayment
+    // closes the flows before it.
+    std::optional<OutsidePayment> opening_;
     platform::TimerHandle inAppTransactionTimer_;
     std::shared_ptr<ApplicationCalls> blApplication_;
     std::vector<std::shared_ptr<LruCacheBO>> arrCacheFile_;

@@ -37,6 +37,11 @@ public:
 
 // Why the waiting outside payment is dropped, which tells a merchant app's
 // order how it is answered.
+// The two waiting outside payments: the merchant's (a merchant app's order, a
+// web shop's order, an invoice, a payment request), and her Accept or Reject
+// on a person's request's push. Both can wait at once.
+enum class OutsidePayment { merchant, personToPerson };
+
 enum class PaymentDrop {
     // Its order has been answered, or the coordinator's note about it answers
     // it: nothing more is told.

@@ -246,7 +246,7 @@ void InterAppCommunicationManager::validateMerchantId() {
         }
         const auto order = self->orderOf(payment);
         // The note about it answers it.
-        shell()->dropExternalPayment(PaymentDrop::answered);
+        shell()->dropMerchantPayment(PaymentDrop::answered);
         const int status = InAppStatus::forRefusal(InAppStatus::Step::validation, intResponseCode(response));
         // Without a message the text is the status code's, as designed.
         const std::string message = messageOf(response);
@@ -289,7 +289,7 @@ void InterAppCommunicationManager::getTransactionDetailForPayment(bool keepOpenF
     if (!payment || registering_ == payment) return;
     registering_ = payment;
     shell()->showLoader();
-    if (!keepOpenFlows) shell()->dismissPreviousPayment();
+    if (!keepOpenFlows) shell()->dismissPreviousPayment(OutsidePayment::merchant);
     AppDelegate::shared()->sessionPresence().armIdleLogout();
     payment->isValidateMerchant = true;
     payment->isPaymentProcess = true;
@@ -536,7 +536,7 @@ void InterAppCommunicationManager::answer(OrderPtr order, bool success, const st
     // The waiting payment goes with its answer; another order's stays.
     if (order->payment && order->payment == pendingPayment()) {
         shell()->invalidateTimer();
-        shell()->dropExternalPayment(PaymentDrop::answered);
+        shell()->dropMerchantPayment(PaymentDrop::answered);
     }
     auto& told = order->request;
     told.errorMessageString = success          ? localized("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT")

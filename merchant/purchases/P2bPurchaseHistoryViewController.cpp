@@ -242,7 +242,7 @@ void P2bPurchaseHistoryViewController::BackButtonClickForHome() { moveToHomeView
 
 void P2bPurchaseHistoryViewController::moveToHomeViewController() {
     dismissTransactionProcess(objMerchantTransactionHistory_->enumAplicationNavigation, true);
-    AppDelegateExtension::sharedManager()->dropExternalPayment(PaymentDrop::abandoned);
+    AppDelegateExtension::sharedManager()->dropMerchantPayment(PaymentDrop::abandoned);
 }
 
 // ---- paying the merchant again

@@ -93,7 +93,7 @@ void RemoteNotificationP2p::getP2PNotificationDetail(bool fromPasscode) {
     auto person = pendingPerson();
     if (!loggedIn() || !person) return;
     // Already logged in: a payment flow may be open; it gives way to this one.
-    if (!fromPasscode) manager()->dismissPreviousPayment();
+    if (!fromPasscode) manager()->dismissPreviousPayment(OutsidePayment::personToPerson);
     person->callBackP2pUser = std::static_pointer_cast<P2pUser_Delegate>(
         std::static_pointer_cast<P2pUserCallback::SucessfulWebService>(shared_from_this()));
     person->getUserDetailForNotification();

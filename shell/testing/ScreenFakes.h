@@ -15,6 +15,7 @@
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewController.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -74,7 +75,12 @@ public:
     explicit FakeAmountScreen(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
     void setObjSeletedUser(std::shared_ptr<ExternalP2pPayment> u) override { user = std::move(u); }
     void setTransactionProcess(int value) override { transactionProcess = value; }
-    void disMissViewControllerForNewPaymnet() override { log_->add("amount.disMissViewControllerForNewPaymnet"); }
+    void disMissViewControllerForNewPaymnet() override {
+        log_->add("amount.disMissViewControllerForNewPaymnet");
+        if (onDismissForNewPayment) onDismissForNewPayment();
+    }
+    // What the real screen's closing does besides (its drops).
+    std::function<void()> onDismissForNewPayment;
     std::shared_ptr<ExternalP2pPayment> user;
     int transactionProcess = -1;
 

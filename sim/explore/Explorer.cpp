@@ -800,11 +800,13 @@ void Explorer::watchRequest() {
         case 1:
             log(at + "the watch asks her to log on (a message)");
             history_.logoutsByDesign.push_back(step_);
+            history_.watchLogOnAsks.push_back({step_, !active_});
             watch.sendToPhone(Value::object({{"dataType", "loginFromiWatch"}}), false);
             break;
         case 2:
             log(at + "the watch asks her to log on (a transfer)");
             history_.logoutsByDesign.push_back(step_);
+            history_.watchLogOnAsks.push_back({step_, !active_});
             watch.transferToPhone(Value::object({{"dataType", "loginFromiWatch"}}));
             break;
         case 3:

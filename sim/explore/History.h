@@ -187,6 +187,15 @@ struct ExploredHistory {
     // payment's outcome with it, and nothing tells it again after her log-on:
     // she finds the payment in her lists.
     std::vector<int> logoutsByDesign;
+    // Her watch asking her to log on, with whether the app was away then.
+    // Its log-on reset drops both waiting outside payments: at once with the
+    // app in front; asked while it was away, at her next return logged on,
+    // and at every one after, until the app ends.
+    struct WatchLogOnAsk {
+        int step = 0;
+        bool away = false;
+    };
+    std::vector<WatchLogOnAsk> watchLogOnAsks;
     // Steps at which she confirmed her profile's deletion: from the first
     // of them (or the bank's record of it) nothing of hers leaves the
     // phone but the deletion's own call.

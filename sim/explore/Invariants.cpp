@@ -580,9 +580,10 @@ void checkDeletion(const ExploredHistory& history, Findings& found) {
 // in front after it (a payment waiting from outside waits for her log-on),
 // unless it was dropped for a reason the app gives: the app ended after it
 // came (what it kept goes with it), the phone held no profile of hers then
-// or since (no one to pay), or something else came after it that takes the
+// or since (no one to pay), something else came after it that takes the
 // one waiting payment's place (a push, a button, a request's answer, a
-// merchant app's link).
+// merchant app's link), or her watch's log-on reset ran after it came (it
+// drops both waiting outside payments).
 void checkArrivals(const ExploredHistory& history, Findings& found) {
     if (!history.settled) return;
     const auto [firstDeletion, secondDeletion] = deletionsFrom(history);
@@ -604,9 +605,18 @@ void checkArrivals(const ExploredHistory& history, Findings& found) {
             i + 1 < history.arrivals.size() ||
             std::any_of(history.orders.begin(), history.orders.end(), [&](const auto& o) { return since(o.step); }) ||
             std::any_of(history.reopenings.begin(), history.reopenings.end(), [&](const auto& r) { return since(r.step); });
+        const bool watchReset = std::any_of(
+            history.watchLogOnAsks.begin(), history.watchLogOnAsks.end(), [&](const auto& ask) {
+                if (since(ask.step)) return true;
+                // Asked while the app was away, the reset is still due at her
+                // next return logged on, unless the app ended in between.
+                return ask.away && std::none_of(history.appEnds.begin(), history.appEnds.end(), [&](int end) {
+                           return end > ask.step && end <= arrival.step;
+                       });
+            });
         const bool waitsForHer = std::none_of(history.loggedOnInFront.begin(), history.loggedOnInFront.end(),
                                               [&](int step) { return step > arrival.step; });
-        if (appEnded || noOne || displaced || waitsForHer) continue;
+        if (appEnded || noOne || displaced || watchReset || waitsForHer) continue;
         found.add("arrival never handed on",
                   arrival.what + " (step " + std::to_string(arrival.step) +
                       ") never reached the bank" + (arrival.merchant ? " nor the phone's notifications" : "") +

@@ -895,6 +895,34 @@ INSTANTIATE_TEST_SUITE_P(
                  h.namedAtBank = {{"TX-2002", 9}};
              },
              nullptr},
+        // Her watch's log-on reset drops what waits: asked after it came, or
+        // asked while the app was away before it came (the reset is due at her
+        // next return), unless the app ended in between.
+        Case{"arrivalDroppedByTheWatchsLogOnReset",
+             [](ExploredHistory& h) {
+                 arriveAt7(h);
+                 h.watchLogOnAsks = {{8, false}};
+             },
+             nullptr},
+        Case{"arrivalAfterAWatchLogOnAskedWhileAway",
+             [](ExploredHistory& h) {
+                 arriveAt7(h);
+                 h.watchLogOnAsks = {{4, true}};
+             },
+             nullptr},
+        Case{"arrivalAfterAWatchLogOnAskedInFront",
+             [](ExploredHistory& h) {
+                 arriveAt7(h);
+                 h.watchLogOnAsks = {{4, false}};
+             },
+             "arrival never handed on"},
+        Case{"arrivalAfterAWatchLogOnAskedBeforeAnEnd",
+             [](ExploredHistory& h) {
+                 arriveAt7(h);
+                 h.watchLogOnAsks = {{3, true}};
+                 h.appEnds = {5};
+             },
+             "arrival never handed on"},
         // Not logged on in front since: what came waits for her log-on.
         Case{"arrivalWaitsForHerLogOn",
              [](ExploredHistory& h) {

@@ -37,6 +37,7 @@
 #include "shell/AppDelegateExtension.h"
 #include "shell/PushPayload.h"
 #include "shell/ShellServices.h"
+#include "shell/testing/ServiceFakes.h"
 #include "tests/support/TestTexts.h"
 #include "sim/server/World.h"
 #include "platform/ui/LifecycleDriver.h"
@@ -203,6 +204,31 @@ TEST_P(EveryEndingTest, AnswersTheMerchantAppOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, EveryEndingTest, ::testing::ValuesIn(endingCases()), kesto::testing::ByCaseName{});
+
+// Her Accept or Reject on a person's request's push waits beside the order;
+// the order's own end (a refusal, its time limit, the merchant refused)
+// answers its app and leaves her answer to be carried out.
+class AnOrdersOwnEndTest : public InAppCoordinatorTest, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(AnOrdersOwnEndTest, LeavesHerAnswerOnAPersonsRequest) {
+    const EndingCase& c = GetParam();
+    open();
+    auto answer = std::make_shared<kesto::testing::FakeExternalP2pPayment>();
+    kesto::AppDelegate::shared()->setObjExternalPaymentP2p(answer);
+    c.act(*this);
+    settle();
+    ASSERT_EQ(answers().size(), 1u);
+    EXPECT_FALSE(coordinator()->pendingPayment());
+    EXPECT_EQ(kesto::AppDelegate::shared()->objExternalPaymentP2p(), answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, AnOrdersOwnEndTest,
+    ::testing::Values(endingCases()[0], endingCases()[3],
+                      EndingCase{"its time limit",
+                                 [](auto&) { InAppCoordinatorTest::coordinator()->handleInAppTransactionTimeout(); },
+                                 "?status=999&"}),
+    kesto::testing::ByCaseName{});
 
 // Another order's link, while A1 is under way.
 void anotherOrder() {

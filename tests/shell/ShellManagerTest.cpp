@@ -160,19 +160,23 @@ TEST_F(ShellManagerTest, IdleLogoutOnlyForALoggedInUserAndDropsPaymentsUnderWay)
     EXPECT_FALSE(app->isUserLogin());
 }
 
+// Each waiting payment goes with the session only if she had opened it; one
+// that waits unopened beside it is carried out after her next log-on.
 TEST_F(ShellManagerTest, PaymentsSurviveALogoutUnlessUnderWay) {
     struct Case {
         const char* name;
         bool p2pProcess;
         bool merchantProcess;
         bool merchantStatus;
-        bool dropped;
+        bool p2pDropped;
+        bool merchantDropped;
     };
     const Case cases[] = {
-        {"nothing under way", false, false, false, false},
-        {"person-to-person under way", true, false, false, true},
-        {"merchant payment under way", false, true, false, true},
-        {"merchant pay screen open", false, false, true, true},
+        {"nothing under way", false, false, false, false, false},
+        {"person-to-person under way", true, false, false, true, false},
+        {"merchant payment under way", false, true, false, false, true},
+        {"merchant pay screen open", false, false, true, false, true},
+        {"both under way", true, true, true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,8 +188,8 @@ TEST_F(ShellManagerTest, PaymentsSurviveALogoutUnlessUnderWay) {
         app->setObjExternalPaymentP2p(p2p);
         app->setObjExternalPaymentRequest(request);
         manager->checkConditionForExternalPayment();
-        EXPECT_EQ(app->objExternalPaymentP2p() == nullptr, c.dropped);
-        EXPECT_EQ(app->objExternalPaymentRequest() == nullptr, c.dropped);
+        EXPECT_EQ(app->objExternalPaymentP2p() == nullptr, c.p2pDropped);
+        EXPECT_EQ(app->objExternalPaymentRequest() == nullptr, c.merchantDropped);
     }
 }
 
@@ -306,6 +310,19 @@ TEST_P(TheDropTest, TellsAMerchantAppsOrderWhyAndDropsBoth) {
 
 INSTANTIATE_TEST_SUITE_P(Drops, TheDropTest, ::testing::ValuesIn(dropCases()),
                          kesto::testing::ByCaseName{});
+
+// The end of the merchant's own flow takes its payment alone: her answer on
+// a person's request's push, waiting beside it, is not the order's to drop.
+TEST_P(TheDropTest, OfTheMerchantsPaymentAloneLeavesHerAnswerOnAPersonsRequest) {
+    const DropCase& c = GetParam();
+    app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(c.waiting));
+    auto answer = std::make_shared<FakeExternalP2pPayment>();
+    app->setObjExternalPaymentP2p(answer);
+    manager->dropMerchantPayment(c.reason);
+    EXPECT_EQ(log->entries(), c.told);
+    EXPECT_FALSE(app->objExternalPaymentRequest());
+    EXPECT_EQ(app->objExternalPaymentP2p(), answer);
+}
 
 TEST_F(ShellManagerTest, InAppRequestDroppedByTheIdleCheckStillGetsAnAnswer) {
     // Validated in-app request, idle period over, its own time limit not yet:
@@ -732,7 +749,7 @@ TEST_P(DismissPreviousPaymentTest, ClosesTheFirstOpenPaymentScreen) {
     presented->pushViewController(std::make_shared<FakePreviewScreen>(log), false);
     home->presentViewController(presented, false);
 
-    manager->dismissPreviousPayment();
+    manager->dismissPreviousPayment(OutsidePayment::merchant);
 
     EXPECT_EQ(home->topViewController(), tabs);
     EXPECT_FALSE(home->lastStackChangeAnimated());
@@ -747,6 +764,55 @@ TEST_P(DismissPreviousPaymentTest, ClosesTheFirstOpenPaymentScreen) {
 INSTANTIATE_TEST_SUITE_P(Screens, DismissPreviousPaymentTest, ::testing::ValuesIn(dismissPreviousCases()),
                          kesto::testing::ByCaseName{});
 
+// The flow closed for a new payment drops what waits as it goes (an amount
+// screen resumed after her log-on drops both); the payment being opened came
+// after it and stays, and a merchant app's order being opened is told nothing.
+struct OpeningCase {
+    const char* name;
+    OutsidePayment opening;
+    MerchantType merchant;
+    bool p2pKept;
+    bool merchantKept;
+    std::vector<std::string> told;
+};
+
+void PrintTo(const OpeningCase& c, std::ostream* out) { *out << c.name; }
+
+class ThePaymentBeingOpenedTest : public ShellManagerTest, public ::testing::WithParamInterface<OpeningCase> {};
+
+TEST_P(ThePaymentBeingOpenedTest, OutlivesTheFlowItCloses) {
+    const OpeningCase& c = GetParam();
+    auto tabs = std::make_shared<FakeHomeTabBar>();
+    auto home = ui::NavigationController::withRoot(tabs);
+    setRoot(home);
+    auto amount = std::make_shared<FakeAmountScreen>(log);
+    amount->onDismissForNewPayment = [this] { manager->dropExternalPayment(PaymentDrop::abandoned); };
+    home->presentViewController(ui::NavigationController::withRoot(amount), false);
+    app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(c.merchant));
+    app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
+
+    manager->dismissPreviousPayment(c.opening);
+
+    std::vector<std::string> told = {"amount.disMissViewControllerForNewPaymnet"};
+    told.insert(told.end(), c.told.begin(), c.told.end());
+    EXPECT_EQ(log->entries(), told);
+    EXPECT_EQ(app->objExternalPaymentP2p() != nullptr, c.p2pKept);
+    EXPECT_EQ(app->objExternalPaymentRequest() != nullptr, c.merchantKept);
+    // Once the flow is closed, drops take what waits again.
+    manager->dropExternalPayment(PaymentDrop::abandoned);
+    EXPECT_FALSE(app->objExternalPaymentP2p());
+    EXPECT_FALSE(app->objExternalPaymentRequest());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Openings, ThePaymentBeingOpenedTest,
+    ::testing::Values(
+        OpeningCase{"her answer on a request's push", OutsidePayment::personToPerson, MerchantType::inApp, true, false,
+                    {"interApp.pendingPaymentDropped abandoned"}},
+        OpeningCase{"a web shop's push", OutsidePayment::merchant, MerchantType::webShop, false, true, {}},
+        OpeningCase{"a merchant app's order", OutsidePayment::merchant, MerchantType::inApp, false, true, {}}),
+    kesto::testing::ByCaseName{});
+
 TEST_F(ShellManagerTest, DismissPreviousPaymentOnAPayScreenRoot) {
     auto pay = std::make_shared<FakeMerchantPayScreen>(log);
     auto base = std::make_shared<ui::ViewController>();
@@ -754,7 +820,7 @@ TEST_F(ShellManagerTest, DismissPreviousPaymentOnAPayScreenRoot) {
     base->presentViewController(std::make_shared<ui::ViewController>(), false);
     setRoot(pay);
     pay->presentViewController(std::make_shared<ui::ViewController>(), false);
-    manager->dismissPreviousPayment();
+    manager->dismissPreviousPayment(OutsidePayment::merchant);
     EXPECT_EQ(pay->presentedViewController(), nullptr);
     EXPECT_TRUE(log->entries().empty());
 }
