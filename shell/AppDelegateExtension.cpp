@@ -525,6 +525,13 @@ void AppDelegateExtension::openURLProcessingforInapp(const std::string& url, con
     // itself, as it answers at once the one a later link displaces.
     const auto waiting = waitingInAppRequest();
     const bool orderKeepsLinks = waiting && waiting->isAtBank();
+    // The same order's link again, while that order waits, is that wait: it
+    // joins the order now, and the order's one answer answers it. Kept until
+    // her outcome was seen, it could find the order answered meanwhile
+    // (another order or a push taking its place) and open it again as a new
+    // attempt, so its app, which asked while it waited, would hear twice.
+    if (const auto coordinator = services().interAppCoordinator)
+        if (const auto link = coordinator->readLink(url); link && coordinator->joinsOpenOrder(*link)) return;
     std::weak_ptr<AppDelegateExtension> weakSelf = weak_from_this();
     if (!orderKeepsLinks &&
         OutcomeHold::shared().keep("link " + sourceApplication + " " + url, [weakSelf, url, sourceApplication] {

@@ -90,7 +90,6 @@ public:
     // `opening` is for. The flows it closes drop what waits as they go; the
     // payment being opened came after them, so it stays.
     void dismissPreviousPayment(OutsidePayment opening);
-    void closePreviousPaymentFlow();
     void startProcessPayment();
     void navigateToHomeScreen();
 
@@ -149,6 +148,8 @@ public:
     bool checkLocationPermission() const;
 
 private:
+    void closePreviousPaymentFlow();
+
     bool isScreenFromPasscodeScreen_ = false;
     // The waiting payment the drops leave alone while dismissPreviousPayment
     // closes the flows before it.

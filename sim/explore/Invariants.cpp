@@ -7,6 +7,7 @@
 #include "backend/road/ReplyCodes.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
 #include <regex>
@@ -487,6 +488,17 @@ void checkPictures(const ExploredHistory& history, Findings& found) {
 
 // Every payment she started is told to her with its outcome before she
 // taps another payment's button, unless her use of the app ended first.
+// Her watch's log-on reset may have run between steps `from` and `to`: the
+// watch asked then, or asked earlier while the app was away, which leaves the
+// reset due at every return of hers logged on until the app ends.
+bool watchLogOnResetDue(const ExploredHistory& history, int from, int to) {
+    return std::any_of(history.watchLogOnAsks.begin(), history.watchLogOnAsks.end(), [&](const auto& ask) {
+        if (ask.step >= from) return ask.step <= to;
+        return ask.away && std::none_of(history.appEnds.begin(), history.appEnds.end(),
+                                        [&](int end) { return end > ask.step && end <= from; });
+    });
+}
+
 void checkOutcomesTold(const ExploredHistory& history, Findings& found) {
     constexpr int kNever = 1 << 30;
     auto firstIn = [](const std::vector<int>& steps, int from, int before) {
@@ -510,7 +522,9 @@ void checkOutcomesTold(const ExploredHistory& history, Findings& found) {
         // log on): that log-out takes her payment's screens, as an end does.
         // (Seen when the app is next looked at: on her return, for a time-out
         // that came while she was away.)
-        if (loggedOut != kNever && firstIn(history.logoutsByDesign, tapped, loggedOut + 1) != kNever) continue;
+        if (loggedOut != kNever && (firstIn(history.logoutsByDesign, tapped, loggedOut + 1) != kNever ||
+                                    watchLogOnResetDue(history, tapped, loggedOut)))
+            continue;
         if (loggedOut != kNever && firstIn(history.sessionsResumed, loggedOut, nextTap) == kNever) continue;
         found.add("outcome not told",
                   "she tapped Pay at step " + std::to_string(tapped) +
@@ -605,15 +619,7 @@ void checkArrivals(const ExploredHistory& history, Findings& found) {
             i + 1 < history.arrivals.size() ||
             std::any_of(history.orders.begin(), history.orders.end(), [&](const auto& o) { return since(o.step); }) ||
             std::any_of(history.reopenings.begin(), history.reopenings.end(), [&](const auto& r) { return since(r.step); });
-        const bool watchReset = std::any_of(
-            history.watchLogOnAsks.begin(), history.watchLogOnAsks.end(), [&](const auto& ask) {
-                if (since(ask.step)) return true;
-                // Asked while the app was away, the reset is still due at her
-                // next return logged on, unless the app ended in between.
-                return ask.away && std::none_of(history.appEnds.begin(), history.appEnds.end(), [&](int end) {
-                           return end > ask.step && end <= arrival.step;
-                       });
-            });
+        const bool watchReset = watchLogOnResetDue(history, arrival.step, std::numeric_limits<int>::max());
         const bool waitsForHer = std::none_of(history.loggedOnInFront.begin(), history.loggedOnInFront.end(),
                                               [&](int step) { return step > arrival.step; });
         if (appEnded || noOne || displaced || watchReset || waitsForHer) continue;

@@ -829,6 +829,25 @@ INSTANTIATE_TEST_SUITE_P(
                  h.logoutsByDesign = {3};
              },
              nullptr},
+        // Her watch asked her to log on while the app was away, before her
+        // Pay: the reset it leaves due logs her out at her return, by design.
+        Case{"loggedOutByAWatchLogOnLeftDue",
+             [](ExploredHistory& h) {
+                 h.outcomesTold.clear();
+                 h.sessionEnds = {3};
+                 h.sessionsResumed = {5};
+                 h.watchLogOnAsks = {{1, true}};
+             },
+             nullptr},
+        // Asked with the app in front, the reset ran then, and leaves nothing due.
+        Case{"loggedOutAfterAWatchLogOnThatRanBefore",
+             [](ExploredHistory& h) {
+                 h.outcomesTold.clear();
+                 h.sessionEnds = {3};
+                 h.sessionsResumed = {5};
+                 h.watchLogOnAsks = {{1, false}};
+             },
+             "outcome not told"},
         // Not logged on again by the end: it is still to be told her then.
         Case{"loggedOutUnaskedNotLoggedOnAgain",
              [](ExploredHistory& h) {

@@ -36,6 +36,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/PushPayload.h"
+#include "shell/OutcomeHold.h"
 #include "shell/ShellServices.h"
 #include "shell/testing/ServiceFakes.h"
 #include "tests/support/TestTexts.h"
@@ -235,6 +236,30 @@ void anotherOrder() {
     std::string next = kUrl;
     next.replace(next.find("orderID=A1"), 10, "orderID=A2");
     InAppCoordinatorTest::coordinator()->handleOpenUrl(next);
+}
+
+// The hotel's app sends the link of the order still waiting while her own
+// payment holds what comes: the link joins its order at once rather than wait
+// behind her outcome, where it would find the order answered (another order
+// took its place) and open it again, so the hotel would hear twice.
+TEST_F(InAppCoordinatorTest, ItsLinkAgainWhileItWaitsJoinsItWhileHerOutcomeHolds) {
+    open();
+    auto& hold = kesto::OutcomeHold::shared();
+    auto token = hold.take();
+    kesto::AppDelegateExtension::sharedManager()->openURLProcessingforInapp(kUrl, "test.kesto.bryggen");
+    settle();
+    EXPECT_EQ(hold.keptCount(), 0u) << "kept behind her outcome";
+    anotherOrder();
+    token.release();
+    for (int i = 0; i < 40; ++i) step(0.1);
+    settle();
+    const auto got = answers();
+    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+    EXPECT_EQ(got[0].rfind("?status=999&", 0), 0u) << got[0];
+    EXPECT_NE(got[0].find("orderID=A1"), std::string::npos) << got[0];
+    const auto waiting = coordinator()->pendingPayment();
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->transaction->orderId, "A2") << "the order opened again";
 }
 
 // A refusal of the registration, what ends the order, and the one answer.
