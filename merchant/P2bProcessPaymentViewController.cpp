@@ -24,6 +24,7 @@
 #include "shell/ShellBridges.h"
 #include "shell/ShellNotifications.h"
 #include "shell/ShellScreens.h"
+#include "shell/ShellServices.h"
 #include "shell/ViewUtilities.h"
 
 namespace kesto {
@@ -149,9 +150,9 @@ void P2bProcessPaymentViewController::viewDidLoad() {
     BaseViewViewController::viewDidLoad();
     if (!transactionInProcess_) transactionInProcess_ = std::make_shared<P2BTransactionBMO>();
     auto app = AppDelegate::shared();
-    app->sessionPresence().armIdleLogout();
+    ShellServices::shared().sessionPresence->armIdleLogout();
     transactionInProcess_->isPaymentProcess = true;
-    app->sessionPresence().setLoggedOn(true);
+    ShellServices::shared().sessionPresence->setLoggedOn(true);
 
     view()->setBackgroundColor(look::kBrand);
     const double width = app->windowWidth(view()->frame().width());

@@ -8,6 +8,7 @@
 #include "shell/ShellBridges.h"
 #include "shell/PushPayload.h"
 #include "shell/ShellNotifications.h"
+#include "shell/ShellServices.h"
 
 namespace kesto {
 
@@ -84,7 +85,7 @@ void RemoteNotificationECOMP2b::getTransactionDetailForPayment(bool keepOpenFlow
     auto app = AppDelegate::shared();
     auto payment = pendingPayment();
     if (!app->isUserLogin() || !payment) return;
-    app->sessionPresence().armIdleLogout();
+    ShellServices::shared().sessionPresence->armIdleLogout();
     manager()->showLoader();
     payment->isPaymentProcess = true;
     if (!keepOpenFlows) manager()->dismissPreviousPayment(OutsidePayment::merchant);
@@ -120,7 +121,7 @@ void RemoteNotificationECOMP2b::detailsAnswered(const std::shared_ptr<P2BTransac
     // No amount a bank could mean: nothing is offered for payment (rejecting
     // it from its notification still goes on, as it pays nothing).
     if (!result->transaction->hasAmountToPay() && payment->notificationIdentifier != NotificationIdentifier::reject) {
-        AppDelegate::shared()->waitingPayment().drop();
+        ShellServices::shared().waitingPayment->drop();
         manager()->showErrorInWebservice(ReplyCode::unreadableReply, bridge::localized("SERVER_PROCESSING_ERROR"));
         return;
     }
@@ -136,7 +137,7 @@ void RemoteNotificationECOMP2b::detailsAnswered(const std::shared_ptr<P2BTransac
 }
 
 void RemoteNotificationECOMP2b::failed(const std::shared_ptr<Response>& response) {
-    AppDelegate::shared()->waitingPayment().drop();
+    ShellServices::shared().waitingPayment->drop();
     manager()->hideLoader();
     const auto info = response ? response->responseInfo() : nullptr;
     const int code = info ? info->intResponseCode() : 0;

@@ -54,7 +54,7 @@ constexpr int32_t kTermsChanged = 9139;
 constexpr int kTermsPageWithAcceptButton = 2;
 
 bool merchantAppWaits() {
-    return AppDelegate::shared()->waitingPayment().fromMerchantApp() != nullptr;
+    return ShellServices::shared().waitingPayment->fromMerchantApp() != nullptr;
 }
 
 std::shared_ptr<InterAppCoordinator> interApp() { return ShellServices::shared().interAppCoordinator; }

@@ -67,6 +67,26 @@ void AppDelegate::resetForTests() {
     sharedSlot().reset();
 }
 
+// ---------------------------------------------------------------- the names of the services' state
+
+bool AppDelegate::isUserLogin() const { return ShellServices::shared().sessionPresence->loggedOn(); }
+
+void AppDelegate::setIsUserLogin(bool v) { ShellServices::shared().sessionPresence->setLoggedOn(v); }
+
+void AppDelegate::setIsActivitTimeOut(bool v) { ShellServices::shared().sessionPresence->setIdleLogoutArmed(v); }
+
+void AppDelegate::setStartTime(double t) { ShellServices::shared().sessionPresence->setIdleSince(t); }
+
+void AppDelegate::setIsLoginFromWatch(bool v) { ShellServices::shared().sessionPresence->setLogOnAskedByWatch(v); }
+
+std::shared_ptr<ExternalMerchantPayment> AppDelegate::objExternalPaymentRequest() const {
+    return ShellServices::shared().waitingPayment->payment();
+}
+
+void AppDelegate::setObjExternalPaymentRequest(std::shared_ptr<ExternalMerchantPayment> p) {
+    ShellServices::shared().waitingPayment->hold(std::move(p));
+}
+
 void AppDelegate::setIsFromApplicationLunch(bool v) {
     isFromApplicationLunch_ = v;
     // Once the launch is over, a URL equal to the launch URL is a new request.
@@ -80,7 +100,7 @@ void AppDelegate::showActivityIndicator(bool show, const std::string& message) {
 }
 
 std::optional<MerchantType> AppDelegate::externalPaymentRequestMerchantType() const {
-    return waitingPayment_.merchantType();
+    return ShellServices::shared().waitingPayment->merchantType();
 }
 
 void AppDelegate::checkErrorForInapp(int code, const std::string& message) {
@@ -131,7 +151,7 @@ bool phoneHoldsAProfile() {
 }
 
 void AppDelegate::applicationFirstLaunchActivity() {
-    sessionPresence_.loggedOff();
+    ShellServices::shared().sessionPresence->loggedOff();
     isLuanchedApp_ = true;
     // A first screen chosen ends the launch, whoever chose it: when the
     // launch's own chain failed and her watch's log-on request chose it, no
@@ -291,13 +311,14 @@ void AppDelegate::updateNotificationToken() { AppDelegateExtension::sharedManage
 void AppDelegate::logoutAppDueToOtherDevice(bool otherDevice) {
     // Calls that answer 1003 or 1031 together make one logout: one alert and
     // one logout at the back end, until the next first screen is chosen.
-    if (!sessionPresence_.beginForcedLogout()) return;
+    auto& presence = *ShellServices::shared().sessionPresence;
+    if (!presence.beginForcedLogout()) return;
     auto manager = AppDelegateExtension::sharedManager();
     // The overlay blocks every touch on the window; the alert below must stay usable.
     manager->hideLoader();
     manager->dropExternalPayment(PaymentDrop::abandoned);
     if (otherDevice) {
-        sessionPresence_.setLoggedOn(false);
+        presence.setLoggedOn(false);
         isPhoneDeactivated_ = true;
         showAlert(AppAlert{bridge::localized("LOGGED_ON_ANOTHER_DEVICE_HEADING"),
                            bridge::localized("LOGGED_ON_ANOTHER_DEVICE_TEXT"),
@@ -307,7 +328,7 @@ void AppDelegate::logoutAppDueToOtherDevice(bool otherDevice) {
     } else {
         customAlert("", bridge::localized("SESSION_EXPIRED"), bridge::localized("OK_BUTTON_TEXT"));
     }
-    sessionPresence_.setLoggedOn(false);
+    presence.setLoggedOn(false);
     manager->logoutApplication();
 }
 
@@ -324,7 +345,7 @@ void AppDelegate::logoutAppDueToServerDown() {
     const bool alreadyShown = dynamic_cast<ServiceDownScreen*>(top.get()) != nullptr;
     if (top && !alreadyShown) top->presentViewController(serviceDown, true);
     isKestoDown_ = true;
-    sessionPresence_.setLoggedOn(false);
+    ShellServices::shared().sessionPresence->setLoggedOn(false);
 }
 
 void AppDelegate::removeUserDetailsFromDevice() {

@@ -1,12 +1,13 @@
 #pragma once
 // The application delegate: the one object that lives for the whole process and
-// that every screen reaches. It holds the process-wide state: her log-on and the
-// idle-time logout (one SessionPresence), the waiting merchant payment (one
-// WaitingPayment) and the waiting person-to-person payment, the screen scale
-// factors, the one alert and action sheet on screen, the push token, the
-// keyboard height. It chooses the first screen, runs the forced logouts that service
-// codes trigger, shows the app-wide one-button alert and answers the alerts whose
-// delegate it is. It answers the platform's launch and lifecycle events: the launch
+// that every screen reaches. It holds the process-wide state: the waiting
+// person-to-person payment, the screen scale factors, the one alert and action
+// sheet on screen, the push token, the keyboard height. Her log-on with the
+// idle-time logout (SessionPresence) and the waiting merchant payment
+// (WaitingPayment) are the shell services' (ShellServices), read and written
+// there by this delegate as by everyone else. It chooses the first screen, runs
+// the forced logouts that service codes trigger, shows the app-wide one-button
+// alert and answers the alerts whose delegate it is. It answers the platform's launch and lifecycle events: the launch
 // sets up the shell and opens the session, the launch image and the task-switcher
 // cover hide the screen while the session opens or while the app is in the
 // background, and becoming active decides whether the session is opened again and
@@ -18,17 +19,15 @@
 // instance is made).
 //
 // Ownership: one shared instance (shared()), reset between tests. It owns the
-// window, the shared alert and action sheet, the log-on state, the waiting
-// payments and the last PIN screen it made. Screens hold it weakly where they
+// window, the shared alert and action sheet, the waiting person-to-person
+// payment and the last PIN screen it made. Screens hold it weakly where they
 // keep it. Main thread only.
 
 #include "shell/LaunchServices.h"
 #include "shell/MerchantServices.h"
 #include "shell/OnboardingServices.h"
 #include "shell/PersonToPersonServices.h"
-#include "shell/SessionPresence.h"
 #include "shell/SessionServices.h"
-#include "shell/WaitingPayment.h"
 
 #include "backend/road/AppDelegateServices.h"
 #include "backend/road/ReplyCodes.h"
@@ -103,15 +102,14 @@ public:
     static void resetForTests();
 
     // ---- log-on and the idle-time logout
-    SessionPresence& sessionPresence() { return sessionPresence_; }
-    const SessionPresence& sessionPresence() const { return sessionPresence_; }
-    // The names the screens and handlers know them by; nothing is kept here.
-    // What only tests read, they ask of sessionPresence().
-    bool isUserLogin() const { return sessionPresence_.loggedOn(); }
-    void setIsUserLogin(bool v) { sessionPresence_.setLoggedOn(v); }
-    void setIsActivitTimeOut(bool v) { sessionPresence_.setIdleLogoutArmed(v); }
-    void setStartTime(double t) { sessionPresence_.setIdleSince(t); }
-    void setIsLoginFromWatch(bool v) { sessionPresence_.setLogOnAskedByWatch(v); }
+    // The names the screens and handlers know them by; they forward to the
+    // services' SessionPresence and keep nothing here. What only tests read,
+    // they ask of the services' SessionPresence.
+    bool isUserLogin() const;
+    void setIsUserLogin(bool v);
+    void setIsActivitTimeOut(bool v);
+    void setStartTime(double t);
+    void setIsLoginFromWatch(bool v);
 
     // ---- process-wide flags
     bool isFromBackGround() const { return isFromBackGround_; }
@@ -209,12 +207,10 @@ public:
     void setRatioWidth(float v) { ratioWidth_ = v; }
 
     // ---- waiting outside payments
-    // The waiting merchant payment and what is asked of it; the two below are
-    // the names the merchant handlers know it by.
-    WaitingPayment& waitingPayment() { return waitingPayment_; }
-    const WaitingPayment& waitingPayment() const { return waitingPayment_; }
-    std::shared_ptr<ExternalMerchantPayment> objExternalPaymentRequest() const { return waitingPayment_.payment(); }
-    void setObjExternalPaymentRequest(std::shared_ptr<ExternalMerchantPayment> p) { waitingPayment_.hold(std::move(p)); }
+    // The names the merchant handlers know the waiting merchant payment by;
+    // they forward to the services' WaitingPayment and keep nothing here.
+    std::shared_ptr<ExternalMerchantPayment> objExternalPaymentRequest() const;
+    void setObjExternalPaymentRequest(std::shared_ptr<ExternalMerchantPayment> p);
     std::shared_ptr<ExternalP2pPayment> objExternalPaymentP2p() const { return objExternalPaymentP2p_; }
     void setObjExternalPaymentP2p(std::shared_ptr<ExternalP2pPayment> p) { objExternalPaymentP2p_ = std::move(p); }
 
@@ -419,8 +415,6 @@ private:
     float ratioHeight_ = 0;
     float ratioWidth_ = 0;
 
-    SessionPresence sessionPresence_;
-    WaitingPayment waitingPayment_;
     std::shared_ptr<ExternalP2pPayment> objExternalPaymentP2p_;
 
     std::string strDeviceToken_;

@@ -45,7 +45,7 @@ std::shared_ptr<AppDelegate> app() { return AppDelegate::shared(); }
 ShellServices& services() { return ShellServices::shared(); }
 
 // The waiting merchant request when it is an in-app request opened by another app.
-std::shared_ptr<ExternalMerchantPayment> waitingInAppRequest() { return app()->waitingPayment().fromMerchantApp(); }
+std::shared_ptr<ExternalMerchantPayment> waitingInAppRequest() { return services().waitingPayment->fromMerchantApp(); }
 
 std::shared_ptr<ui::ViewController> keyWindowRoot() {
     auto key = ui::Application::shared()->keyWindow();
@@ -72,7 +72,7 @@ void AppDelegateExtension::logoutApplication() {
     // Her screens go with the session: nothing waits for an outcome they would show.
     OutcomeHold::shared().releaseAll();
     if (auto profile = services().customerProfile) profile->makeCustomerProfileobjectNilAfterlogout();
-    app()->sessionPresence().setIdleLogoutArmed(false);
+    services().sessionPresence->setIdleLogoutArmed(false);
 
     if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(keyWindowRoot())) {
         auto visible = nav->visibleViewController();
@@ -89,7 +89,7 @@ void AppDelegateExtension::logoutApplication() {
     auto self = shared_from_this();
     platform::MainLoop::main().post([self] {
         auto delegate = app();
-        delegate->sessionPresence().setLoggedOn(false);
+        services().sessionPresence->setLoggedOn(false);
         self->showLoader();
         self->initililizeWebservice();
         delegate->applicationFirstLaunchActivity();
@@ -102,7 +102,7 @@ void AppDelegateExtension::logoutApplication() {
             if (!self) return;
             self->hideLoader();
             self->removeApplicationlayer();
-            app()->sessionPresence().setLoggedOn(false);
+            services().sessionPresence->setLoggedOn(false);
             bridge::setDeviceTokenId("");
             // The merchant app's request can still be validated after the next log-on.
             auto request = waitingInAppRequest();
@@ -120,7 +120,7 @@ void AppDelegateExtension::logoutApplication() {
 }
 
 void AppDelegateExtension::logoutDueToInactivityLogout() {
-    auto& presence = app()->sessionPresence();
+    auto& presence = *services().sessionPresence;
     if (!presence.loggedOn()) return;
     post(kHidekeyBoardValueNotification);
     checkConditionForExternalPayment();
@@ -132,7 +132,7 @@ void AppDelegateExtension::checkConditionForExternalPayment() {
     // What she had opened goes with the session; what waits unopened is
     // carried out after her next log-on.
     auto p2p = app()->objExternalPaymentP2p();
-    if (app()->waitingPayment().underWay()) dropMerchantPayment(PaymentDrop::abandoned);
+    if (services().waitingPayment->underWay()) dropMerchantPayment(PaymentDrop::abandoned);
     if (p2p && p2p->isPaymentProcess() && opening_ != OutsidePayment::personToPerson) app()->setObjExternalPaymentP2p(nullptr);
 }
 
@@ -146,18 +146,18 @@ void AppDelegateExtension::dropMerchantPayment(PaymentDrop reason) {
     // A merchant app's order is answered before its payment goes.
     if (waitingInAppRequest())
         if (auto coordinator = services().interAppCoordinator) coordinator->pendingPaymentDropped(reason);
-    app()->waitingPayment().drop();
+    services().waitingPayment->drop();
 }
 
 float AppDelegateExtension::timeDifferenceForInacityLogout() {
-    return app()->sessionPresence().idleSecondsAt(bridge::systemUpTime());
+    return services().sessionPresence->idleSecondsAt(bridge::systemUpTime());
 }
 
 // ---------------------------------------------------------------- idle check on return
 
 void AppDelegateExtension::chekInActivityLogout() {
     auto delegate = app();
-    auto& presence = delegate->sessionPresence();
+    auto& presence = *services().sessionPresence;
     if (presence.loggedOn()) {
         presence.setIdleLogoutArmed(true);
         const float elapsed = timeDifferenceForInacityLogout();
@@ -165,7 +165,7 @@ void AppDelegateExtension::chekInActivityLogout() {
         if (elapsed < period && !presence.logOnAskedByWatch()) {
             presence.armIdleLogout();
             auto p2p = delegate->objExternalPaymentP2p();
-            auto request = delegate->waitingPayment().payment();
+            auto request = services().waitingPayment->payment();
             // What she chose before her own payment went to the bank (a
             // request's button on its push, an order waiting for her) would
             // take the screen of that payment, or of its outcome: it waits as
@@ -251,7 +251,7 @@ void AppDelegateExtension::inAppTransactionTimeout() {
     invalidateTimer();
     if (!waitingInAppRequest()) return;
     if (auto coordinator = services().interAppCoordinator) coordinator->handleInAppTransactionTimeout();
-    const auto& presence = app()->sessionPresence();
+    const auto& presence = *services().sessionPresence;
     if (presence.loggedOn() &&
         timeDifferenceForInacityLogout() < static_cast<float>(bridge::getInActivityTimeoutPeriod()) &&
         !presence.logOnAskedByWatch()) {
@@ -263,7 +263,7 @@ void AppDelegateExtension::inAppTransactionTimeout() {
 
 void AppDelegateExtension::checkForInAppInstoreEcomP2bNotification() {
     isScreenFromPasscodeScreen_ = true;
-    if (app()->objExternalPaymentP2p() || app()->waitingPayment()) getUserDetailsBeforePayment();
+    if (app()->objExternalPaymentP2p() || *services().waitingPayment) getUserDetailsBeforePayment();
 }
 
 void AppDelegateExtension::getUserDetailsBeforePayment() {
@@ -292,7 +292,7 @@ void AppDelegateExtension::getUserDetailsBeforePayment() {
             return;
         }
         auto delegate = app();
-        delegate->sessionPresence().armIdleLogout();
+        services().sessionPresence->armIdleLogout();
         // The handler that takes the payment over hides the overlay when its screen
         // is shown; when none takes it (the payment went meanwhile, or its kind has
         // no handler), the overlay must not stay over the window.
@@ -302,7 +302,7 @@ void AppDelegateExtension::getUserDetailsBeforePayment() {
                 handler->getUserDetailsResponceWithStatusP2P(0);
                 handedOver = true;
             }
-        } else if (auto request = delegate->waitingPayment().payment()) {
+        } else if (auto request = services().waitingPayment->payment()) {
             switch (request->enumTypeOfMerchant()) {
                 case MerchantType::inApp:
                     if (auto coordinator = services().interAppCoordinator) {
@@ -327,7 +327,7 @@ void AppDelegateExtension::getUserDetailsBeforePayment() {
 }
 
 void AppDelegateExtension::processPaymentForExternalApplication() {
-    auto request = app()->waitingPayment().payment();
+    auto request = services().waitingPayment->payment();
     if (!request) return;
     switch (request->enumTypeOfMerchant()) {
         case MerchantType::inApp:
@@ -433,7 +433,7 @@ void AppDelegateExtension::startProcessPayment() {
     // shows is not presented again: two registrations of one order (one sent
     // before a log-out, one after her log-on) would give it two pay screens,
     // and a second Pay.
-    const auto waiting = app()->objExternalPaymentP2p() ? nullptr : app()->waitingPayment().payment();
+    const auto waiting = app()->objExternalPaymentP2p() ? nullptr : services().waitingPayment->payment();
     while (auto presented = presenter->presentedViewController()) {
         auto presentedNav = std::dynamic_pointer_cast<ui::NavigationController>(presented);
         auto visible = presentedNav ? presentedNav->visibleViewController() : nullptr;
@@ -452,7 +452,7 @@ void AppDelegateExtension::startProcessPayment() {
             amount->setObjSeletedUser(p2p);
             amount->setTransactionProcess(0);
         }
-    } else if (auto request = app()->waitingPayment().payment()) {
+    } else if (auto request = services().waitingPayment->payment()) {
         screen = Utils::getViewControllerObjectFromStoryBoard(kP2bProcessPaymentViewController);
         if (auto* pay = dynamic_cast<MerchantPayScreen*>(screen.get())) pay->setTransactionInProcess(request);
         request->setEnumAplicationNavigation(navigation);

@@ -104,9 +104,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(ui::Application& application, co
 
     isP2bRequired_ = false;
     isLuanchedApp_ = false;
-    sessionPresence_.setLogOnAskedByWatch(false);
+    services.sessionPresence->setLogOnAskedByWatch(false);
     isKestoDown_ = false;
-    sessionPresence_.setLoggedOn(false);
+    services.sessionPresence->setLoggedOn(false);
 
     // A pin file that cannot be written keeps its earlier pins; the launch goes
     // on, and a connection the old pins do not cover is refused by the pin check.
@@ -183,7 +183,7 @@ void AppDelegate::removeDefaultProcessingImage() {
 
 void AppDelegate::applicationWillResignActive(ui::Application& /*application*/) {
     isFromBackGround_ = true;
-    sessionPresence_.setIdleLogoutArmed(false);
+    ShellServices::shared().sessionPresence->setIdleLogoutArmed(false);
     if (!window()) return;
     if (!windowBGView_) {
         const ui::Rect frame = window()->frame();
@@ -198,8 +198,8 @@ void AppDelegate::applicationDidEnterBackground(ui::Application& /*application*/
     isApplicationDidEnterBackGround_ = true;
     isApplicationOnForeGround_ = false;
     isFromBackGround_ = true;
-    if (sessionPresence_.loggedOn()) {
-        sessionPresence_.setIdleLogoutArmed(true);
+    if (auto& presence = *ShellServices::shared().sessionPresence; presence.loggedOn()) {
+        presence.setIdleLogoutArmed(true);
         platform::NotificationCenter::defaultCenter().post(kStopInactivityTimerNotification);
     }
     // The service-down screen has nothing to hide.

@@ -33,13 +33,13 @@ bool noOneToPay() { return !phoneHoldsAProfile(); }
 
 // A merchant pay screen is being prepared or shown for the waiting merchant request.
 bool merchantPayScreenUp() {
-    return AppDelegate::shared()->waitingPayment().payScreenUp();
+    return ShellServices::shared().waitingPayment->payScreenUp();
 }
 
 // She has paid the waiting merchant request and the bank has it: its outcome
 // is still to be told.
 bool merchantPaymentAtBank() {
-    return AppDelegate::shared()->waitingPayment().atBank();
+    return ShellServices::shared().waitingPayment->atBank();
 }
 
 // A payment of hers is at the bank, or its outcome stands: drawn, and not yet

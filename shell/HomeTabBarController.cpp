@@ -39,14 +39,14 @@ void HomeTabBarController::observe(const std::string& name, void (HomeTabBarCont
 void HomeTabBarController::viewDidLoad() {
     TabBarController::viewDidLoad();
     auto app = AppDelegate::shared();
-    app->sessionPresence().armIdleLogout();
+    ShellServices::shared().sessionPresence->armIdleLogout();
     setDelegate(sharedAs<ui::TabBarControllerDelegate>());
     isCallPendingTransaction_ = true;
     if (auto customer = tabProfile()) customer->setIsUserdetailmodified(true);
     observe(kRemoveNotificationNotification, &HomeTabBarController::removeAllnotificaton);
     observe(kLoadLoginInfoNotification, &HomeTabBarController::loadLoginUserInfo);
     observe(kGetPeningTransactionNotification, &HomeTabBarController::getReceivePendingTransactionDetail);
-    app->sessionPresence().setLoggedOn(true);
+    ShellServices::shared().sessionPresence->setLoggedOn(true);
     if (homeActionSelector_ == 0)
         app->customAlert(localized("PROFILE_CREATION_MESSAGE_HEADING"),
                          localized("PROFILE_CREATION_MESSAGE_TEXT"), localized("OK_BUTTON_TEXT"));

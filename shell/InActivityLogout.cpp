@@ -4,6 +4,7 @@
 #include "shell/AppDelegateExtension.h"
 #include "shell/ShellBridges.h"
 #include "shell/ShellNotifications.h"
+#include "shell/ShellServices.h"
 
 #include "platform/MainLoop.h"
 #include "platform/WeakCallback.h"
@@ -38,7 +39,7 @@ void InActivityLogout::sendEvent(const ui::Event& event) {
 
 void InActivityLogout::resetTimer() {
     idleTimer_.reset();
-    AppDelegate::shared()->sessionPresence().setIdleSince(bridge::systemUpTime());
+    ShellServices::shared().sessionPresence->setIdleSince(bridge::systemUpTime());
     std::weak_ptr<InActivityLogout> weakSelf = std::static_pointer_cast<InActivityLogout>(shared_from_this());
     idleTimer_ = platform::MainLoop::main().scheduleTimer(
         static_cast<double>(bridge::getInActivityTimeoutPeriod()), false, [weakSelf] {
@@ -49,7 +50,7 @@ void InActivityLogout::resetTimer() {
 void InActivityLogout::stopTimer() { idleTimer_.stop(); }
 
 void InActivityLogout::idleTimerExceeded() {
-    if (!AppDelegate::shared()->sessionPresence().idleLogoutFires()) return;
+    if (!ShellServices::shared().sessionPresence->idleLogoutFires()) return;
     auto manager = AppDelegateExtension::sharedManager();
     manager->removeUIPopUpOnLogout();
     manager->logoutDueToInactivityLogout();

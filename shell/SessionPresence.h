@@ -3,16 +3,17 @@
 // her session: whether the logout is armed, the device uptime the idle period
 // is measured from and that of the last check on return, a log-on the watch
 // asked for while the app was not in front, and a forced logout under way. The
-// application delegate holds the one instance; the idle timer, the return check,
-// the logouts and the screens that mark her logged on all read and write it here.
+// shell services hold the one instance; the idle timer, the return check, the
+// logouts and the screens that mark her logged on all read and write it there.
 //
 // Arming happens in two ways: where she is seen using the app (a home screen, a
 // resumed payment) the logout is armed and the idle period restarts at once
 // (armIdleLogout); going to the background arms it without a restart, as the
 // time away is judged on return from the start of the period.
 //
-// Ownership: held by value by the application delegate. Main thread only, but
-// the watch's log-on request is set from the watch link's thread.
+// Ownership: made and held by ShellServices, shared with whoever reads it at the
+// moment. Main thread only, but the watch's log-on request is set from the watch
+// link's thread.
 
 #include <atomic>
 

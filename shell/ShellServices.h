@@ -4,6 +4,10 @@
 // objects, picture cache, location) and the later subsystems (push handlers,
 // inter-app coordinator, in-app payment state, watch link, analytics). The app installs the real ones at start-up; tests
 // install recording fakes. A service that is not installed is simply not called.
+// Two pieces of the process's own state are held here too, made with the services
+// and never missing: her log-on with the idle-time logout (SessionPresence) and the
+// merchant payment waiting from outside (WaitingPayment). Everyone, the application
+// delegate included, reads and writes them here; a reset makes them afresh.
 // One process-wide instance, reset between tests. Main thread only.
 
 #include "shell/AnalyticsServices.h"
@@ -12,7 +16,9 @@
 #include "shell/MerchantServices.h"
 #include "shell/PersonToPersonServices.h"
 #include "shell/ProfileServices.h"
+#include "shell/SessionPresence.h"
 #include "shell/SessionServices.h"
+#include "shell/WaitingPayment.h"
 
 #include <functional>
 #include <memory>
@@ -20,6 +26,11 @@
 namespace kesto {
 
 struct ShellServices {
+    // The process's log-on state and its waiting merchant payment: made here,
+    // never replaced but by a reset.
+    std::shared_ptr<SessionPresence> sessionPresence = std::make_shared<SessionPresence>();
+    std::shared_ptr<WaitingPayment> waitingPayment = std::make_shared<WaitingPayment>();
+
     std::shared_ptr<CustomerProfileAccess> customerProfile;
     std::shared_ptr<SessionChainAccess> sessionChain;
     // Makes a new application business object (one per request, dropped after the
@@ -46,7 +57,8 @@ struct ShellServices {
     std::shared_ptr<UnfinishedProfileDeletion> profileDeletion;
 
     static ShellServices& shared();
-    // Drops every installed service.
+    // Drops every installed service and starts a new log-on state and waiting
+    // payment.
     static void resetForTests();
 };
 

@@ -1,12 +1,12 @@
 #pragma once
 // The merchant payment started from outside the app (a merchant app's order by
 // URL, or a web shop's, an invoice's or a payment request's push) that waits to
-// be paid or dropped. The application delegate holds the one instance; what is
+// be paid or dropped. The shell services hold the one instance; what is
 // asked about the waiting payment (is there one, did a merchant app open it, has
 // she opened it, is it at the bank) is asked here, so every caller reads it by
 // the same rules.
 //
-// Ownership: held by value by the application delegate; it holds the payment
+// Ownership: made and held by ShellServices; it holds the payment
 // strongly until it is replaced or dropped. Main thread only.
 
 #include "shell/MerchantServices.h"

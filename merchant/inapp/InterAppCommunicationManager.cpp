@@ -18,6 +18,7 @@
 #include "shell/AppDelegateExtension.h"
 #include "shell/ShellBridges.h"
 #include "shell/ShellNotifications.h"
+#include "shell/ShellServices.h"
 
 namespace kesto {
 
@@ -68,7 +69,7 @@ InAppPaymentRequestTexts InterAppCommunicationManager::requestTexts() const {
 }
 
 std::shared_ptr<P2BTransactionBMO> InterAppCommunicationManager::pendingPayment() const {
-    return PendingMerchantPayment::of(AppDelegate::shared()->waitingPayment().fromMerchantApp());
+    return PendingMerchantPayment::of(ShellServices::shared().waitingPayment->fromMerchantApp());
 }
 
 InterAppCommunicationManager::OrderPtr InterAppCommunicationManager::orderOf(
@@ -290,7 +291,7 @@ void InterAppCommunicationManager::getTransactionDetailForPayment(bool keepOpenF
     registering_ = payment;
     shell()->showLoader();
     if (!keepOpenFlows) shell()->dismissPreviousPayment(OutsidePayment::merchant);
-    AppDelegate::shared()->sessionPresence().armIdleLogout();
+    ShellServices::shared().sessionPresence->armIdleLogout();
     payment->isValidateMerchant = true;
     payment->isPaymentProcess = true;
     payment->isPaymentProcessStatus = true;

@@ -65,7 +65,7 @@ private:
 ui::Color paleRowPink() { return ui::Color::rgb(254, 221, 229); }
 
 bool inAppPaymentWaits() {
-    return AppDelegate::shared()->waitingPayment().fromMerchantApp() != nullptr;
+    return ShellServices::shared().waitingPayment->fromMerchantApp() != nullptr;
 }
 
 std::string lowerCased(const std::string& text) {

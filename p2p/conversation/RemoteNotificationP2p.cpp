@@ -6,6 +6,7 @@
 #include "shell/AppDelegateExtension.h"
 #include "shell/PushPayload.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellServices.h"
 
 namespace kesto {
 
@@ -59,7 +60,7 @@ void RemoteNotificationP2p::processTransaction(bool fromPasscode) {
     auto person = pendingPerson();
     if (!loggedIn() || !person) return;
     manager()->showLoader();
-    AppDelegate::shared()->sessionPresence().armIdleLogout();
+    ShellServices::shared().sessionPresence->armIdleLogout();
     person->isPaymentProcess = true;
     if (person->notificationIdentifier == kReject) {
         rejectP2pRequest();

@@ -21,6 +21,7 @@
 #include "shell/PersonToPersonServices.h"
 #include "shell/ShellBridges.h"
 #include "shell/ShellNotifications.h"
+#include "shell/ShellServices.h"
 #include "shell/TabBarItemBadge.h"
 
 namespace kesto {
@@ -54,7 +55,7 @@ PeopleViewController::~PeopleViewController() = default;
 // ---- lifecycle
 
 void PeopleViewController::viewDidLoad() {
-    auto& presence = AppDelegate::shared()->sessionPresence();
+    auto& presence = *ShellServices::shared().sessionPresence;
     presence.setLoggedOn(true);
     presence.armIdleLogout();
     BaseTabViewController::viewDidLoad();
@@ -150,7 +151,7 @@ void PeopleViewController::viewWillAppear(bool animated) {
 
 void PeopleViewController::viewDidAppear(bool animated) {
     BaseTabViewController::viewDidAppear(animated);
-    auto& presence = AppDelegate::shared()->sessionPresence();
+    auto& presence = *ShellServices::shared().sessionPresence;
     presence.setLoggedOn(true);
     presence.armIdleLogout();
     auto& center = platform::NotificationCenter::defaultCenter();

@@ -22,6 +22,7 @@
 
 #include "shell/AppDelegate.h"
 #include "shell/LoadingOverlay.h"
+#include "shell/ShellServices.h"
 
 #include "backend/Utils/ServiceRequest.h"
 
@@ -143,7 +144,7 @@ protected:
 
 TEST_F(WalkthroughTest, AFreshInstallShowsTheIntroductionThenTheFeedsPages) {
     auto screen = demo();
-    EXPECT_FALSE(AppDelegate::shared()->sessionPresence().idleLogoutArmed());
+    EXPECT_FALSE(ShellServices::shared().sessionPresence->idleLogoutArmed());
     EXPECT_EQ(screen->carouselView()->numberOfItems(), 1);
     EXPECT_EQ(screen->pageControl()->numberOfPages(), 1);
     EXPECT_EQ(captionOf(0), (std::vector<std::string>{"Welcome to Kesto",

@@ -12,6 +12,7 @@
 
 #include "foundation/Utils/SessionValues.h"
 #include "shell/AppDelegate.h"
+#include "shell/ShellServices.h"
 
 #include "platform/Keychain.h"
 #include "platform/MainLoop.h"
@@ -44,6 +45,9 @@ protected:
         platform::WatchSession::install(nullptr);
         watch.reset();
         AppDelegate::resetForTests();
+        // Her log-on state (a log-on the watch asked for) lives in the shell's
+        // services: the next test starts without it.
+        ShellServices::resetForTests();
         Utils::resetSessionValues();
         platform::NotificationCenter::resetDefaultCenter();
         platform::MainLoop::resetMain();

@@ -6,6 +6,7 @@
 #include "backend/road/DeletionHold.h"
 #include "foundation/Utils/KeychainItems.h"
 #include "model/P2pUser.h"
+#include "shell/ShellServices.h"
 
 #include <atomic>
 #include <thread>
@@ -166,9 +167,9 @@ TEST_F(WatchLinkTest, TheWatchReportsItsAppOpenedAndALogOnRequestWhileInTheBackg
     EXPECT_TRUE(delegate->applicationIsActiveIwatch());
 
     // No application is active: the request is kept for the next activation.
-    EXPECT_FALSE(delegate->sessionPresence().logOnAskedByWatch());
+    EXPECT_FALSE(ShellServices::shared().sessionPresence->logOnAskedByWatch());
     watch->sendToPhone(message("loginFromiWatch"), true);
-    ASSERT_TRUE(runUntil([&] { return delegate->sessionPresence().logOnAskedByWatch(); }));
+    ASSERT_TRUE(runUntil([&] { return ShellServices::shared().sessionPresence->logOnAskedByWatch(); }));
     watch->drain();
     EXPECT_TRUE(watch->phoneReplies().empty());
 }

@@ -6,6 +6,7 @@
 #include "tests/support/CaseNames.h"
 
 #include "shell/ShellBridges.h"
+#include "shell/ShellServices.h"
 
 #include "foundation/Utils/SessionValues.h"
 
@@ -65,12 +66,12 @@ TEST_P(OnlyATouchThatBeginsTest, RestartsThePeriod) {
     const TouchCase& c = GetParam();
     startLoggedIn();
     touch(ui::TouchPhase::Began);
-    const double firstStart = app->sessionPresence().idleSince();
+    const double firstStart = ShellServices::shared().sessionPresence->idleSince();
     EXPECT_DOUBLE_EQ(firstStart, bridge::systemUpTime());
 
     environment->advance(40);
     touch(c.phase);
-    EXPECT_DOUBLE_EQ(app->sessionPresence().idleSince(), c.restarts ? firstStart + 40 : firstStart);
+    EXPECT_DOUBLE_EQ(ShellServices::shared().sessionPresence->idleSince(), c.restarts ? firstStart + 40 : firstStart);
 
     environment->advance(21);  // 61 s after the first touch
     EXPECT_EQ(loggedOut(), !c.restarts);
@@ -93,7 +94,7 @@ TEST_F(IdleLogoutTest, ExpiryClosesPopUpsThenLogsOutOnce) {
     environment->advance(60);
 
     EXPECT_FALSE(alert->isVisible());
-    EXPECT_FALSE(app->sessionPresence().idleLogoutArmed());
+    EXPECT_FALSE(ShellServices::shared().sessionPresence->idleLogoutArmed());
     EXPECT_FALSE(app->isUserLogin());
     EXPECT_TRUE(log->inOrder({"alert.dismissed", "profile.reset"}));
     const auto names = posted();
@@ -147,7 +148,7 @@ TEST_F(IdleLogoutTest, NotificationsRestartAndStopTheTimer) {
 
     environment->advance(30);
     post("Inactivity Logout");
-    EXPECT_DOUBLE_EQ(app->sessionPresence().idleSince(), bridge::systemUpTime());
+    EXPECT_DOUBLE_EQ(ShellServices::shared().sessionPresence->idleSince(), bridge::systemUpTime());
     environment->advance(59);
     EXPECT_TRUE(app->isUserLogin());
 
@@ -186,7 +187,7 @@ TEST_P(TimeInTheBackgroundTest, IsJudgedOnReturn) {
     driver->enterBackground();
     // The timer stops in the background; nothing logs out while away.
     EXPECT_FALSE(application->idleTimer()->isValid());
-    EXPECT_TRUE(app->sessionPresence().idleLogoutArmed());
+    EXPECT_TRUE(ShellServices::shared().sessionPresence->idleLogoutArmed());
     environment->advance(c.secondsAway);
     EXPECT_TRUE(app->isUserLogin());
 
@@ -196,7 +197,7 @@ TEST_P(TimeInTheBackgroundTest, IsJudgedOnReturn) {
     if (!c.loggedOutOnReturn) {
         // The return check restarted the period from now.
         EXPECT_TRUE(application->idleTimer()->isValid());
-        EXPECT_DOUBLE_EQ(app->sessionPresence().idleSince(), bridge::systemUpTime());
+        EXPECT_DOUBLE_EQ(ShellServices::shared().sessionPresence->idleSince(), bridge::systemUpTime());
         environment->advance(60);
         EXPECT_TRUE(loggedOut());
     }

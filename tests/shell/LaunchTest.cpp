@@ -6,6 +6,7 @@
 #include "model/Look.h"
 #include "shell/KestoDownViewController.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellServices.h"
 
 #include "foundation/Utils/SessionValues.h"
 
@@ -229,7 +230,7 @@ TEST_P(BecomingActiveTest, DecidesOnSessionAndIdleCheck) {
     EXPECT_EQ(dimming->superview(), window);
     EXPECT_EQ(dimming->frame(), (ui::Rect{{0, 0}, window->frame().size}));
     EXPECT_DOUBLE_EQ(dimming->alpha(), 0.5);
-    EXPECT_EQ(app->sessionPresence().idleLogoutArmed(), c.throughBackground);
+    EXPECT_EQ(ShellServices::shared().sessionPresence->idleLogoutArmed(), c.throughBackground);
     EXPECT_TRUE(app->isFromBackGround());
     EXPECT_EQ(coverCount(window), c.throughBackground ? 1 : 0);
 
@@ -250,7 +251,7 @@ TEST_P(BecomingActiveTest, DecidesOnSessionAndIdleCheck) {
     EXPECT_EQ(log->entries().front(), "watch.removeDataFromIwatch");
     // The idle check of a logged-in user within the period restarts the timer.
     EXPECT_EQ(postCount("Inactivity Logout"), c.idleCheck ? 1u : 0u);
-    EXPECT_EQ(app->sessionPresence().idleLogoutArmed(), c.idleCheck || c.throughBackground);
+    EXPECT_EQ(ShellServices::shared().sessionPresence->idleLogoutArmed(), c.idleCheck || c.throughBackground);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BecomingActiveTest, ::testing::ValuesIn(activeCases()),

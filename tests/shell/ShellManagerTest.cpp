@@ -6,6 +6,7 @@
 #include "tests/support/CaseNames.h"
 
 #include "shell/ShellBridges.h"
+#include "shell/ShellServices.h"
 #include "shell/ShellUtilities.h"
 
 #include "foundation/Utils/KeychainItems.h"
@@ -46,7 +47,7 @@ TEST_F(ShellManagerTest, LogoutRunsItsFirstHalfNowAndTheRestOnTheNextTurn) {
     manager->logoutApplication();
 
     EXPECT_EQ(log->entries(), (std::vector<std::string>{"profile.reset", "people.hideKeyBoard"}));
-    EXPECT_FALSE(app->sessionPresence().idleLogoutArmed());
+    EXPECT_FALSE(ShellServices::shared().sessionPresence->idleLogoutArmed());
     EXPECT_TRUE(app->isUserLogin());  // the deferred half clears it
     EXPECT_EQ(posted(), std::vector<std::string>{"removeNotification"});
     EXPECT_EQ(root(), home);
@@ -262,13 +263,13 @@ TEST_P(IdleCheckOnReturnTest, FollowsItsDecisionTable) {
 
     EXPECT_EQ(log->entries(), c.expectedLog);
     EXPECT_EQ(posted(), c.expectedPosts);
-    EXPECT_TRUE(app->sessionPresence().idleLogoutArmed() || !c.stillLoggedIn);
+    EXPECT_TRUE(ShellServices::shared().sessionPresence->idleLogoutArmed() || !c.stillLoggedIn);
     platform::MainLoop::main().runUntilIdle();  // the common logout's second half
     EXPECT_EQ(app->isUserLogin(), c.stillLoggedIn);
     if (hadPayment) {
         EXPECT_EQ(app->objExternalPaymentP2p() || app->objExternalPaymentRequest(), c.paymentKept);
     }
-    EXPECT_DOUBLE_EQ(app->sessionPresence().lastIdleCheck(), bridge::systemUpTime());
+    EXPECT_DOUBLE_EQ(ShellServices::shared().sessionPresence->lastIdleCheck(), bridge::systemUpTime());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IdleCheckOnReturnTest, ::testing::ValuesIn(idleCases()),
@@ -511,7 +512,7 @@ TEST_P(ResumeAfterLogOnTest, RefreshesUserDetailsThenHandsOver) {
     EXPECT_EQ(log->entries(), expected);
     EXPECT_EQ(overlayShown(), !c.handedTo.empty());
     EXPECT_EQ(window->userInteractionEnabled(), c.handedTo.empty());
-    EXPECT_TRUE(app->sessionPresence().idleLogoutArmed());
+    EXPECT_TRUE(ShellServices::shared().sessionPresence->idleLogoutArmed());
     EXPECT_EQ(posted(), std::vector<std::string>{"Inactivity Logout"});
 }
 
@@ -1105,7 +1106,7 @@ TEST_F(ShellManagerTest, ElapsedTimeIsMeasuredInSinglePrecisionFromTheLastTouch)
     app->setStartTime(bridge::systemUpTime());
     clock->advance(12.25);
     EXPECT_FLOAT_EQ(manager->timeDifferenceForInacityLogout(), 12.25f);
-    EXPECT_DOUBLE_EQ(app->sessionPresence().lastIdleCheck(), bridge::systemUpTime());
+    EXPECT_DOUBLE_EQ(ShellServices::shared().sessionPresence->lastIdleCheck(), bridge::systemUpTime());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "shell/ApplicationBMO.h"
 #include "shell/HomeTabBarController.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellServices.h"
 #include "shell/TabBarItemBadge.h"
 #include "shell/widgets/PopoverTableViewCell.h"
 #include "shell/widgets/QEL_MoneyTransferPopOver.h"
@@ -263,7 +264,7 @@ TEST_F(TabBarTest, LoadingLogsInArmsTheIdleTimerAndWelcomesANewProfile) {
     app->setIsUserLogin(false);
     pushTabBar(0);
     EXPECT_TRUE(app->isUserLogin());
-    EXPECT_TRUE(app->sessionPresence().idleLogoutArmed());
+    EXPECT_TRUE(ShellServices::shared().sessionPresence->idleLogoutArmed());
     EXPECT_TRUE(profile->isUserdetailmodified());
     EXPECT_TRUE(tabs->isCallPendingTransaction());
     const auto p = posted();
