@@ -13,8 +13,13 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/LifecycleDriver.h"
 
+#include "tests/support/CaseNames.h"
+
 #include <functional>
 #include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace kesto::testing {
 namespace {
@@ -23,6 +28,30 @@ namespace ui = platform::ui;
 using platform::Value;
 
 class OutcomeHoldTest : public ShellFixture {
+public:
+    // What the tables' cases act on.
+    using ShellFixture::app;
+    using ShellFixture::manager;
+    std::shared_ptr<ui::Application> application;
+    std::unique_ptr<ui::LifecycleDriver> driver;
+
+    static Value json(const std::string& text) {
+        auto read = platform::Json::read(text);
+        EXPECT_TRUE(read.ok()) << text;
+        return read.value.value_or(Value::object());
+    }
+    // A merchant's payment request as the phone hands the app its notification.
+    static ui::LocalNotification paymentRequestNotification() {
+        ui::LocalNotification notification;
+        notification.category = kCategoryRequestPaymentFlow;
+        notification.userInfo = json(R"({"action":"P2B","transactionId":"TX-1003","alert":"Pay"})");
+        return notification;
+    }
+    // A person's money request as its push brings it.
+    static Value personRequestPush() {
+        return json(R"({"aps":{"requestId":"R-7","alert":"Ola asks for 50 kr"}})");
+    }
+
 protected:
     void SetUp() override {
         ShellFixture::SetUp();
@@ -55,28 +84,52 @@ protected:
         platform::MainLoop::main().advance(seconds);
         platform::MainLoop::main().runUntilIdle();
     }
-    Value json(const std::string& text) {
-        auto read = platform::Json::read(text);
-        EXPECT_TRUE(read.ok()) << text;
-        return read.value.value_or(Value::object());
-    }
-
-    std::shared_ptr<ui::Application> application;
-    std::unique_ptr<ui::LifecycleDriver> driver;
 };
+
+// Her outcome drawn in front or while she was away: a case's name and the
+// flag, for the tables that run each case both ways.
+struct OutcomeDrawn {
+    const char* name;
+    bool away;
+};
+
+void PrintTo(const OutcomeDrawn& c, std::ostream* out) { *out << c.name; }
+
+// Each case of `cases` twice: with her outcome not yet drawn away from her
+// (`notAway` tells how) and drawn while she was away; the case's name says
+// which and its `away` is set to match.
+template <class Case>
+std::vector<Case> eachWayHerOutcomeIsDrawn(const std::vector<Case>& cases, const char* notAway) {
+    std::vector<Case> both;
+    for (const OutcomeDrawn drawn :
+         {OutcomeDrawn{notAway, false}, OutcomeDrawn{"her outcome drawn while she was away", true}}) {
+        for (auto c : cases) {
+            c.name += std::string(", ") + drawn.name;
+            c.away = drawn.away;
+            both.push_back(std::move(c));
+        }
+    }
+    return both;
+}
 
 // ---------------------------------------------------------------- the tokens
 
-// Every path a token goes by ends the hold once, and only then is what was
-// kept handed on, once, a moment later.
-TEST_F(OutcomeHoldTest, EveryWayATokenGoesHandsOnWhatWasKeptOnce) {
-    struct Case {
-        const char* name;
-        std::function<void(std::optional<OutcomeHold::Token>&)> letGo;
-    };
-    const Case cases[] = {
+// A path a token goes by.
+struct TokenGoing {
+    const char* name;
+    std::function<void(std::optional<OutcomeHold::Token>&)> letGo;
+};
+
+void PrintTo(const TokenGoing& c, std::ostream* out) { *out << c.name; }
+
+std::vector<TokenGoing> waysATokenGoes() {
+    return {
         {"released (an outcome drawn)", [](auto& token) { token->release(); }},
-        {"released twice", [](auto& token) { token->release(); token->release(); }},
+        {"released twice",
+         [](auto& token) {
+             token->release();
+             token->release();
+         }},
         {"destroyed (the screen gone)", [](auto& token) { token.reset(); }},
         {"replaced by a token that holds nothing", [](auto& token) { *token = OutcomeHold::Token(); }},
         {"moved out, then the new owner destroyed",
@@ -87,32 +140,37 @@ TEST_F(OutcomeHoldTest, EveryWayATokenGoesHandsOnWhatWasKeptOnce) {
          }},
         {"every token let go (a logout)", [](auto&) { OutcomeHold::shared().releaseAll(); }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        OutcomeHold::resetForTests();
-        int handed = 0;
-        EXPECT_FALSE(keepCounting("before", handed)) << "nothing is held before her Pay";
-        std::optional<OutcomeHold::Token> token = hold().take();
-        EXPECT_TRUE(token->holds());
-        EXPECT_TRUE(hold().holding());
-        EXPECT_TRUE(keepCounting("link 1", handed));
-        c.letGo(token);
-        EXPECT_FALSE(hold().holding());
-        EXPECT_EQ(hold().liveTokens(), 0);
-        // The outcome stands first: nothing is handed on at once.
-        pass(OutcomeHold::kHandOnDelay / 2);
-        EXPECT_EQ(handed, 0);
-        pass(OutcomeHold::kHandOnDelay);
-        EXPECT_EQ(handed, 1);
-        EXPECT_EQ(hold().keptCount(), 0u);
-        // A token that already went lets go of nothing more.
-        if (token) token->release();
-        token.reset();
-        pass(OutcomeHold::kHandOnDelay * 3);
-        EXPECT_EQ(handed, 1);
-        EXPECT_FALSE(keepCounting("after", handed)) << "nothing is held once the outcome was shown";
-    }
 }
+
+class EveryWayATokenGoesTest : public OutcomeHoldTest, public ::testing::WithParamInterface<TokenGoing> {};
+
+// Every path a token goes by ends the hold once, and only then is what was
+// kept handed on, once, a moment later.
+TEST_P(EveryWayATokenGoesTest, HandsOnWhatWasKeptOnce) {
+    int handed = 0;
+    EXPECT_FALSE(keepCounting("before", handed)) << "nothing is held before her Pay";
+    std::optional<OutcomeHold::Token> token = hold().take();
+    EXPECT_TRUE(token->holds());
+    EXPECT_TRUE(hold().holding());
+    EXPECT_TRUE(keepCounting("link 1", handed));
+    GetParam().letGo(token);
+    EXPECT_FALSE(hold().holding());
+    EXPECT_EQ(hold().liveTokens(), 0);
+    // The outcome stands first: nothing is handed on at once.
+    pass(OutcomeHold::kHandOnDelay / 2);
+    EXPECT_EQ(handed, 0);
+    pass(OutcomeHold::kHandOnDelay);
+    EXPECT_EQ(handed, 1);
+    EXPECT_EQ(hold().keptCount(), 0u);
+    // A token that already went lets go of nothing more.
+    if (token) token->release();
+    token.reset();
+    pass(OutcomeHold::kHandOnDelay * 3);
+    EXPECT_EQ(handed, 1);
+    EXPECT_FALSE(keepCounting("after", handed)) << "nothing is held once the outcome was shown";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EveryWayATokenGoesTest, ::testing::ValuesIn(waysATokenGoes()), ByCaseName{});
 
 TEST_F(OutcomeHoldTest, TwoPaymentsHoldUntilBothOutcomesAreShown) {
     int handed = 0;
@@ -212,90 +270,111 @@ TEST_F(OutcomeHoldTest, ATokenFromBeforeALogoutDoesNotEndALaterHold) {
 
 // ---------------------------------------------------------------- her outcome stands
 
+// A merchant app's order, by its link.
+const char* const kStandingOrderLink = "kesto://inapp?orderID=SQ1";
+
+// Something from outside that comes while her outcome stands, in front or
+// drawn while she was away.
+struct ArrivalOverHerOutcome {
+    std::string name;
+    std::function<void(OutcomeHoldTest&)> comes;
+    std::string handedOn;  // what the log shows once it is handed on
+    bool away = false;
+};
+
+void PrintTo(const ArrivalOverHerOutcome& c, std::ostream* out) { *out << c.name; }
+
+std::vector<ArrivalOverHerOutcome> arrivalsOverHerOutcome() {
+    const std::vector<ArrivalOverHerOutcome> arrivals = {
+        {"a merchant app's link", [](auto& t) { t.app->openURL(kStandingOrderLink, "test.hotel"); },
+         std::string("interApp.handleOpenUrl ") + kStandingOrderLink},
+        {"a notification she opened",
+         [](auto& t) { t.driver->localNotification(OutcomeHoldTest::paymentRequestNotification()); },
+         "merchantPush.receive TAPONNOTIFICATION P2B TX-1003"},
+        {"a person's request she accepted",
+         [](auto& t) { t.driver->pushAction(kAcceptAction, OutcomeHoldTest::personRequestPush()); },
+         "p2p.receive ACCEPT_ACTION R-7"},
+        {"a merchant's request she accepted",
+         [](auto& t) {
+             t.driver->pushAction(kAcceptAction,
+                                  OutcomeHoldTest::json(
+                                      R"({"aps":{"action":"P2B","alert":"Pay","transactionId":"TX-1003"}})"));
+         },
+         "merchantPush.receive ACCEPT_ACTION P2B TX-1003"},
+    };
+    return eachWayHerOutcomeIsDrawn(arrivals, "in front");
+}
+
+class WhatComesWhileHerOutcomeStandsTest : public OutcomeHoldTest,
+                                           public ::testing::WithParamInterface<ArrivalOverHerOutcome> {};
+
 // An arrival that comes while her outcome stands waits for her to have seen
 // it, though nothing was kept before: drawn in front, a frame shows it at the
 // end of the turn that drew it (an arrival in that same turn, as on a busy
 // phone, waits); drawn while she was away, it stands until she is back, and
 // however long she stays away.
-TEST_F(OutcomeHoldTest, WhatComesWhileHerOutcomeStandsWaitsTillSheSawItThoughNothingWasKept) {
-    const std::string link = "kesto://inapp?orderID=SQ1";
-    ui::LocalNotification notification;
-    notification.category = kCategoryRequestPaymentFlow;
-    notification.userInfo = json(R"({"action":"P2B","transactionId":"TX-1003","alert":"Pay"})");
-    const Value personPush = json(R"({"aps":{"requestId":"R-7","alert":"Ola asks for 50 kr"}})");
-    const Value merchantPush = json(R"({"aps":{"action":"P2B","alert":"Pay","transactionId":"TX-1003"}})");
-    struct Arrival {
-        const char* name;
-        std::function<void()> comes;
-        std::string handedOn;  // what the log shows once it is handed on
-    };
-    const Arrival arrivals[] = {
-        {"a merchant app's link", [&] { app->openURL(link, "test.hotel"); }, "interApp.handleOpenUrl " + link},
-        {"a notification she opened", [&] { driver->localNotification(notification); },
-         "merchantPush.receive TAPONNOTIFICATION P2B TX-1003"},
-        {"a person's request she accepted", [&] { driver->pushAction(kAcceptAction, personPush); },
-         "p2p.receive ACCEPT_ACTION R-7"},
-        {"a merchant's request she accepted", [&] { driver->pushAction(kAcceptAction, merchantPush); },
-         "merchantPush.receive ACCEPT_ACTION P2B TX-1003"},
-    };
-    for (const bool away : {false, true}) {
-        for (const auto& arrival : arrivals) {
-            SCOPED_TRACE(std::string(arrival.name) + (away ? ", her outcome drawn while she was away" : ", in front"));
-            TearDown();
-            SetUp();
-            auto token = hold().take();
-            if (away) application->setApplicationState(ui::ApplicationState::Background);
-            token.release();
-            EXPECT_TRUE(hold().outcomeStands());
-            if (away) pass(OutcomeHold::kHandOnDelay * 5);
-            arrival.comes();
-            platform::MainLoop::main().runUntilIdle();
-            EXPECT_EQ(log->count(arrival.handedOn), 0u) << "handed on before she saw her outcome";
-            EXPECT_EQ(hold().keptCount(), 1u);
-            if (away) application->setApplicationState(ui::ApplicationState::Active);
-            pass(OutcomeHold::kHandOnDelay * 3 / 4);
-            EXPECT_EQ(log->count(arrival.handedOn), 0u) << "handed on before her outcome stood its moment";
-            pass(OutcomeHold::kHandOnDelay / 4);
-            EXPECT_EQ(log->count(arrival.handedOn), 1u);
-            EXPECT_FALSE(hold().outcomeStands());
-            pass(OutcomeHold::kHandOnDelay * 2);
-            EXPECT_EQ(log->count(arrival.handedOn), 1u);
-        }
-    }
+TEST_P(WhatComesWhileHerOutcomeStandsTest, WaitsTillSheSawItThoughNothingWasKept) {
+    const auto& arrival = GetParam();
+    const bool away = arrival.away;
+    auto token = hold().take();
+    if (away) application->setApplicationState(ui::ApplicationState::Background);
+    token.release();
+    EXPECT_TRUE(hold().outcomeStands());
+    if (away) pass(OutcomeHold::kHandOnDelay * 5);
+    arrival.comes(*this);
+    platform::MainLoop::main().runUntilIdle();
+    EXPECT_EQ(log->count(arrival.handedOn), 0u) << "handed on before she saw her outcome";
+    EXPECT_EQ(hold().keptCount(), 1u);
+    if (away) application->setApplicationState(ui::ApplicationState::Active);
+    pass(OutcomeHold::kHandOnDelay * 3 / 4);
+    EXPECT_EQ(log->count(arrival.handedOn), 0u) << "handed on before her outcome stood its moment";
+    pass(OutcomeHold::kHandOnDelay / 4);
+    EXPECT_EQ(log->count(arrival.handedOn), 1u);
+    EXPECT_FALSE(hold().outcomeStands());
+    pass(OutcomeHold::kHandOnDelay * 2);
+    EXPECT_EQ(log->count(arrival.handedOn), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, WhatComesWhileHerOutcomeStandsTest,
+                         ::testing::ValuesIn(arrivalsOverHerOutcome()), ByCaseName{});
+
+class AMerchantPushWhileHerOutcomeStandsTest : public OutcomeHoldTest,
+                                               public ::testing::WithParamInterface<OutcomeDrawn> {};
 
 // A merchant push that comes while her outcome stands waits as a local
 // notification, as one during her payment does; once she saw the outcome,
 // the next is handed on at once.
-TEST_F(OutcomeHoldTest, AMerchantPushWhileHerOutcomeStandsWaitsAsALocalNotification) {
-    const Value push =
-        json(R"({"aps":{"action":"P2B","alert":"Kaffebrenneriet Torget asks you for 120,00 kr","transactionId":"TX-1003"}})");
-    for (const bool away : {false, true}) {
-        SCOPED_TRACE(away ? "her outcome drawn while she was away" : "in front");
-        TearDown();
-        SetUp();
-        app->setIsUserLogin(true);
-        auto token = hold().take();
-        if (away) application->setApplicationState(ui::ApplicationState::Background);
-        token.release();
-        if (away) pass(OutcomeHold::kHandOnDelay * 5);
-        driver->remotePush(push, true);
-        EXPECT_EQ(log->entries(), std::vector<std::string>{"merchantPush.setLocalNotification"});
-        EXPECT_EQ(application->scheduledLocalNotifications().size(), 1u);
-        if (away) {
-            application->setApplicationState(ui::ApplicationState::Active);
-            platform::MainLoop::main().runUntilIdle();
-            log->clear();
-            driver->remotePush(push, true);
-            EXPECT_EQ(log->entries(), std::vector<std::string>{"merchantPush.setLocalNotification"})
-                << "back in front, her outcome stands its moment first";
-        }
-        pass(OutcomeHold::kHandOnDelay);
+TEST_P(AMerchantPushWhileHerOutcomeStandsTest, WaitsAsALocalNotification) {
+    const bool away = GetParam().away;
+    const Value push = json(
+        R"({"aps":{"action":"P2B","alert":"Kaffebrenneriet Torget asks you for 120,00 kr","transactionId":"TX-1003"}})");
+    app->setIsUserLogin(true);
+    auto token = hold().take();
+    if (away) application->setApplicationState(ui::ApplicationState::Background);
+    token.release();
+    if (away) pass(OutcomeHold::kHandOnDelay * 5);
+    driver->remotePush(push, true);
+    EXPECT_EQ(log->entries(), std::vector<std::string>{"merchantPush.setLocalNotification"});
+    EXPECT_EQ(application->scheduledLocalNotifications().size(), 1u);
+    if (away) {
+        application->setApplicationState(ui::ApplicationState::Active);
+        platform::MainLoop::main().runUntilIdle();
         log->clear();
         driver->remotePush(push, true);
-        EXPECT_EQ(log->entries(), std::vector<std::string>{"merchantPush.receive TAPONNOTIFICATION_FOREGROUND P2B TX-1003"});
+        EXPECT_EQ(log->entries(), std::vector<std::string>{"merchantPush.setLocalNotification"})
+            << "back in front, her outcome stands its moment first";
     }
+    pass(OutcomeHold::kHandOnDelay);
+    log->clear();
+    driver->remotePush(push, true);
+    EXPECT_EQ(log->entries(),
+              std::vector<std::string>{"merchantPush.receive TAPONNOTIFICATION_FOREGROUND P2B TX-1003"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Drawn, AMerchantPushWhileHerOutcomeStandsTest,
+                         ::testing::Values(OutcomeDrawn{"in front", false},
+                                           OutcomeDrawn{"her outcome drawn while she was away", true}),
+                         ByCaseName{});
 
 // A logout (or a new first screen) takes her screens: no outcome of hers
 // stands after it, so what comes next goes on at once, and what was kept
@@ -321,22 +400,24 @@ TEST_F(OutcomeHoldTest, ALogoutEndsAStandingOutcome) {
 
 // ---------------------------------------------------------------- the entry points
 
-// While her payment is at the bank a merchant push neither takes the screen
-// nor dismisses the alert in front, in front or opened from outside: it
-// waits as a local notification, and so does her button on it.
-TEST_F(OutcomeHoldTest, AMerchantPushWaitsAsALocalNotification) {
-    struct Case {
-        const char* name;
-        std::string userInfo;
-        bool active;
-        std::string category;
-        std::string handedOnAfter;  // the same push once she was shown the outcome
-    };
+// A merchant push while her payment is at the bank.
+struct MerchantPushAtTheBank {
+    const char* name;
+    std::string userInfo;
+    bool active;
+    std::string category;
+    std::string handedOnAfter;  // the same push once she was shown the outcome
+};
+
+void PrintTo(const MerchantPushAtTheBank& c, std::ostream* out) { *out << c.name; }
+
+std::vector<MerchantPushAtTheBank> merchantPushesAtTheBank() {
     const std::string request =
         R"({"aps":{"action":"P2B","alert":"Kaffebrenneriet Torget asks you for 120,00 kr","transactionId":"TX-1003"}})";
     const std::string webShop = R"({"aps":{"action":"ECOMM","alert":"Pay the shop","transactionId":"T-1"}})";
-    const std::string invoice = R"({"aps":{"action":"INVOICE","alert":"Your invoice","kestoInvoiceId":"INV-1"}})";
-    const Case cases[] = {
+    const std::string invoice =
+        R"({"aps":{"action":"INVOICE","alert":"Your invoice","kestoInvoiceId":"INV-1"}})";
+    return {
         {"a merchant's request in front", request, true, kCategoryRequestPaymentFlow,
          "merchantPush.receive TAPONNOTIFICATION_FOREGROUND P2B TX-1003"},
         {"a merchant's request opened from outside", request, false, kCategoryRequestPaymentFlow,
@@ -346,47 +427,54 @@ TEST_F(OutcomeHoldTest, AMerchantPushWaitsAsALocalNotification) {
         {"an invoice opened from outside", invoice, false, kCategoryInvoiceRequestPayment,
          "merchantPush.receive TAPONNOTIFICATION INVOICE - INV-1"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        app->setIsUserLogin(true);
-        application->setApplicationState(c.active ? ui::ApplicationState::Active : ui::ApplicationState::Inactive);
-        app->setIsApplicationOnForeGround(c.active);
-        app->customAlert("", "Her payment's outcome", "OK");
-        auto alert = app->sharedAlertView();
-        auto token = hold().take();
-        const Value push = json(c.userInfo);
-        driver->remotePush(push, true);
-        EXPECT_EQ(log->entries(), std::vector<std::string>{"merchantPush.setLocalNotification"});
-        EXPECT_TRUE(alert->isVisible());
-        const auto& scheduled = application->scheduledLocalNotifications();
-        ASSERT_EQ(scheduled.size(), 1u);
-        EXPECT_EQ(scheduled[0].alertBody, pushAlertOf(push));
-        EXPECT_EQ(scheduled[0].category, c.category);
-        // Her button on it waits the same way.
-        EXPECT_TRUE(driver->pushAction(kAcceptAction, push));
-        EXPECT_EQ(log->entries(), (std::vector<std::string>{"merchantPush.setLocalNotification",
-                                                            "merchantPush.setLocalNotification"}));
-        // Once she was shown the outcome, a push is handed on at once again.
-        token.release();
-        log->clear();
-        alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
-        application->setApplicationState(ui::ApplicationState::Active);
-        pass(OutcomeHold::kHandOnDelay);
-        log->clear();
-        driver->remotePush(push, true);
-        EXPECT_EQ(log->entries(), std::vector<std::string>{c.handedOnAfter});
-    }
 }
+
+class AMerchantPushAtTheBankTest : public OutcomeHoldTest,
+                                   public ::testing::WithParamInterface<MerchantPushAtTheBank> {};
+
+// While her payment is at the bank a merchant push neither takes the screen
+// nor dismisses the alert in front, in front or opened from outside: it
+// waits as a local notification, and so does her button on it.
+TEST_P(AMerchantPushAtTheBankTest, WaitsAsALocalNotification) {
+    const auto& c = GetParam();
+    app->setIsUserLogin(true);
+    application->setApplicationState(c.active ? ui::ApplicationState::Active
+                                              : ui::ApplicationState::Inactive);
+    app->setIsApplicationOnForeGround(c.active);
+    app->customAlert("", "Her payment's outcome", "OK");
+    auto alert = app->sharedAlertView();
+    auto token = hold().take();
+    const Value push = json(c.userInfo);
+    driver->remotePush(push, true);
+    EXPECT_EQ(log->entries(), std::vector<std::string>{"merchantPush.setLocalNotification"});
+    EXPECT_TRUE(alert->isVisible());
+    const auto& scheduled = application->scheduledLocalNotifications();
+    ASSERT_EQ(scheduled.size(), 1u);
+    EXPECT_EQ(scheduled[0].alertBody, pushAlertOf(push));
+    EXPECT_EQ(scheduled[0].category, c.category);
+    // Her button on it waits the same way.
+    EXPECT_TRUE(driver->pushAction(kAcceptAction, push));
+    EXPECT_EQ(log->entries(), (std::vector<std::string>{"merchantPush.setLocalNotification",
+                                                        "merchantPush.setLocalNotification"}));
+    // Once she was shown the outcome, a push is handed on at once again.
+    token.release();
+    log->clear();
+    alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+    application->setApplicationState(ui::ApplicationState::Active);
+    pass(OutcomeHold::kHandOnDelay);
+    log->clear();
+    driver->remotePush(push, true);
+    EXPECT_EQ(log->entries(), std::vector<std::string>{c.handedOnAfter});
+}
+
+INSTANTIATE_TEST_SUITE_P(Pushes, AMerchantPushAtTheBankTest, ::testing::ValuesIn(merchantPushesAtTheBank()),
+                         ByCaseName{});
 
 // A notification the phone hands the app, a person's money-request button and
 // a merchant app's link wait, each once, and are handed on after the outcome.
 TEST_F(OutcomeHoldTest, NotificationsAndLinksWaitForTheOutcomeAndArriveOnce) {
-    ui::LocalNotification notification;
-    notification.category = kCategoryRequestPaymentFlow;
-    notification.userInfo = json(R"({"action":"P2B","transactionId":"TX-1003","alert":"Pay"})");
-    const Value personPush = json(R"({"aps":{"requestId":"R-7","alert":"Ola asks for 50 kr"}})");
+    const ui::LocalNotification notification = paymentRequestNotification();
+    const Value personPush = personRequestPush();
     const std::string link = "kesto://inapp?orderID=SQ1";
     auto token = hold().take();
     for (int twice = 0; twice < 2; ++twice) {
@@ -402,9 +490,44 @@ TEST_F(OutcomeHoldTest, NotificationsAndLinksWaitForTheOutcomeAndArriveOnce) {
     EXPECT_EQ(log->count("merchantPush.receive TAPONNOTIFICATION P2B TX-1003"), 1u);
     EXPECT_EQ(log->count("p2p.receive ACCEPT_ACTION R-7"), 1u);
     EXPECT_EQ(log->count("interApp.handleOpenUrl " + link), 1u);
-    EXPECT_TRUE(log->inOrder({"merchantPush.receive TAPONNOTIFICATION P2B TX-1003", "p2p.receive ACCEPT_ACTION R-7",
-                              "interApp.handleOpenUrl " + link}));
+    EXPECT_TRUE(log->inOrder({"merchantPush.receive TAPONNOTIFICATION P2B TX-1003",
+                              "p2p.receive ACCEPT_ACTION R-7", "interApp.handleOpenUrl " + link}));
 }
+
+// A payment she chose before her own went to the bank, with her own payment
+// still at the bank on her return or its outcome drawn while she was away.
+struct PaymentWaitingOverHers {
+    std::string name;
+    std::function<void(OutcomeHoldTest&)> waits;
+    std::string carriedOut;
+    bool away = false;  // her outcome drawn while she was away
+};
+
+void PrintTo(const PaymentWaitingOverHers& c, std::ostream* out) { *out << c.name; }
+
+std::vector<PaymentWaitingOverHers> paymentsWaitingOverHers() {
+    const std::vector<PaymentWaitingOverHers> waiting = {
+        {"a person's request she accepted",
+         [](auto& t) { t.app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>()); },
+         "p2p.processTransaction NO"},
+        {"a web shop's order",
+         [](auto& t) {
+             t.app->setObjExternalPaymentRequest(
+                 std::make_shared<FakeExternalMerchantPayment>(MerchantType::webShop));
+         },
+         "merchantPush.getTransactionDetailForPayment NO"},
+        {"a merchant app's order",
+         [](auto& t) {
+             t.app->setObjExternalPaymentRequest(
+                 std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp));
+         },
+         "interApp.getTransactionDetailForPayment NO"},
+    };
+    return eachWayHerOutcomeIsDrawn(waiting, "her payment still at the bank");
+}
+
+class AWaitingPaymentTest : public OutcomeHoldTest,
+                            public ::testing::WithParamInterface<PaymentWaitingOverHers> {};
 
 // A payment she chose before her own went to the bank (a person's request she
 // accepted on its push, a merchant's order or a merchant app's order waiting
@@ -412,55 +535,35 @@ TEST_F(OutcomeHoldTest, NotificationsAndLinksWaitForTheOutcomeAndArriveOnce) {
 // is at the bank, or its outcome stands (drawn while she was away and not yet
 // before her eyes), that return carries out nothing: it waits as an arrival
 // does, and goes once, after she saw her outcome for its moment.
-TEST_F(OutcomeHoldTest, AWaitingPaymentIsCarriedOutOnlyOnceSheSawHerOutcome) {
-    struct Case {
-        const char* name;
-        std::function<void()> waits;
-        std::string carriedOut;
-    };
-    const Case cases[] = {
-        {"a person's request she accepted",
-         [&] { app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>()); },
-         "p2p.processTransaction NO"},
-        {"a web shop's order",
-         [&] { app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::webShop)); },
-         "merchantPush.getTransactionDetailForPayment NO"},
-        {"a merchant app's order",
-         [&] { app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp)); },
-         "interApp.getTransactionDetailForPayment NO"},
-    };
-    for (const bool drawnWhileAway : {false, true}) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (drawnWhileAway ? ", her outcome drawn while she was away"
-                                                               : ", her payment still at the bank"));
-            TearDown();
-            SetUp();
-            logIn();
-            app->setStartTime(bridge::systemUpTime());
-            c.waits();
-            auto token = hold().take();
-            application->setApplicationState(ui::ApplicationState::Background);
-            if (drawnWhileAway) token.release();
-            pass(20);
-            // Her return to the app.
-            application->setApplicationState(ui::ApplicationState::Active);
-            manager->chekInActivityLogout();
-            platform::MainLoop::main().runUntilIdle();
-            EXPECT_EQ(log->count(c.carriedOut), 0u) << "carried out over her own payment";
-            if (!drawnWhileAway) {
-                pass(10);
-                EXPECT_EQ(log->count(c.carriedOut), 0u) << "carried out while her payment is at the bank";
-                token.release();
-            }
-            pass(OutcomeHold::kHandOnDelay * 3 / 4);
-            EXPECT_EQ(log->count(c.carriedOut), 0u) << "carried out before her outcome stood its moment";
-            pass(OutcomeHold::kHandOnDelay / 4);
-            EXPECT_EQ(log->count(c.carriedOut), 1u);
-            pass(OutcomeHold::kHandOnDelay * 2);
-            EXPECT_EQ(log->count(c.carriedOut), 1u);
-        }
+TEST_P(AWaitingPaymentTest, IsCarriedOutOnlyOnceSheSawHerOutcome) {
+    const auto& c = GetParam();
+    logIn();
+    app->setStartTime(bridge::systemUpTime());
+    c.waits(*this);
+    auto token = hold().take();
+    application->setApplicationState(ui::ApplicationState::Background);
+    if (c.away) token.release();
+    pass(20);
+    // Her return to the app.
+    application->setApplicationState(ui::ApplicationState::Active);
+    manager->chekInActivityLogout();
+    platform::MainLoop::main().runUntilIdle();
+    EXPECT_EQ(log->count(c.carriedOut), 0u) << "carried out over her own payment";
+    if (!c.away) {
+        pass(10);
+        EXPECT_EQ(log->count(c.carriedOut), 0u) << "carried out while her payment is at the bank";
+        token.release();
     }
+    pass(OutcomeHold::kHandOnDelay * 3 / 4);
+    EXPECT_EQ(log->count(c.carriedOut), 0u) << "carried out before her outcome stood its moment";
+    pass(OutcomeHold::kHandOnDelay / 4);
+    EXPECT_EQ(log->count(c.carriedOut), 1u);
+    pass(OutcomeHold::kHandOnDelay * 2);
+    EXPECT_EQ(log->count(c.carriedOut), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Payments, AWaitingPaymentTest, ::testing::ValuesIn(paymentsWaitingOverHers()),
+                         ByCaseName{});
 
 // A merchant app's order at the bank has its coordinator keep the next link
 // itself (it answers at once the one a later link displaces): the link goes
@@ -481,35 +584,45 @@ TEST_F(OutcomeHoldTest, ALinkDuringAMerchantAppsOrderAtTheBankGoesToItsCoordinat
     EXPECT_EQ(log->count("interApp.handleOpenUrl " + link), 1u);
 }
 
+// A way her screens go.
+struct HerScreensGoing {
+    const char* name;
+    std::function<void(OutcomeHoldTest&)> screensGo;
+};
+
+void PrintTo(const HerScreensGoing& c, std::ostream* out) { *out << c.name; }
+
+std::vector<HerScreensGoing> waysHerScreensGo() {
+    return {
+        {"a logout", [](auto& t) { t.manager->logoutApplication(); }},
+        {"a new first screen", [](auto& t) { t.app->applicationFirstLaunchActivity(); }},
+    };
+}
+
+class WhenHerScreensGoTest : public OutcomeHoldTest, public ::testing::WithParamInterface<HerScreensGoing> {};
+
 // Her screens go with a logout, or with a new first screen (the log-on
 // screen the watch's request puts up, the first screen after the service-down
 // one): the hold ends, whoever still has the paying screen, and the link
 // still reaches its merchant app, once.
-TEST_F(OutcomeHoldTest, WhenHerScreensGoTheHoldEndsAndTheLinkStillReachesItsMerchantApp) {
-    const std::pair<const char*, std::function<void()>> ways[] = {
-        {"a logout", [&] { manager->logoutApplication(); }},
-        {"a new first screen", [&] { app->applicationFirstLaunchActivity(); }},
-    };
-    for (const auto& [name, screensGo] : ways) {
-        SCOPED_TRACE(name);
-        TearDown();
-        SetUp();
-        logIn();
-        auto token = hold().take();
-        const std::string link = "kesto://inapp?orderID=SQ2";
-        app->openURL(link, "test.hotel");
-        platform::MainLoop::main().runUntilIdle();
-        EXPECT_EQ(log->count("interApp.handleOpenUrl " + link), 0u);
-        screensGo();
-        EXPECT_FALSE(hold().holding());
-        pass(OutcomeHold::kHandOnDelay);
-        EXPECT_EQ(log->count("interApp.handleOpenUrl " + link), 1u);
-        // The screen that held the token goes later: nothing is handed on again.
-        token.release();
-        pass(OutcomeHold::kHandOnDelay * 2);
-        EXPECT_EQ(log->count("interApp.handleOpenUrl " + link), 1u);
-    }
+TEST_P(WhenHerScreensGoTest, TheHoldEndsAndTheLinkStillReachesItsMerchantApp) {
+    logIn();
+    auto token = hold().take();
+    const std::string link = "kesto://inapp?orderID=SQ2";
+    app->openURL(link, "test.hotel");
+    platform::MainLoop::main().runUntilIdle();
+    EXPECT_EQ(log->count("interApp.handleOpenUrl " + link), 0u);
+    GetParam().screensGo(*this);
+    EXPECT_FALSE(hold().holding());
+    pass(OutcomeHold::kHandOnDelay);
+    EXPECT_EQ(log->count("interApp.handleOpenUrl " + link), 1u);
+    // The screen that held the token goes later: nothing is handed on again.
+    token.release();
+    pass(OutcomeHold::kHandOnDelay * 2);
+    EXPECT_EQ(log->count("interApp.handleOpenUrl " + link), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, WhenHerScreensGoTest, ::testing::ValuesIn(waysHerScreensGo()), ByCaseName{});
 
 }  // namespace
 }  // namespace kesto::testing
