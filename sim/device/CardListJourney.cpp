@@ -17,7 +17,7 @@
 #include "cards/PaymentSourceCardViewController.h"
 #include "cards/views/OtherCardViews.h"
 
-#include "shell/AppDelegate.h"
+#include "shell/OnboardingServices.h"
 #include "shell/ShellScreens.h"
 
 #include "platform/ui/Alert.h"
@@ -160,7 +160,7 @@ bool DeviceRun::cardPicker() {
         for (const auto& card : world.profile.profileOf(kHerNumber)->cards)
             if (card.isDefault) marked->strCardId = card.cardId;
     });
-    auto window = AppDelegate::shared()->window();
+    auto window = ui::Application::shared()->keyWindow();
     auto picker = std::make_shared<SelectPaymentSourceCard_Popover>(window->bounds());
     auto answers = std::make_shared<PickerAnswers>();
     picker->setCallBackSelectCard(answers);

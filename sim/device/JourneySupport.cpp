@@ -13,7 +13,6 @@
 #include "sim/device/OnScreen.h"
 
 #include "onboarding/BankIDValidationViewController.h"
-#include "shell/AppDelegate.h"
 #include "shell/HomeTabBarController.h"
 
 #include "platform/Json.h"
@@ -61,7 +60,8 @@ std::shared_ptr<ui::View> plusDrawn() {
 }
 
 std::shared_ptr<platform::ui::NavigationController> appRootNavigation() {
-    auto window = AppDelegate::shared()->window();
+    // The phone's key window: the one window the app makes and shows.
+    auto window = platform::ui::Application::shared()->keyWindow();
     return window ? std::dynamic_pointer_cast<platform::ui::NavigationController>(window->rootViewController())
                   : nullptr;
 }
