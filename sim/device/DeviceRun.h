@@ -406,7 +406,7 @@ private:
     // (InAppJourneys.cpp), every row played on the same road.
     enum class InAppCase {
         noProfile, invalid, refused, timeout, serviceDown, locked, pay, cancel, bankId, invoicePush,
-        timeoutAfterPay, unknown, bankIdRefused, pushDuringPay, secondLink, timeoutBankId
+        timeoutAfterPay, unknown, bankIdRefused, pushDuringPay, secondLink, timeoutBankId, requestAnswerWaits
     };
     bool inApp(InAppCase which);
     // What the bank does in a case.
@@ -450,6 +450,7 @@ private:
     bool inAppAnswersTheNote(const std::string& what);
     bool inAppReadsTheNote(const InAppRow& row);
     bool inAppLeavesThePinScreen(const InAppRow& row);
+    bool inAppRejectsARequestAndLeavesThePinScreen(const InAppRow& row);
     bool inAppLogsOnLocked(const InAppRow& row);
     // waitFor, the phone's virtual clock moved on while she waits.
     bool inAppWaitsAsTimePasses(const std::string& what, const std::function<bool()>& shown);

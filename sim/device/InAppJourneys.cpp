@@ -10,6 +10,7 @@
 #include "shell/ShellBridges.h"
 #include "sim/server/HttpsServer.h"
 #include "sim/device/JourneySupport.h"
+#include "p2p/conversation/RemoteNotificationP2p.h"
 #include "sim/device/OnScreen.h"
 
 #include "app/AppEnvironment.h"
@@ -120,6 +121,8 @@ const DeviceRun::InAppRow& DeviceRun::inAppRow(InAppCase which) {
         {C::secondLink, true, "15000", slow, &R::inAppToThePayScreen, &R::inAppPaysThenOpensAgain, nullptr, true},
         {C::timeoutBankId, true, "15000", bankIdFirstWithinTheHotelsMinute, &R::inAppToThePayScreen,
          &R::inAppLeavesTheBankIdQuestion, nullptr, false},
+        {C::requestAnswerWaits, true, "15000", asItIs, &R::inAppRejectsARequestAndLeavesThePinScreen, nullptr,
+         "?status=401", false},
     };
     return *std::find_if(rows.begin(), rows.end(), [&](const InAppRow& row) { return row.which == which; });
 }
@@ -180,6 +183,39 @@ bool DeviceRun::inAppAnswersTheNote(const std::string& what) {
 }
 
 bool DeviceRun::inAppReadsTheNote(const InAppRow&) { return inAppAnswersTheNote("the app's note"); }
+
+// Her Reject on Live Brekke's request, pressed while the hotel's order waits
+// for her log-on, is hers and not the order's: the order's time limit answers
+// the hotel and leaves her Reject waiting, and her log-on carries it out.
+bool DeviceRun::inAppRejectsARequestAndLeavesThePinScreen(const InAppRow& row) {
+    const std::string pinTitle = bridge::localized("ENTER_EXISTING_PIN_TITLE");
+    if (!waitFor("the merchant validated on the PIN screen", [&] {
+            return callsTo(*backend_, "validate/v01/inApp") > 0 && onTop(lastScreen_, "PasscodeNewViewController") &&
+                   screenShows(lastScreen_, "label \"" + literally(pinTitle) + "\"") && screenAtRest(lastScreen_);
+        }))
+        return false;
+    note("she leaves the app; a push says \"Live Brekke asks you for 120 kr\"; she presses " +
+         bridge::localized("REJECT_TEXT") + " and is back on the PIN screen");
+    driver_->resignActive();
+    driver_->enterBackground();
+    driver_->pushAction(RemoteNotificationP2p::kRejectAction, liveRequestPush("120"));
+    driver_->enterForeground();
+    driver_->becomeActive();
+    note("nothing is sent yet: the request " + std::string(kLiveRequestId) + " is \"" + liveRequestStatus(*backend_) +
+         "\" at the bank");
+    if (!inAppLeavesThePinScreen(row)) return false;
+    if (!waitFor("the answer to the hotel's app", [] { return !answers().empty(); })) return false;
+    for (const auto& answer : answers()) note("the hotel's app receives " + answer);
+    if (!typePinWhenAsked(pinTitle, kHerPin, "her PIN")) return false;
+    if (!inAppWaitsAsTimePasses("the request rejected at the bank",
+                                [this] { return liveRequestStatus(*backend_) == "7"; }))
+        return false;
+    note("the bank now has the request as \"" + liveRequestStatus(*backend_) + "\" (rejected)");
+    return inAppWaitsAsTimePasses("the home tab bar", [&] {
+        return screenShows(lastScreen_, R"((^|\n)screens: NavigationController > HomeTabBarController > [A-Za-z]+\n)") &&
+               screenAtRest(lastScreen_);
+    });
+}
 
 bool DeviceRun::inAppLeavesThePinScreen(const InAppRow&) {
     const std::string pinTitle = bridge::localized("ENTER_EXISTING_PIN_TITLE");

@@ -312,6 +312,11 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          "a hotel's app asks for a payment by URL; she leaves the phone on the PIN screen until the time limit "
          "passes (simulated time)",
          [](Run& run) { return run.inApp(InAppCase::timeout); }, true},
+        {"inapp-request-answer-waits",
+         "a hotel's app asks for a payment by URL; on the PIN screen she presses Reject on Live Brekke's request's "
+         "push, then leaves the phone until the hotel's time limit passes (simulated time): the hotel's app is told "
+         "401, and once she logs on the bank has Live's request rejected",
+         [](Run& run) { return run.inApp(InAppCase::requestAnswerWaits); }, true},
         {"inapp-service-down", "a hotel's app asks for a payment by URL while the service is down",
          [](Run& run) { return run.inApp(InAppCase::serviceDown); }},
         {"inapp-locked", "a hotel's app asks for a payment by URL; her profile is locked",
