@@ -184,6 +184,16 @@ bool DeviceRun::pushAction(bool accept, const std::string& amount, const std::st
     return paidAmount == amount;
 }
 
+void DeviceRun::pressLiveRequestFromAway(bool accept, const std::string& back) {
+    note("she leaves the app; a push says \"Live Brekke asks you for 120 kr\"; she presses " +
+         platform::Resources::main().text(accept ? "ACCEPT_TEXT" : "REJECT_TEXT") + " and is " + back);
+    driver_->resignActive();
+    driver_->enterBackground();
+    driver_->pushAction(accept ? RemoteNotificationP2p::kAcceptAction : RemoteNotificationP2p::kRejectAction,
+                        liveRequestPush("120"));
+    driver_->enterForeground();
+}
+
 bool DeviceRun::acceptedRequestToPreview() {
     if (!waitFor("the amount entry for Live's request", [&] {
             return onTop(lastScreen_, "InitiatePaymentViewController") && screenAtRest(lastScreen_) &&

@@ -154,6 +154,10 @@ private:
     // From the amount entry a money request she accepted opens (its amount
     // locked) through Next to the preview.
     bool acceptedRequestToPreview();
+    // Away from the app, she presses Accept or Reject on Live Brekke's
+    // request's push (120 kr), which brings the app back to the front; `back`
+    // says where she is then.
+    void pressLiveRequestFromAway(bool accept, const std::string& back);
     bool pushAction(bool accept, const std::string& amount = "120", const std::string& shownAmount = "120");
     bool people();
     // Her people as she reads them: the name each row draws, from the top of

@@ -316,14 +316,8 @@ bool DeviceRun::heldInvoiceToPay() {
 
 bool DeviceRun::heldMoneyRequestToPay() {
     if (!logOnByTouch()) return false;
-    // Away from the app, she presses Accept on the request's push; back in
-    // the app, the request opens.
-    note("she leaves the app; a push says \"Live Brekke asks you for 120 kr\"; she presses " +
-         bridge::localized("ACCEPT_TEXT") + " and is back in the app");
-    driver_->resignActive();
-    driver_->enterBackground();
-    driver_->pushAction(RemoteNotificationP2p::kAcceptAction, liveRequestPush("120"));
-    driver_->enterForeground();
+    // Back in the app, the request she accepted opens.
+    pressLiveRequestFromAway(true, "back in the app");
     return acceptedRequestToPreview();
 }
 

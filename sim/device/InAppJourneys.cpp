@@ -10,7 +10,6 @@
 #include "shell/ShellBridges.h"
 #include "sim/server/HttpsServer.h"
 #include "sim/device/JourneySupport.h"
-#include "p2p/conversation/RemoteNotificationP2p.h"
 #include "sim/device/OnScreen.h"
 
 #include "app/AppEnvironment.h"
@@ -194,12 +193,7 @@ bool DeviceRun::inAppRejectsARequestAndLeavesThePinScreen(const InAppRow& row) {
                    screenShows(lastScreen_, "label \"" + literally(pinTitle) + "\"") && screenAtRest(lastScreen_);
         }))
         return false;
-    note("she leaves the app; a push says \"Live Brekke asks you for 120 kr\"; she presses " +
-         bridge::localized("REJECT_TEXT") + " and is back on the PIN screen");
-    driver_->resignActive();
-    driver_->enterBackground();
-    driver_->pushAction(RemoteNotificationP2p::kRejectAction, liveRequestPush("120"));
-    driver_->enterForeground();
+    pressLiveRequestFromAway(false, "back on the PIN screen");
     driver_->becomeActive();
     note("nothing is sent yet: the request " + std::string(kLiveRequestId) + " is \"" + liveRequestStatus(*backend_) +
          "\" at the bank");
