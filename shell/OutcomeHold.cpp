@@ -96,11 +96,33 @@ void OutcomeHold::drawnInFront(uint64_t stand) {
     // A later outcome (or a logout) took this one's place, or another
     // payment of hers went to the bank since: its own outcome comes first.
     if (stand != stand_ || !standing_ || holding()) return;
+    // Only time in front counts: her leaving stops the delay. Heard from the
+    // centre of the moment (a new process, or a test, puts in a new one).
+    auto& center = platform::NotificationCenter::defaultCenter();
+    leaving_.clear();
+    for (const char* name : {platform::ui::kApplicationWillResignActiveNotification,
+                             platform::ui::kApplicationDidEnterBackgroundNotification})
+        leaving_.push_back(center.observe(name, [](const platform::Notification&) { shared().leftTheFront(); }));
+    if (seenTimer_) seenTimer_->invalidate();
     seenTimer_ = platform::MainLoop::main().scheduleTimer(kHandOnDelay, false, [] { shared().outcomeSeen(); });
+}
+
+void OutcomeHold::leftTheFront() {
+    // Entering the background follows a resignation already heard: the delay
+    // stopped then.
+    if (!seenTimer_) return;
+    seenTimer_->invalidate();
+    seenTimer_.reset();
+    leaving_.clear();
+    // Frames are composed only in front: the next one is after her return,
+    // and the whole delay runs from it.
+    const uint64_t stand = stand_;
+    platform::ui::Frames::afterNext([stand] { shared().drawnInFront(stand); });
 }
 
 void OutcomeHold::outcomeSeen() {
     seenTimer_.reset();
+    leaving_.clear();
     standing_ = false;
     ++stand_;
     if (!kept_.empty()) handOnWhenFree();
@@ -111,6 +133,7 @@ void OutcomeHold::endStand() {
     ++stand_;
     if (seenTimer_) seenTimer_->invalidate();
     seenTimer_.reset();
+    leaving_.clear();
 }
 
 void OutcomeHold::handOnWhenFree() {

@@ -11,7 +11,10 @@
 // the outcome standing until a frame of the screen was composed with the app
 // in front (platform/ui/Frames.h), and for its hand-on delay after that
 // frame. Drawn while she was away, it stands until she is back and has had
-// it before her eyes.
+// it before her eyes. The delay counts only time in front: should she leave
+// (the app resigns active, for the background or under something of the
+// phone's) before it is over, it starts again, whole, from the first frame
+// after her return, whatever brings her back.
 //
 // The entry points of links and notifications ask it first: while a token is
 // held or an outcome stands, a push becomes a local notification (the push
@@ -28,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/NotificationCenter.h"
+
 namespace platform {
 class Timer;
 }
@@ -36,9 +41,9 @@ namespace kesto {
 
 class OutcomeHold {
 public:
-    // Seconds from the first frame that showed her the outcome to what was
-    // kept being handed on: the outcome stands its second and the screen
-    // moves on to what follows it (a receipt, the conversation) before
+    // Seconds in front, from the first frame that showed her the outcome, to
+    // what was kept being handed on: the outcome stands its second and the
+    // screen moves on to what follows it (a receipt, the conversation) before
     // anything takes its place.
     static constexpr double kHandOnDelay = 2.0;
     // Seconds between two looks while an alert is in front or the app is away.
@@ -100,6 +105,8 @@ private:
     void lastTokenWent();
     // A frame showed the outcome of stand `stand` in front: its delay runs.
     void drawnInFront(uint64_t stand);
+    // She left the app while the delay ran: it waits for a frame after her return.
+    void leftTheFront();
     void outcomeSeen();
     void endStand();
     void handOnWhenFree();
@@ -112,6 +119,8 @@ private:
     bool standing_ = false;
     uint64_t stand_ = 0;
     std::shared_ptr<platform::Timer> seenTimer_;
+    // While the delay runs: the application's leaving the front.
+    std::vector<platform::NotificationCenter::Subscription> leaving_;
     // What was kept waits for an alert to go or for her return.
     std::shared_ptr<platform::Timer> handOnTimer_;
 };

@@ -550,8 +550,16 @@ private:
     // `hotelLinkOnHerReturn`: she leaves the app right after her tap, the
     // bank pays while she is away, and the hotel's link brings her back: her
     // outcome (the receipt, the conversation) first, then the hotel's order,
-    // which she pays.
-    enum class Arrival { requestPush, requestPushFromOutside, webShopPush, hotelLink, hotelLinkOnHerReturn };
+    // which she pays. `hotelLinkAfterSheLeftHerOutcome`: the same, but she
+    // stays until her outcome is drawn and leaves within its moment.
+    enum class Arrival {
+        requestPush,
+        requestPushFromOutside,
+        webShopPush,
+        hotelLink,
+        hotelLinkOnHerReturn,
+        hotelLinkAfterSheLeftHerOutcome
+    };
     bool arrivalDuringPayment(PaymentRoad road, Arrival arrival);
     // Each road a row, each arrival a row (HeldArrivalJourneys.cpp), played
     // on the one road of arrivalDuringPayment.
@@ -576,12 +584,13 @@ private:
     bool heldPushComesIn(HeldPayment& held);
     bool heldHotelLinkComesIn(HeldPayment& held);
     bool heldSheLeaves(HeldPayment& held);
+    bool heldSheLeavesHerOutcome(HeldPayment& held);
     bool heldRequestStillWaits(HeldPayment& held);
     bool heldHotelOrderCancelled(HeldPayment& held);
     bool heldHotelOrderPaid(HeldPayment& held);
-    // Her outcome drawn while she was away (a screen `herOutcome` tells), the
-    // hotel's link for `order` brings the app to the front: false when her
-    // outcome is not what she sees there for a second.
+    // Her outcome on the screen while she is away (a screen `herOutcome`
+    // tells), the hotel's link for `order` brings the app to the front: false
+    // when her outcome is not what she sees there for its whole moment.
     bool hotelLinkBringsHerBack(const std::string& order, const std::function<bool(const std::string&)>& herOutcome);
     // WatchJourneys.cpp
     // From the tab bar, opens a watch settings screen through the settings.

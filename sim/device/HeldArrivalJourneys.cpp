@@ -5,7 +5,8 @@
 // notifications after she left the app, a web shop's order pushed during her
 // payment at a till, or a hotel's app opening its payment link while she pays
 // a till, or, after she left the app at once and the bank paid while she was
-// away, as the link that brings her back. She is shown her payment's outcome
+// away, as the link that brings her back (also after she saw her outcome
+// drawn in front for less than its moment). She is shown her payment's outcome
 // first (back in front, for its moment); the push waits as a
 // notification (the phone hands it to the app a second later, as it does in
 // front) and opens the pushed request's pay screen only afterwards, the request
@@ -15,6 +16,7 @@
 // hit test to what the screen draws; every check reads the screen or what the
 // bank recorded.
 #include "sim/device/DeviceRun.h"
+#include "shell/OutcomeHold.h"
 #include "shell/PushPayload.h"
 #include "shell/ShellBridges.h"
 #include "p2p/conversation/RemoteNotificationP2p.h"
@@ -58,6 +60,21 @@ constexpr PushedRequest kWebShopOrder{KESTO_DEVICE_PUSHES "/fjellsport-order.jso
                                       "2499,00 kr", R"(label "Kr"\n\s*label "2499"\n\s*label ",00"\n)", "TX-2002"};
 // How long the bank works on her payment before it answers, in milliseconds.
 constexpr int kBankWorks = 2500;
+
+// Seconds as the transcript tells them, to a tenth.
+std::string tenths(double seconds) {
+    const std::string text = std::to_string(seconds);
+    return text.substr(0, text.find('.') + 2);
+}
+
+// The phone's time moves on by `seconds` while the screens are told.
+bool passesOnPhone(Narration& narration, double seconds, const std::string& what) {
+    bool fired = false;
+    auto timer = platform::MainLoop::main().scheduleTimer(seconds, false, [&fired] { fired = true; });
+    const bool waited = narration.waitFor(what, [&fired] { return fired; });
+    timer->invalidate();
+    return waited;
+}
 
 // How many payments to a business the bank has paid among those `which` picks.
 int paidAtBank(BackendDouble& backend, const std::function<bool(const MerchantPayment&)>& which) {
@@ -121,22 +138,20 @@ bool DeviceRun::hotelLinkBringsHerBack(const std::string& order,
         note("the screen does not show her outcome while she is away");
         return false;
     }
-    note("the bank answered while she was away, and the screen moved on to her outcome there");
+    note("while she is away the screen shows her outcome");
     const std::string url = hotelOrderUrl("21400", order);
     note("the hotel's app opens " + url + ", which brings the app to the front");
-    // Every screen drawn from her return on, until a second has passed.
+    // Every screen drawn from her return on, until its moment has nearly passed.
     OrderOfScreens back(*this, herOutcome, [&](const std::string& screen) { return !herOutcome(screen); });
     driver_->openURL(url, std::string(kHotelApp));
-    bool fired = false;
-    auto second = platform::MainLoop::main().scheduleTimer(1.0, false, [&fired] { fired = true; });
-    const bool waited = waitFor("a second back in the app", [&fired] { return fired; });
-    second->invalidate();
-    if (!waited) return false;
+    const std::string moment = tenths(OutcomeHold::kHandOnDelay - 0.1) + " s";
+    if (!passesOnPhone(*this, OutcomeHold::kHandOnDelay - 0.1, moment + " back in the app")) return false;
     // Back in front she has her outcome before her eyes for its moment:
-    // nothing took its place within that second.
+    // nothing took its place within it.
     const bool stood = !back.otherAt && herOutcome(lastScreen_);
-    note(stood ? "a second after her return she still sees her outcome"
-               : "within a second of her return her outcome is gone: " + oneLine(onscreen::textOf(onscreen::screen())));
+    note(stood ? moment + " after her return she still sees her outcome"
+               : "within " + moment + " of her return her outcome is gone: " +
+                     oneLine(onscreen::textOf(onscreen::screen())));
     return stood;
 }
 
@@ -165,9 +180,12 @@ struct DeviceRun::HeldArrival {
     Arrival which;
     // The business's request pushed to her; null: the hotel's link instead.
     const PushedRequest* request;
+    // What comes in right after her tap; null: nothing.
     bool (DeviceRun::*comesIn)(HeldPayment&);
     bool linkBringsHerBack;
     bool (DeviceRun::*afterwards)(HeldPayment&);
+    // What she does as soon as her outcome is drawn; null: nothing.
+    bool (DeviceRun::*onHerOutcome)(HeldPayment&) = nullptr;
 };
 
 // One played journey: its road, what comes in, and what was seen on the way.
@@ -207,6 +225,8 @@ const DeviceRun::HeldArrival& DeviceRun::heldArrival(Arrival which) {
         {Arrival::webShopPush, &kWebShopOrder, &R::heldPushComesIn, false, &R::heldRequestStillWaits},
         {Arrival::hotelLink, nullptr, &R::heldHotelLinkComesIn, false, &R::heldHotelOrderCancelled},
         {Arrival::hotelLinkOnHerReturn, nullptr, &R::heldSheLeaves, true, &R::heldHotelOrderPaid},
+        {Arrival::hotelLinkAfterSheLeftHerOutcome, nullptr, nullptr, true, &R::heldHotelOrderPaid,
+         &R::heldSheLeavesHerOutcome},
     };
     return *std::find_if(std::begin(rows), std::end(rows), [&](const HeldArrival& row) { return row.which == which; });
 }
@@ -235,10 +255,11 @@ bool DeviceRun::arrivalDuringPayment(PaymentRoad road, Arrival arrival) {
     note("the bank will take " + std::to_string(kBankWorks / 1000.0).substr(0, 3) + " seconds over her payment");
     const std::string payButton = bridge::localized(held.road.payButtonKey);
     if (!tapShown("^button \"" + literally(payButton) + "\"$", payButton)) return false;
-    if (!(this->*held.arrival.comesIn)(held)) return false;
+    if (held.arrival.comesIn && !(this->*held.arrival.comesIn)(held)) return false;
 
     if (!waitFor("her payment's outcome", [&] { return screens.outcomeAt.has_value(); })) return false;
     note("her outcome: " + oneLine(onscreen::textOf(onscreen::screen())));
+    if (held.arrival.onHerOutcome && !(this->*held.arrival.onHerOutcome)(held)) return false;
     // A business's payment moves on to its receipt a second after the outcome.
     const bool business = held.road.person == nullptr;
     auto receipt = [](const std::string& screen) { return onTop(screen, "P2bPaymentDetailViewController"); };
@@ -395,11 +416,7 @@ bool DeviceRun::heldPushComesIn(HeldPayment& held) {
     note("the push waits as a notification \"" + notification.alertBody + "\"" +
          (stays ? "; her payment stays on the screen" : "; " + std::string(request.requester) + "'s pay screen took its place"));
     // In front, the phone hands the app its notification when it fires, a second later.
-    bool fired = false;
-    auto fires = platform::MainLoop::main().scheduleTimer(1.0, false, [&fired] { fired = true; });
-    const bool waited = waitFor("a second on the phone", [&fired] { return fired; });
-    fires->invalidate();
-    if (!waited) return false;
+    if (!passesOnPhone(*this, 1.0, "a second on the phone")) return false;
     note("a second later the phone hands the app the notification, as it does while the app is in front");
     driver_->localNotification(notification);
     printIfChanged();
@@ -420,6 +437,18 @@ bool DeviceRun::heldSheLeaves(HeldPayment&) {
     driver_->resignActive();
     driver_->enterBackground();
     return true;
+}
+
+// Her outcome is drawn in front, a frame of it before her eyes; she leaves
+// within its moment, and the hotel's link brings her back a while later.
+bool DeviceRun::heldSheLeavesHerOutcome(HeldPayment&) {
+    constexpr double kInFront = 0.3;
+    constexpr double kAway = 4.0;
+    if (!passesOnPhone(*this, kInFront, "her outcome " + tenths(kInFront) + " s in front")) return false;
+    note(tenths(kInFront) + " s after her outcome was drawn, within its moment, she leaves the app");
+    driver_->resignActive();
+    driver_->enterBackground();
+    return passesOnPhone(*this, kAway, tenths(kAway) + " s away from the app");
 }
 
 // What she does once the other screen opened, and what must then hold.

@@ -280,6 +280,14 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          "then the hotel's order opens; she pays it, the bank pays it once and the hotel's app is told status=100 "
          "once",
          [](Run& run) { return run.arrivalDuringPayment(PaymentRoad::till, Arrival::hotelLinkOnHerReturn); }},
+        {"pay-till-left-within-delay",
+         "at the café's till \"Paid\" is drawn in front and she leaves the app 0.3 s later, within its moment; "
+         "4 s later the hotel's app opens its payment link, which brings the app to the front: her receipt stands "
+         "its whole moment again before the hotel's order opens; she pays it, the bank has each payment once and "
+         "the hotel's app is told status=100 once",
+         [](Run& run) {
+             return run.arrivalDuringPayment(PaymentRoad::till, Arrival::hotelLinkAfterSheLeftHerOutcome);
+         }},
         {"send-money-away-then-link",
          "right after she sends 100 kr to Anne Larsen she leaves the app; the bank pays while she is away, and the "
          "hotel's app opens its payment link, which brings the app to the front: she sees the conversation with "

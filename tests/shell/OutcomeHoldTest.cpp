@@ -398,6 +398,161 @@ TEST_F(OutcomeHoldTest, ALogoutEndsAStandingOutcome) {
     EXPECT_FALSE(keepCounting("link C", handed));
 }
 
+// ---------------------------------------------------------------- she leaves during the delay
+
+// How she leaves the app.
+struct Leaving {
+    const char* name;
+    void (ui::LifecycleDriver::*leaves)();
+};
+
+// What brings her back, and what it brings: the arrival's line in the log
+// once it is handed on (none for her own return).
+struct Return {
+    const char* name;
+    std::function<void(OutcomeHoldTest&)> bringsHerBack;
+    std::string handedOn;
+};
+
+void PrintTo(const Return& c, std::ostream* out) { *out << c.name; }
+
+std::vector<Return> returns() {
+    return {
+        {"by her return", [](auto& t) { t.driver->enterForeground(); }, ""},
+        {"by a merchant app's link", [](auto& t) { t.driver->openURL(kStandingOrderLink, "test.hotel"); },
+         std::string("interApp.handleOpenUrl ") + kStandingOrderLink},
+        {"by a notification she opened",
+         [](auto& t) {
+             // The phone brings the app forward, hands it the notification, then makes it active.
+             if (t.application->applicationState() == ui::ApplicationState::Background)
+                 t.application->setApplicationState(ui::ApplicationState::Inactive);
+             t.driver->localNotification(OutcomeHoldTest::paymentRequestNotification());
+             t.driver->becomeActive();
+         },
+         "merchantPush.receive TAPONNOTIFICATION P2B TX-1003"},
+    };
+}
+
+// She left while her outcome's delay ran: when, how, for how long, and what brought her back.
+struct LeftWithinTheDelay {
+    std::string name;
+    double inFront;  // seconds in front before she left
+    Leaving leaving;
+    double away;  // seconds away
+    Return back;
+};
+
+void PrintTo(const LeftWithinTheDelay& c, std::ostream* out) { *out << c.name; }
+
+std::vector<LeftWithinTheDelay> leftWithinTheDelay() {
+    struct Spell {
+        const char* name;
+        double seconds;
+    };
+    const double delay = OutcomeHold::kHandOnDelay;
+    std::vector<LeftWithinTheDelay> cases;
+    for (const Spell inFront : {Spell{"an eighth of the delay", delay / 8}, Spell{"most of the delay", delay * 7 / 8}})
+        for (const Leaving leaving : {Leaving{"covered (inactive)", &ui::LifecycleDriver::resignActive},
+                                      Leaving{"to the background", &ui::LifecycleDriver::enterBackground}})
+            // Back before her first delay would have ended, and long after it.
+            for (const Spell away : {Spell{"a moment", delay / 16}, Spell{"long", delay * 4}})
+                for (const auto& back : returns())
+                    cases.push_back({std::string("after ") + inFront.name + " in front, " + leaving.name + " for " +
+                                         away.name + ", back " + back.name,
+                                     inFront.seconds, leaving, away.seconds, back});
+    return cases;
+}
+
+class HerOutcomeLeftWithinItsDelayTest : public OutcomeHoldTest,
+                                         public ::testing::WithParamInterface<LeftWithinTheDelay> {};
+
+// The delay counts only time in front: she left before it was over, so it
+// starts again on her return, whole, from the first frame in front, and only
+// then are what was kept while she paid and what brought her back handed on,
+// each once.
+TEST_P(HerOutcomeLeftWithinItsDelayTest, StandsItsWholeDelayAfterHerReturn) {
+    const auto& c = GetParam();
+    int handed = 0;
+    auto token = hold().take();
+    EXPECT_TRUE(keepCounting("kept while she paid", handed));
+    token.release();
+    pass(c.inFront);
+    (driver.get()->*c.leaving.leaves)();
+    pass(c.away);
+    EXPECT_TRUE(hold().outcomeStands()) << "seen while she was away";
+    EXPECT_EQ(handed, 0);
+    c.back.bringsHerBack(*this);
+    platform::MainLoop::main().runUntilIdle();
+    EXPECT_EQ(application->applicationState(), ui::ApplicationState::Active);
+    EXPECT_EQ(handed, 0) << "handed on as she came back";
+    if (!c.back.handedOn.empty()) {
+        EXPECT_EQ(log->count(c.back.handedOn), 0u) << "what brought her back took her outcome's place at once";
+        EXPECT_EQ(hold().keptCount(), 2u);
+    }
+    pass(OutcomeHold::kHandOnDelay * 7 / 8);
+    EXPECT_EQ(handed, 0) << "handed on before her outcome stood its whole delay after her return";
+    EXPECT_TRUE(hold().outcomeStands());
+    pass(OutcomeHold::kHandOnDelay / 8);
+    EXPECT_EQ(handed, 1);
+    if (!c.back.handedOn.empty()) {
+        EXPECT_EQ(log->count(c.back.handedOn), 1u);
+    }
+    EXPECT_FALSE(hold().outcomeStands());
+    pass(OutcomeHold::kHandOnDelay * 2);
+    EXPECT_EQ(handed, 1);
+    if (!c.back.handedOn.empty()) {
+        EXPECT_EQ(log->count(c.back.handedOn), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Returns, HerOutcomeLeftWithinItsDelayTest, ::testing::ValuesIn(leftWithinTheDelay()),
+                         ByCaseName{});
+
+// Gone again before the delay after her return was over, she has it whole
+// once more on her next return.
+TEST_F(OutcomeHoldTest, LeavingAgainAfterHerReturnStartsTheDelayAgain) {
+    int handed = 0;
+    auto token = hold().take();
+    EXPECT_TRUE(keepCounting("link A", handed));
+    token.release();
+    for (int spell = 0; spell < 3; ++spell) {
+        pass(OutcomeHold::kHandOnDelay / 2);
+        driver->enterBackground();
+        pass(OutcomeHold::kHandOnDelay);
+        driver->enterForeground();
+        platform::MainLoop::main().runUntilIdle();
+    }
+    pass(OutcomeHold::kHandOnDelay * 7 / 8);
+    EXPECT_EQ(handed, 0);
+    pass(OutcomeHold::kHandOnDelay / 8);
+    EXPECT_EQ(handed, 1);
+}
+
+class AReturnAfterHerOutcomeWasSeenTest : public OutcomeHoldTest, public ::testing::WithParamInterface<Return> {};
+
+// Seen in front for its whole delay, her outcome needs nothing more: her
+// leaving afterwards changes nothing, and what brings her back goes on at once.
+TEST_P(AReturnAfterHerOutcomeWasSeenTest, GoesOnAtOnce) {
+    const auto& back = GetParam();
+    auto token = hold().take();
+    token.release();
+    pass(OutcomeHold::kHandOnDelay);
+    EXPECT_FALSE(hold().outcomeStands());
+    driver->enterBackground();
+    pass(OutcomeHold::kHandOnDelay * 4);
+    back.bringsHerBack(*this);
+    platform::MainLoop::main().runUntilIdle();
+    EXPECT_FALSE(hold().outcomeStands());
+    EXPECT_EQ(hold().keptCount(), 0u);
+    if (!back.handedOn.empty()) {
+        EXPECT_EQ(log->count(back.handedOn), 1u);
+    }
+    int handed = 0;
+    EXPECT_FALSE(keepCounting("link B", handed)) << "nothing stands after her outcome was seen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Returns, AReturnAfterHerOutcomeWasSeenTest, ::testing::ValuesIn(returns()), ByCaseName{});
+
 // ---------------------------------------------------------------- the entry points
 
 // A merchant push while her payment is at the bank.
