@@ -18,6 +18,7 @@
 #include "app/AppEnvironment.h"
 #include "merchant/inapp/InAppPaymentProcessManager.h"
 #include "model/P2pUser.h"
+#include "model/merchant/MerchantOrderRecord.h"
 #include "profile/watch/CoredataConstant.h"
 #include "shell/PushPayload.h"
 
@@ -26,7 +27,9 @@
 #include "platform/Json.h"
 #include "platform/MainLoop.h"
 #include "platform/PropertyList.h"
+#include "platform/Sandbox.h"
 #include "platform/SqliteDatabase.h"
+#include "platform/UserDefaults.h"
 #include "platform/VirtualClock.h"
 #include "platform/WatchSession.h"
 #include "platform/ui/Alert.h"
@@ -361,6 +364,7 @@ bool Explorer::start() {
         idlePeriod_ = minutes && minutes->asInteger() ? static_cast<double>(*minutes->asInteger()) * 60 : 0;
     });
     history_.herNumber = kHerNumber;
+    defaultsFile_ = platform::UserDefaults::fileInLibrary(platform::Sandbox::current()->library());
     // Her address book and position, as the journeys give them: the people
     // and the businesses near her she pays.
     seedAddressBook();
@@ -418,25 +422,37 @@ void Explorer::pass(double seconds) {
             readSendings();
             readNotifications();
             noteOutcomeTold();
+            noteDeletionNotice();
         }
     }
     if (appRunning()) loop.runUntilIdle();
 }
 
-bool Explorer::tapControl(const std::string& pattern, const std::string& what) {
+bool Explorer::tapControl(const std::string& pattern, const std::string& what, bool settle) {
     if (!appRunning()) return false;
     const ScreenPattern wanted(pattern);
     const Value controls = controlsOnScreen();
     for (const auto& control : controls.elements()) {
         if (isKey(control) || !wanted.foundIn(controlLine(control))) continue;
         log("  she taps " + what);
-        ui::Application::shared()->tapAt(middleOf(control));
-        platform::MainLoop::main().runUntilIdle();
-        noteOutcomeTold();
+        tapAt(middleOf(control), settle);
+        if (settle) noteOutcomeTold();
         return true;
     }
     log("  no " + what + " is drawn");
     return false;
+}
+
+void Explorer::tapAt(const ui::Point& point, bool settle) {
+    noteDeletionNotice();
+    const auto alert = deletionAlertInFront();
+    ui::Application::shared()->tapAt(point);
+    if (!settle) return;
+    platform::MainLoop::main().runUntilIdle();
+    const auto& visible = ui::AlertCenter::shared().visible();
+    if (alert && std::find(visible.begin(), visible.end(), alert) == visible.end() &&
+        !history_.deletionNotices.empty())
+        history_.deletionNotices.back().answered = true;
 }
 
 void Explorer::launch(const std::string& url, const std::string& source) {
@@ -642,8 +658,7 @@ void Explorer::tapSomething() {
     const std::string line = controlLine(chosen);
     log("step " + std::to_string(step_) + ": she taps " + line);
     if (ScreenPattern(payPattern()).foundIn(line)) notePayTap();
-    ui::Application::shared()->tapAt(middleOf(chosen));
-    platform::MainLoop::main().runUntilIdle();
+    tapAt(middleOf(chosen));
 }
 
 bool Explorer::answerAlert() {
@@ -651,8 +666,7 @@ bool Explorer::answerAlert() {
     for (const auto& control : controls.elements()) {
         if (controlLine(control).rfind("alert button ", 0) != 0) continue;
         log("  she taps " + controlLine(control));
-        ui::Application::shared()->tapAt(middleOf(control));
-        platform::MainLoop::main().runUntilIdle();
+        tapAt(middleOf(control));
         observe();
         return true;
     }
@@ -695,6 +709,8 @@ void Explorer::endAndLaunch(bool kill) {
 
 void Explorer::endApp(bool kill) {
     ended();
+    // What the bank received before the end is read as before it.
+    readBank();
     // What the app waited for from the bank is lost with it; her merchant
     // apps remember their orders, answered or not, and may open them again.
     history_.appEnds.push_back(step_);
@@ -706,6 +722,24 @@ void Explorer::endApp(bool kill) {
     }
     running_ = false;
     active_ = false;
+    readStoredOrders();
+}
+
+void Explorer::readStoredOrders() {
+    // A new process knows of the orders only what the disk holds: the
+    // statics of this one (where an app could keep them in memory alone)
+    // outlive its end here, so the record is read where the next start reads it.
+    ExploredStoredOrders stored{step_, history_.ordersAsked.size(), {}};
+    const auto read = platform::PropertyList::readFile(defaultsFile_);
+    const Value* record = read.ok() && read.value->isObject() ? read.value->find(MerchantOrderRecord::kKey) : nullptr;
+    for (const auto& entry : record ? record->elements() : Value::Elements{}) {
+        const Value* appId = entry.isObject() ? entry.find("appID") : nullptr;
+        const Value* orderId = entry.isObject() ? entry.find("orderID") : nullptr;
+        const Value* called = entry.isObject() ? entry.find("paymentCalled") : nullptr;
+        if (appId && appId->asText() && orderId && orderId->asText() && called && called->asFlag().value_or(false))
+            stored.kept.push_back({*appId->asText(), *orderId->asText()});
+    }
+    history_.storedAtEnds.push_back(std::move(stored));
 }
 
 void Explorer::push() {
@@ -995,6 +1029,7 @@ void Explorer::moveClock() {
         log("step " + std::to_string(step_) + ": the phone's clock is set " + (hours < 0 ? "back " : "forward ") +
             std::to_string(std::abs(hours)) + " h");
         if (clock) clock->setNow(clock->now() + hours * 3600.0);
+        history_.clockMoves.push_back({step_, hours});
         if (hours > 0) history_.logoutsByDesign.push_back(step_);
         pass(0.5);
         return;
@@ -1052,10 +1087,93 @@ void Explorer::deleteProfile() {
     // What left the phone before her confirmation is still hers to send.
     readBank();
     readSendings();
+    const double answerTakes = drawDeletionAnswer();
+    // Between her confirmation and the bank's answer the app may end: killed
+    // as her Delete is pressed (before its call leaves the phone), killed or
+    // ended a moment later (before or after the answer); she then opens it again.
+    const int end = random_.below(10);
+    const bool atOnce = end >= 8;
     const std::size_t confirmed = history_.deletionsConfirmed.size();
     history_.deletionsConfirmed.push_back(step_);
-    if (!tapControl("^alert button \"" + literally(bridge::localized("DELETE_BUTTON_TEXT")) + "\"$", "Delete"))
+    history_.deletionsConfirmedIn.push_back({step_, history_.life});
+    if (!tapControl("^alert button \"" + literally(bridge::localized("DELETE_BUTTON_TEXT")) + "\"$", "Delete", !atOnce)) {
         history_.deletionsConfirmed.resize(confirmed);
+        history_.deletionsConfirmedIn.resize(confirmed);
+        return;
+    }
+    if (end < 5) return;
+    double waited = 0;
+    if (atOnce) {
+        log("  the phone kills the app as she presses Delete");
+    } else {
+        waited = random_.between(1, static_cast<int>(answerTakes * 10) + 20) / 10.0;
+        pass(waited);
+        if (!appRunning()) return;
+        log(end == 7 ? "  she ends the app" : "  the phone kills the app");
+    }
+    if (atOnce || waited < answerTakes) outcome_.played.push_back("an end or a kill before the bank answered her deletion");
+    endApp(end != 7);
+    toForeground();
+}
+
+double Explorer::drawDeletionAnswer() {
+    BackendDouble::Fault fault;
+    fault.once = true;
+    const int kind = random_.below(10);
+    double takes = 0;
+    std::string told;
+    if (kind < 3) return 0;
+    if (kind < 7) {
+        // Refused, the bank doing nothing: a failure without a code, or a code.
+        fault.refuse = true;
+        if (kind < 6) {
+            fault.status = 500;
+            told = "refuses with 500, doing nothing";
+        } else {
+            const char* code = random_.chance(50) ? "4060" : "1003";
+            fault.errorCode = Value(code);
+            told = std::string("refuses with code ") + code + ", doing nothing";
+        }
+        if (random_.chance(50)) takes = random_.between(2, 20);
+    } else if (kind < 8) {
+        fault.dropConnection = true;
+        told = "deletes her, then its answer is lost";
+    } else {
+        // Now and then later than the phone waits (its minute).
+        takes = kind < 9 ? random_.between(61, 75) : random_.between(2, 20);
+        told = "deletes her and answers";
+    }
+    fault.delay = std::chrono::milliseconds(static_cast<int>(takes * 1000));
+    log("  the bank " + told + (takes > 0 ? " after " + std::to_string(static_cast<int>(takes)) + " s" : "") +
+        (takes > 60 ? ", later than the phone waits" : ""));
+    run_->backend().setFault(kDeletionEndpoint, fault);
+    return takes;
+}
+
+std::shared_ptr<ui::Alert> Explorer::deletionAlertInFront() const {
+    if (!appRunning()) return nullptr;
+    auto alert = ui::AlertCenter::shared().frontmost();
+    if (!alert) return nullptr;
+    const auto& message = alert->message();
+    const bool tells = message == bridge::localized("PROFILE_NOT_DELETED_AT_BANK_TEXT") ||
+                       message == bridge::localized("PROFILE_DELETION_NOT_CONFIRMED_TEXT");
+    return tells ? alert : nullptr;
+}
+
+void Explorer::noteDeletionNotice() {
+    // What she sees: only with the app in front.
+    if (!appRunning() || !active_) return;
+    const int life = history_.life;
+    auto& walkthroughs = history_.walkthroughs;
+    const int confirmed = history_.deletionsConfirmed.empty() ? 0 : history_.deletionsConfirmed.back();
+    if ((walkthroughs.empty() || walkthroughs.back().first != life || walkthroughs.back().second < confirmed) &&
+        ui::TextDump::describeChain().find("> DemoViewController") != std::string::npos)
+        walkthroughs.push_back({life, step_});
+    auto& notices = history_.deletionNotices;
+    if (deletionAlertInFront() && (notices.empty() || notices.back().life != life || notices.back().step < confirmed)) {
+        notices.push_back({life, step_, false});
+        log("  the app tells her the bank did not confirm her profile's deletion");
+    }
 }
 
 namespace {
@@ -1448,6 +1566,14 @@ void Explorer::readMerchantAppCall(const RequestRecord& record) {
     const Value* id = info ? info->find("kestoTransactionId") : nullptr;
     if (record.path == kProcessPath && lost && id && id->asText())
         history_.lostTransactions.push_back({*id->asText(), step_});
+    // The order a payment call names reached the bank: the phone's record keeps it from then on.
+    if (record.path == kProcessPath && id && id->asText())
+        backend.withWorld([&](World& world) {
+            for (const auto& payment : world.merchant.payments)
+                for (const auto& merchant : kMerchants)
+                    if (payment.kestoTransactionId == *id->asText() && payment.saleUnitId == merchant.saleUnitId)
+                        history_.ordersAsked.push_back({merchant.appId, payment.orderId, step_});
+        });
     // A refusal of a merchant app's order the phone heard.
     if (!lost && refusedBy(record.reply) && (record.path == kRegisterPath || record.path == kProcessPath)) {
         ExploredRefusal refusal{"", "", record.path == kProcessPath, replyCode(record.reply), step_};
@@ -1730,6 +1856,7 @@ void Explorer::observe() {
     readSendings();
     readNotifications();
     noteOutcomeTold();
+    noteDeletionNotice();
     readAnswers();
     // Logged on with the tab bar itself in front at the end of a step, once
     // she read the screen: no screen of a payment of hers holds what came
@@ -1824,6 +1951,11 @@ Explorer::Outcome Explorer::play() {
     // her payment was at the bank, and that order's time limit only begins
     // then. Every order of this start is answered by the last rest.
     if (!outcome_.broken) {
+        // A start owes her the alert of a deletion the bank did not confirm.
+        if (!appRunning() && unconfirmedDeletionUntold(history_)) {
+            log("end: she opens the app again");
+            toForeground();
+        }
         if (appRunning()) {
             log("end: she comes back to the app, answers its alerts, logs on if it asks her to, and leaves it 400 s at a time");
             if (!active_) toForeground();

@@ -20,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
@@ -31,7 +32,9 @@
 #include "sim/device/JourneyCustomer.h"
 
 namespace platform::ui {
+class Alert;
 class Application;
+struct Point;
 class View;
 class ViewController;
 }
@@ -152,6 +155,17 @@ private:
     bool openHerProfile();
     void logOut();
     void deleteProfile();
+    // What the bank does with her deletion's call, drawn at her Delete, into
+    // the double: the seconds its answer takes (0: at once).
+    double drawDeletionAnswer();
+    // The alert that tells her the bank did not confirm her deletion, in
+    // front now (null when none); the walkthrough and that alert, each start
+    // of the app that drew them in front of her, into the history.
+    std::shared_ptr<platform::ui::Alert> deletionAlertInFront() const;
+    void noteDeletionNotice();
+    // The phone's record of merchant orders as the disk holds it (the ended
+    // app's), into the history.
+    void readStoredOrders();
     // After the deletion she registers again on this phone, from the
     // walkthrough, as a new customer registers, with her own number,
     // identity and PIN.
@@ -168,7 +182,11 @@ private:
     void pass(double seconds);
     // Her finger through the hit test on the control the screen's dump names
     // by `pattern`; false when none is drawn.
-    bool tapControl(const std::string& pattern, const std::string& what);
+    bool tapControl(const std::string& pattern, const std::string& what, bool settle = true);
+    // Her finger at `point` through the hit test, the main loop run after it
+    // (`settle`); her tap that takes away the alert of a deletion the bank
+    // did not confirm answers it.
+    void tapAt(const platform::ui::Point& point, bool settle = true);
     // Reads what happened since the last look into the history, then checks it.
     void observe();
     // What the bank did and what left the phone since the last look: read
@@ -289,6 +307,9 @@ private:
     std::string payEndedSession_;
     // How long the bank lets the logged-on phone lie untouched (seconds).
     double idlePeriod_ = 0;
+    // The file of the app's user defaults in its install folder, which
+    // outlives every start.
+    std::filesystem::path defaultsFile_;
     // Her PIN: a new one once she reactivated her locked profile.
     std::string pin_ = kHerPin;
     bool active_ = false;

@@ -6,9 +6,11 @@
 // the outputs told and the stores found broken at a start. The invariants
 // (Invariants.h) are read off it alone, so a made-up history checks them as
 // well as a played one. Plain values; no thread of its own.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Value.h"
@@ -111,6 +113,38 @@ struct ExploredRefusal {
     int answersBefore = -1;
 };
 
+// A merchant app's order the bank was asked to pay: a payment call naming
+// its transaction reached the bank (whatever the bank then did with it).
+struct ExploredOrderAsked {
+    std::string appId;  // the merchant app's id, as the phone's record names it
+    std::string orderId;
+    int step = 0;
+};
+
+// The phone's stored record of merchant orders as the disk held it once the
+// app had ended (in order, or killed): the orders a payment call went out for.
+struct ExploredStoredOrders {
+    int step = 0;
+    // How many of the orders asked to pay the bank had received by then.
+    std::size_t asked = 0;
+    std::vector<std::pair<std::string, std::string>> kept;  // (merchant app's id, order id)
+};
+
+// Her confirmation of a profile deletion, and the start of the app it came in.
+struct ExploredDeletionConfirmed {
+    int step = 0;
+    int life = 0;
+};
+
+// The alert that tells her the bank did not confirm her profile's deletion,
+// in front of her: in which start of the app, at which step, and whether her
+// tap on it took it away (her OK ends the telling).
+struct ExploredDeletionNotice {
+    int life = 0;
+    int step = 0;
+    bool answered = false;
+};
+
 // A step at which the screen drew a merchant payment's outcome as paid or as failed.
 struct ExploredOutcomeDrawn {
     bool paid = false;
@@ -175,6 +209,14 @@ struct ExploredHistory {
     // Steps at which the app ended (in order, or killed): what it waited
     // for from the bank was lost with it.
     std::vector<int> appEnds;
+    // The merchant apps' orders the bank was asked to pay, and the phone's
+    // record of orders read from the disk after each end of the app: what a
+    // new process finds there is all it knows of them.
+    std::vector<ExploredOrderAsked> ordersAsked;
+    std::vector<ExploredStoredOrders> storedAtEnds;
+    // The phone's clock set back (negative) or forward, in hours, with the
+    // step: the record keeps an entry a week after its last change.
+    std::vector<std::pair<int, int>> clockMoves;
     // Steps at which she was logged out without asking (the idle time-out,
     // the bank ending her session): the screens of her payment are gone,
     // but her use of the app goes on.
@@ -200,6 +242,14 @@ struct ExploredHistory {
     // of them (or the bank's record of it) nothing of hers leaves the
     // phone but the deletion's own call.
     std::vector<int> deletionsConfirmed;
+    // The same confirmations with their start of the app; the alert of a
+    // deletion the bank did not confirm, each time it stood in front of her;
+    // and the walkthrough (the first screen of a phone that holds no
+    // profile) in front of her, by start of the app and step, once per start
+    // and confirmation.
+    std::vector<ExploredDeletionConfirmed> deletionsConfirmedIn;
+    std::vector<ExploredDeletionNotice> deletionNotices;
+    std::vector<std::pair<int, int>> walkthroughs;  // (start of the app, step)
     // Transactions whose answer from the bank was lost after the bank acted,
     // with the step it was lost at.
     std::vector<std::pair<std::string, int>> lostTransactions;

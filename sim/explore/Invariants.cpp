@@ -588,6 +588,82 @@ void checkDeletion(const ExploredHistory& history, Findings& found) {
     }
 }
 
+// Every merchant app's order the bank was asked to pay is in the phone's
+// record of orders on the disk after each end of the app, where the next
+// process finds it (what the ended one held in memory goes with it): unless
+// the record may have let it go, a week of the phone's clock after its last
+// change (the clock set back since, or forward by nearly a week).
+void checkStoredOrders(const ExploredHistory& history, Findings& found) {
+    constexpr int kWeekHours = 7 * 24;
+    // The play's own hours between two steps, long rests included.
+    constexpr int kPlayHours = 12;
+    for (const auto& stored : history.storedAtEnds) {
+        for (std::size_t i = 0; i < stored.asked && i < history.ordersAsked.size(); ++i) {
+            const ExploredOrderAsked& asked = history.ordersAsked[i];
+            const std::pair<std::string, std::string> order{asked.appId, asked.orderId};
+            if (std::find(stored.kept.begin(), stored.kept.end(), order) != stored.kept.end()) continue;
+            bool setBack = false;
+            int forward = 0;
+            for (const auto& [step, hours] : history.clockMoves) {
+                if (step < asked.step || step > stored.step) continue;
+                setBack = setBack || hours < 0;
+                forward += std::max(hours, 0);
+            }
+            if (setBack || forward + kPlayHours >= kWeekHours) continue;
+            found.add("order forgotten at an end",
+                      "order " + asked.orderId + " of " + asked.appId + ": the bank was asked to pay it at step " +
+                          std::to_string(asked.step) +
+                          ", yet the phone's record of orders on the disk did not hold it once the app had ended",
+                      stored.step);
+        }
+    }
+}
+
+// The bank recorded the deletion of the profile her confirmation was of.
+bool deletedAtTheBank(const ExploredHistory& history, const ExploredDeletionConfirmed& confirmed) {
+    const bool newProfile = history.registeringAgainAt && confirmed.step >= *history.registeringAgainAt;
+    return (newProfile ? history.deletedAgainAt : history.deletedAt).has_value();
+}
+
+// The alert of the confirmed deletion in start `life` of the app: none,
+// shown, or shown and answered by her tap.
+enum class Notice { none, shown, answered };
+Notice noticeIn(const ExploredHistory& history, const ExploredDeletionConfirmed& confirmed, int life) {
+    Notice notice = Notice::none;
+    for (const auto& shown : history.deletionNotices) {
+        if (shown.life != life || (life == confirmed.life && shown.step < confirmed.step)) continue;
+        if (shown.answered) return Notice::answered;
+        notice = Notice::shown;
+    }
+    return notice;
+}
+
+// A deletion she confirmed that the bank did not record is told her: the
+// start that wipes her from the phone and draws the walkthrough (the running
+// app on the bank's answer, or the next start after an end or a kill) puts
+// up the alert that the bank did not confirm it, and every start after it
+// does so again until she answered it with her tap.
+void checkDeletionTold(const ExploredHistory& history, Findings& found) {
+    if (!history.settled) return;
+    for (const auto& confirmed : history.deletionsConfirmedIn) {
+        if (deletedAtTheBank(history, confirmed)) continue;
+        for (int life = confirmed.life; life <= history.life; ++life) {
+            const Notice notice = noticeIn(history, confirmed, life);
+            if (notice == Notice::answered) break;
+            const bool walkthrough =
+                std::any_of(history.walkthroughs.begin(), history.walkthroughs.end(), [&](const auto& drawn) {
+                    return drawn.first == life && (life > confirmed.life || drawn.second >= confirmed.step);
+                });
+            if (notice == Notice::none && walkthrough)
+                found.add("unconfirmed deletion untold",
+                          "her profile's deletion, confirmed at step " + std::to_string(confirmed.step) +
+                              ", was not recorded by the bank, and start " + std::to_string(life) +
+                              " of the app drew the walkthrough without telling her so",
+                          confirmed.step);
+        }
+    }
+}
+
 // Every arrival the app may keep for her payment's outcome is handed on by
 // the end (a call to the bank naming it, or, for a merchant's, a
 // notification naming it in the phone's centre) once she was seen logged on
@@ -650,6 +726,15 @@ bool inDeletionWindow(const ExploredHistory& history, int step) {
     return !history.registeringAgainAt || step < *history.registeringAgainAt;
 }
 
+bool unconfirmedDeletionUntold(const ExploredHistory& history) {
+    return std::any_of(history.deletionsConfirmedIn.begin(), history.deletionsConfirmedIn.end(), [&](const auto& confirmed) {
+        if (deletedAtTheBank(history, confirmed)) return false;
+        for (int life = confirmed.life; life <= history.life; ++life)
+            if (noticeIn(history, confirmed, life) == Notice::answered) return false;
+        return true;
+    });
+}
+
 bool tellsASecret(const std::string& line) {
     static const std::regex secrets([] {
         std::string any;
@@ -699,6 +784,8 @@ std::vector<Violation> checkInvariants(const ExploredHistory& history) {
     checkOutcomesTold(history, found);
     checkLostAnswers(history, found);
     checkDeletion(history, found);
+    checkDeletionTold(history, found);
+    checkStoredOrders(history, found);
     checkArrivals(history, found);
     for (const auto& [line, step] : history.outputs)
         if (tellsASecret(line)) found.add("secret in output", "an output tells a secret (masked here)", step);

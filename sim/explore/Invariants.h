@@ -34,6 +34,11 @@ std::pair<std::optional<int>, std::optional<int>> deletionsFrom(const ExploredHi
 // of a deletion (or the bank's record of it) until she began registering again.
 bool inDeletionWindow(const ExploredHistory& history, int step);
 
+// A deletion she confirmed that the bank has not recorded, and whose alert
+// (the bank did not confirm it) she has not yet answered: the app owes her
+// that alert at its next start.
+bool unconfirmedDeletionUntold(const ExploredHistory& history);
+
 // Every violation the history shows, each told once.
 std::vector<Violation> checkInvariants(const ExploredHistory& history);
 

@@ -3,6 +3,7 @@
 // that one is told.
 #include "sim/explore/Invariants.h"
 #include "sim/device/JourneyCustomer.h"
+#include "tests/explore/HistoryCase.h"
 
 #include <gtest/gtest.h>
 
@@ -145,26 +146,11 @@ void refuseLogOnThenTellW2(ExploredHistory& h, const char* code, int step, const
 // She began registering again at step 14, after the deletion at step 10.
 void registerAgainAt14(ExploredHistory& h) { h.registeringAgainAt = 14; }
 
-struct Case {
-    const char* name;
-    std::function<void(ExploredHistory&)> change;
-    const char* invariant;  // nullptr: nothing is broken
-};
+using Case = HistoryCase;
 
 class Invariants : public ::testing::TestWithParam<Case> {};
 
-TEST_P(Invariants, TellsWhatTheHistoryBreaks) {
-    ExploredHistory history = wellBehaved();
-    GetParam().change(history);
-    const auto found = checkInvariants(history);
-    if (!GetParam().invariant) {
-        EXPECT_TRUE(found.empty()) << found.front().invariant << ": " << found.front().what;
-        return;
-    }
-    ASSERT_EQ(found.size(), 1u) << (found.empty() ? std::string("nothing found") : found[0].invariant + "; " +
-                                                                                        found.back().invariant);
-    EXPECT_EQ(found[0].invariant, GetParam().invariant) << found[0].what;
-}
+TEST_P(Invariants, TellsWhatTheHistoryBreaks) { expectFindsOnly(wellBehaved(), GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     History, Invariants,
