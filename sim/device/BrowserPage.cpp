@@ -567,13 +567,7 @@ std::string BrowserPage::browserStandIn(const std::string& action, const platfor
                                                               : R"({"functionname":"done","args":["0","failed"]})")));
         } else if (what == "OK" || what == "Failed" || what == "Cancel") {
             // The card terminal's or the issuer's page ends with the outcome chosen.
-            app_.backend().withWorld([&](World& world) {
-                world.profile.terminalOutcome = what;
-                world.p2p.threeDSecureOutcome = what;
-                world.merchant.tillIssuerOutcome = what;
-            });
-            if (!playTerminalPage(*web, app_.backend()) && !playIssuerPage(*web, app_.backend()) &&
-                !playTillIssuerPage(*web, app_.backend()))
+            if (!playCardPage(*web, app_.backend(), what))
                 return "this page is neither the card terminal's nor a card issuer's";
             narration_.note("she answers the card page; it ends with \"" + what + "\"");
         } else {

@@ -431,7 +431,7 @@ bool DeviceRun::groupSettle() {
         }))
         return false;
     note("an amount this large needs her card issuer's 3-D Secure check; she answers it");
-    if (!playIssuerPage(*issuerPage, *backend_)) {
+    if (!playCardPage(*issuerPage, *backend_, "OK")) {
         note("the issuer page did not send the browser on");
         return false;
     }

@@ -66,7 +66,6 @@ bool DeviceRun::payTill(TillOutcome outcome) {
 void DeviceRun::tillBankDoes(TillOutcome outcome) {
     backend_->withWorld([&](World& world) {
         world.merchant.tillSecureAddress = "https://3ds.kesto.test/acs/till";
-        world.merchant.tillIssuerOutcome = "OK";
         world.merchant.tillBankIdRefusals = outcome == TillOutcome::bankIdFirst ? 1 : 0;
     });
     if (outcome == TillOutcome::declined)
@@ -125,7 +124,7 @@ bool DeviceRun::tillPaysAtTheIssuer(bool bankIdFirst) {
         // The issuer's page is the issuer's: the double plays it.
         auto page = onscreen::drawn<ui::WebView>(onscreen::screen()).back();
         note("she answers her card issuer; the issuer's page ends with \"OK\"");
-        if (!playTillIssuerPage(*page, *backend_)) {
+        if (!playCardPage(*page, *backend_, "OK")) {
             note("the issuer page did not send the browser on");
             return false;
         }

@@ -109,7 +109,7 @@ bool DeviceRun::typeCardOnProcessorPage(const std::string& what) {
     if (!waitFor("the card processor's page (" + what + ")", [this] { return drawnTerminalPage(*backend_) != nullptr; }))
         return false;
     note("she types the card on the processor's page and confirms");
-    return playTerminalPage(*drawnTerminalPage(*backend_), *backend_);
+    return playCardPage(*drawnTerminalPage(*backend_), *backend_, "OK");
 }
 
 bool DeviceRun::paymentCards() {

@@ -165,7 +165,7 @@ bool DeviceRun::payoutAccountUpToPin(const RegisteringCustomer& who) {
         }))
         return false;
     note("she types her card on the processor's page and confirms");
-    if (!playTerminalPage(*page, *backend_)) return false;
+    if (!playCardPage(*page, *backend_, "OK")) return false;
     if (!waitFor("her first card in the payment-source list", [this] {
             return restsOnTop(lastScreen_, "PaymentSourceViewController") && screenShows(lastScreen_, R"(\n\s*row 0\.0\n)");
         }))

@@ -39,25 +39,30 @@ bool playScriptedPage(platform::ui::WebView& web, BackendDouble& backend, Redire
     return true;
 }
 
-// The terminal page of an open card registration.
-inline bool playTerminalPage(platform::ui::WebView& web, BackendDouble& backend) {
+// Scripts how every card page the double serves ends from now on: the card
+// terminal's of a card registration, and the card issuer's of a person's
+// payment and of a merchant payment (a till's, a request's, a web-shop
+// order's, an invoice's). "OK", "Cancel", or anything else for a failed check.
+inline void scriptCardPages(World& world, const std::string& outcome) {
+    world.profile.terminalOutcome = outcome;
+    world.p2p.threeDSecureOutcome = outcome;
+    world.merchant.issuerOutcome = outcome;
+}
+
+// Plays whichever card page `web` shows, as the world scripts its outcome;
+// false when the page is no card page the double serves.
+inline bool playCardPage(platform::ui::WebView& web, BackendDouble& backend) {
     return playScriptedPage(web, backend, [](World& world, const std::string& url, const std::string& address) {
-        return terminalPageRedirect(world.profile, url, address);
+        if (auto next = terminalPageRedirect(world.profile, url, address)) return next;
+        if (auto next = issuerPageRedirect(world.p2p, url, address)) return next;
+        return issuerPageRedirect(world.merchant, url, address);
     });
 }
 
-// The issuer page of a registered person-to-person payment.
-inline bool playIssuerPage(platform::ui::WebView& web, BackendDouble& backend) {
-    return playScriptedPage(web, backend, [](World& world, const std::string& url, const std::string& address) {
-        return issuerPageRedirect(world.p2p, url, address);
-    });
-}
-
-// The card issuer's page of a registered till payment.
-inline bool playTillIssuerPage(platform::ui::WebView& web, BackendDouble& backend) {
-    return playScriptedPage(web, backend, [](World& world, const std::string& url, const std::string& address) {
-        return tillIssuerPageRedirect(world.merchant, url, address);
-    });
+// The same, every card page ending with `outcome` from now on.
+inline bool playCardPage(platform::ui::WebView& web, BackendDouble& backend, const std::string& outcome) {
+    backend.withWorld([&](World& world) { scriptCardPages(world, outcome); });
+    return playCardPage(web, backend);
 }
 
 }  // namespace kesto::sim

@@ -262,7 +262,6 @@ bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std:
     backend_->withWorld([&](World& world) {
         world.p2p.surchargeFee = "2.50";
         world.p2p.threeDSecureFrom = 5000;
-        world.p2p.threeDSecureOutcome = issuerOutcome;
     });
     std::string before;
     backend_->withWorld([&](World& world) { before = lastItemWithPayee(world); });
@@ -279,7 +278,7 @@ bool DeviceRun::sendMoney(int paymentType, const std::string& amount, const std:
         // The issuer's page is the issuer's: the double plays it.
         const auto pages = onscreen::drawn<ui::WebView>(onscreen::screen());
         note("she answers her card issuer; the issuer's page ends with \"" + issuerOutcome + "\"");
-        if (pages.empty() || !playIssuerPage(*pages.back(), *backend_)) {
+        if (pages.empty() || !playCardPage(*pages.back(), *backend_, issuerOutcome)) {
             note("the issuer page did not send the browser on");
             return false;
         }

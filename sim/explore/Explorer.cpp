@@ -1327,22 +1327,7 @@ void Explorer::issuerPage() {
     // takes its time over it, and the app ends or is killed meanwhile.
     const bool slowAfter = outcome == "OK" && random_.chance(35);
     if (slowAfter) slowOverPaying(random_.between(2000, 20000));
-    run_->backend().withWorld([&](World& world) {
-        world.p2p.threeDSecureOutcome = outcome;
-        world.merchant.tillIssuerOutcome = outcome;
-    });
-    auto& page = *pages.back();
-    if (playTillIssuerPage(page, run_->backend()) || playIssuerPage(page, run_->backend())) {
-        // The double's own page of a till's or a person's payment.
-    } else if (ui::TextDump::describeChain().ends_with("> D3SecureVerifyViewController")) {
-        // A web shop's order: the issuer's page sends the browser on to the
-        // return address with its outcome, as every issuer's page does.
-        playScriptedPage(page, run_->backend(), [&](World&, const std::string&, const std::string& address) {
-            return std::optional<std::string>(address + "?issuer&responseCode=" + outcome);
-        });
-    } else {
-        log("  the page is no card issuer's");
-    }
+    if (!playCardPage(*pages.back(), run_->backend(), outcome)) log("  the page is no card issuer's");
     platform::MainLoop::main().runUntilIdle();
     if (slowAfter) endWhileBankWorks(random_.chance(50));
 }

@@ -41,7 +41,7 @@ std::vector<std::string> CardsFixture::bodiesFor(const std::string& endpointKey)
 }
 
 bool CardsFixture::playTerminal(ui::WebView& web) {
-    const bool played = sim::playTerminalPage(web, *backend);
+    const bool played = sim::playCardPage(web, *backend);
     settle();
     return played;
 }

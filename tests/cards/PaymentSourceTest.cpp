@@ -221,8 +221,8 @@ TEST_F(PaymentSourceTest, TheProcessorsOkIsActedOnOnce) {
     ASSERT_TRUE(page);
     // The page sends the browser to the return address twice before the
     // registration has answered: one card is added, and no refusal follows.
-    ASSERT_TRUE(sim::playTerminalPage(*page->webViewPayment(), *backend));
-    ASSERT_TRUE(sim::playTerminalPage(*page->webViewPayment(), *backend));
+    ASSERT_TRUE(sim::playCardPage(*page->webViewPayment(), *backend));
+    ASSERT_TRUE(sim::playCardPage(*page->webViewPayment(), *backend));
     settle();
     EXPECT_EQ(bodiesFor("ADD_PAYMENT_CARD").size(), 1u);
     EXPECT_FALSE(ui::testing::frontmostAlert());

@@ -18,6 +18,7 @@ can reach and where), as a person reads the screen. Standard library only.
   phone_page.py --device PATH recovery   the app ended and launched again; a forgotten PIN and BankID
   phone_page.py --device PATH card       a forgotten PIN confirmed with her card's digits tapped on the keys
   phone_page.py --device PATH crosssite  pages of other sites try every action on the phone: nothing happens
+  phone_page.py --device PATH webshop    a web shop's order paid at her card issuer's page: Failed, Cancel, then OK
   phone_page.py --device PATH picture --out FILE   the payment, then a picture of the page (for the README)
 
 Exits 0 when the walk went as expected; otherwise 1 with what went wrong and the
@@ -775,6 +776,82 @@ def merchant(page, device):
               and any("moves on 400 seconds" in line for line in s.get("narration", [])))
 
 
+# The web shop's order as the bank pushes it, and how the bank's record tells it.
+WEB_SHOP_ORDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "sim", "device", "pushes",
+                              "fjellsport-order.json")
+WEB_SHOP_RECORDED = re.compile(r"the bank recorded a payment of 2499\.00 kr to Fjellsport Nettbutikk, (\w+)")
+ORDER_PAGE = "https://3ds.kesto.test/acs/TX-2002"
+
+
+def web_shop(page, device):
+    """A web shop's order, pushed to her, paid with her card: the card issuer's
+    page ends with Failed (she leaves its page with Cancel), then with Cancel,
+    then with OK. The two that fail tell her so and the bank pays nothing;
+    the OK pays the order once and shows its receipt."""
+    state = log_on(page)
+    with open(WEB_SHOP_ORDER) as file:
+        push = file.read()
+
+    def recorded():
+        return [found.group(1) for found in map(WEB_SHOP_RECORDED.search, device.lines) if found]
+
+    def to_the_issuers_page():
+        answer = page.act({"do": "push", "payload": push})
+        if answer[0] != 200:
+            raise Failure("the web shop's push was answered %s" % answer)
+        state = page.wait("the web shop's order on the confirm-and-pay screen",
+                          lambda s: on_top("P2bProcessPaymentViewController")(s) and settled(s)
+                          and "Fjellsport Nettbutikk" in s.get("dump", "") and page.control(s, r'^button "Pay"$'))
+        page.click(state, r'^button "Pay"$')
+        page.wait("the card issuer's page of the order",
+                  lambda s: on_top("D3SecureVerifyViewController")(s) and (s.get("web") or {}).get("url") == ORDER_PAGE)
+        page.browser.evaluate("document.querySelector('button[data-web=loaded]').click()")
+        page.wait("the issuer's page loaded", lambda s: (s.get("web") or {}).get("loading") is False)
+
+    def issuer_ends(outcome):
+        answer = page.act({"do": "web", "what": outcome})
+        if answer[0] != 200:
+            raise Failure("the issuer's page could not end with %s: %s" % (outcome, answer))
+
+    def told_failed(how):
+        state = page.wait("the payment failed, after " + how,
+                          lambda s: on_top("P2bProcessPaymentViewController")(s) and settled(s)
+                          and "The payment failed" in s.get("dump", "")
+                          and "We could not complete your request" in s.get("dump", ""))
+        if recorded():
+            raise Failure("the bank recorded the order after %s: %s" % (how, recorded()))
+        # She reads it, then taps the screen to go on.
+        time.sleep(3)
+        page.click_at({"x": 0, "y": 0, "width": state["width"], "height": state["height"]}, 0.5, "the screen")
+        page.wait("the screen gone", lambda s: not on_top("P2bProcessPaymentViewController")(s))
+
+    to_the_issuers_page()
+    issuer_ends("Failed")
+    # The issuer's own page tells the failed check; she leaves it.
+    state = page.wait("the issuer's answer on its page",
+                      lambda s: on_top("D3SecureVerifyViewController")(s)
+                      and (s.get("web") or {}).get("url", "").endswith("responseCode=Failed")
+                      and page.control(s, r'^bar button "Cancel"$'))
+    page.click(state, r'^bar button "Cancel"$')
+    told_failed("the failed check")
+
+    to_the_issuers_page()
+    issuer_ends("Cancel")
+    told_failed("the issuer's Cancel")
+
+    to_the_issuers_page()
+    issuer_ends("OK")
+    page.wait("the order's receipt", lambda s: on_top("P2bPaymentDetailViewController")(s) and settled(s)
+              and "ID: TX-2002" in s.get("dump", "") and "Receipt" in s.get("dump", ""))
+    deadline = time.monotonic() + page.patience
+    while not recorded() and time.monotonic() < deadline:
+        time.sleep(0.1)
+    # A moment more for a second record, if the bank were to make one.
+    time.sleep(2)
+    if recorded() != ["paid"]:
+        raise Failure("the bank recorded the order as %s, not paid once" % recorded())
+
+
 def recovery(page, device):
     """The app ended and launched again from the page; then a forgotten PIN
     confirmed with BankID, the BankID page answered from the stand-ins' panel."""
@@ -971,7 +1048,7 @@ def main():
     parser.add_argument("--out")
     parser.add_argument("--timeout", type=float, default=600, help="the whole walk's limit, in seconds")
     parser.add_argument("walk", choices=["signup", "register", "payment", "profile", "split", "merchant", "recovery",
-                                         "card", "crosssite", "picture"])
+                                         "card", "crosssite", "webshop", "picture"])
     args = parser.parse_args()
 
     started = time.monotonic()
@@ -1008,7 +1085,8 @@ def main():
         page.address = url
         page.device = device
         walks = {"signup": signup, "register": register, "payment": payment, "profile": profile, "split": split,
-                 "merchant": merchant, "recovery": recovery, "card": card, "crosssite": crosssite}
+                 "merchant": merchant, "recovery": recovery, "card": card, "crosssite": crosssite,
+                 "webshop": web_shop}
         if args.walk in walks:
             walks[args.walk](page, device)
         else:

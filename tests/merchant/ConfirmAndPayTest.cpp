@@ -631,7 +631,7 @@ TEST_P(TheCardIssuersPageHoldsTest, HerPaymentUntilItsOutcomeIsDrawn) {
     auto& hold = kesto::OutcomeHold::shared();
     backend->withWorld([&](kesto::sim::World& world) {
         world.merchant.tillSecureAddress = "https://3ds.kesto.test/acs/till";
-        world.merchant.tillIssuerOutcome = ending.issuer;
+        world.merchant.issuerOutcome = ending.issuer;
     });
     auto screen = open(registeredTill());
     ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
@@ -643,7 +643,7 @@ TEST_P(TheCardIssuersPageHoldsTest, HerPaymentUntilItsOutcomeIsDrawn) {
                           f.delay = std::chrono::milliseconds(2000);
                       }));
     if (*ending.issuer) {
-        ASSERT_TRUE(kesto::sim::playTillIssuerPage(*page->webView3DSecure(), *backend));
+        ASSERT_TRUE(kesto::sim::playCardPage(*page->webView3DSecure(), *backend));
     } else {
         // The issuer's page does not load; she leaves it.
         page->webView3DSecure()->failLoad({-1001, "NSURLErrorDomain", "timed out"});
@@ -660,6 +660,87 @@ TEST_P(TheCardIssuersPageHoldsTest, HerPaymentUntilItsOutcomeIsDrawn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, TheCardIssuersPageHoldsTest, ::testing::ValuesIn(kIssuerPageEndings),
+                         kesto::testing::ByCaseName{});
+
+// How her card issuer's page ends: with its own outcome, and for a failed
+// check the page shows the issuer's answer until she leaves it with Cancel.
+struct IssuerOutcome {
+    const char* name;
+    const char* outcome;
+    bool sheLeavesThePage;
+};
+
+void PrintTo(const IssuerOutcome& c, std::ostream* out) { *out << c.name; }
+
+const IssuerOutcome kIssuerOutcomes[] = {
+    {"OK", "OK", false},
+    {"a failed check, then her Cancel", "Failed", true},
+    {"Cancel", "Cancel", false},
+};
+
+class AWebShopsIssuerPageTest : public ConfirmAndPayTest, public ::testing::WithParamInterface<IssuerOutcome> {
+protected:
+    // What the confirm-and-pay screen tells her of a payment that went
+    // through her card issuer's page.
+    struct Told {
+        kesto::PaymentOutcome outcome = kesto::PaymentOutcome::notFailedYet;
+        std::string status, error;
+    };
+    Told throughTheIssuersPage(const std::shared_ptr<P2BTransactionBMO>& bmo) {
+        auto screen = open(bmo);
+        // The view that tells her the outcome (dropped once a receipt page takes its place).
+        const auto told = screen->viewInapp();
+        EXPECT_TRUE(ui::testing::tap(screen->btnPay()));
+        settle();
+        auto page = std::dynamic_pointer_cast<kesto::D3SecureVerifyViewController>(flow->topViewController());
+        if (!page) {
+            ADD_FAILURE() << "no card issuer's page";
+            return {};
+        }
+        EXPECT_TRUE(kesto::sim::playCardPage(*page->webView3DSecure(), *backend, GetParam().outcome));
+        settle();
+        if (GetParam().sheLeavesThePage) {
+            EXPECT_EQ(flow->topViewController(), page) << "the page shows the issuer's answer";
+            EXPECT_TRUE(ui::testing::tap(page->navigationItem().leftBarButtonItem()));
+            settle();
+        }
+        if (!told) {
+            ADD_FAILURE() << "no view to tell her the outcome";
+            return {};
+        }
+        return {screen->paymentStatus(), told->paymentStatusLabel()->text(), told->lblErrorWhilemakePayment()->text()};
+    }
+    int webShopOrderStatus() {
+        int status = 0;
+        backend->withWorld([&](kesto::sim::World& world) {
+            for (const auto& p : world.merchant.payments)
+                if (p.kestoTransactionId == "TX-2002") status = p.status;
+        });
+        return status;
+    }
+};
+
+// A web shop's order that needs her card issuer's page ends as a till's
+// payment does: she is told the same, and the bank pays the order on the
+// issuer's OK alone.
+TEST_P(AWebShopsIssuerPageTest, EndsAsATillsPaymentDoes) {
+    const bool passed = std::string(GetParam().outcome) == "OK";
+    backend->withWorld([](kesto::sim::World& world) { world.merchant.tillSecureAddress = "https://3ds.kesto.test/acs/till"; });
+    const Told till = throughTheIssuersPage(registeredTill());
+    EXPECT_EQ(till.outcome, passed ? kesto::PaymentOutcome::paid : kesto::PaymentOutcome::refused);
+    EXPECT_NE(till.status + till.error, "") << "she is told the outcome";
+    flow->dismissViewControllerAnimated(false);
+    settle();
+    const Told webShop = throughTheIssuersPage(payment(4, "TX-2002"));
+    EXPECT_EQ(webShop.outcome, till.outcome);
+    EXPECT_EQ(webShop.status, till.status);
+    EXPECT_EQ(webShop.error, till.error);
+    EXPECT_EQ(webShopOrderStatus(), passed ? kesto::sim::PaymentStatus::paid : kesto::sim::PaymentStatus::due);
+    const auto approved = recordsFor("v1/payment/ecomm/approve").size();
+    EXPECT_EQ(approved, 1u) << "her Pay approves the order once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, AWebShopsIssuerPageTest, ::testing::ValuesIn(kIssuerOutcomes),
                          kesto::testing::ByCaseName{});
 
 // The flow goes while she is at the card issuer's page: nothing waits for it

@@ -180,7 +180,7 @@ TEST_F(SendMoneyFlowTest, ThreeDSecurePaymentIsSentOnlyAfterTheIssuerPageSaysOk)
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->d3SecureUrl(), amount->objSeletedUser()->objP2pTransactionHistory->str3dUrl.value_or(""));
 
-    ASSERT_TRUE(sim::playIssuerPage(*page->webView3DSecure(), *env.backend));
+    ASSERT_TRUE(sim::playCardPage(*page->webView3DSecure(), *env.backend));
     run();
     const auto paid = requestsTo("payment/makePaymentV02");
     ASSERT_EQ(paid.size(), 1u);
@@ -203,7 +203,7 @@ TEST_F(SendMoneyFlowTest, AConfirmedPasscodeOpensTheIssuerPageForTheRegisteredPa
     EXPECT_EQ(page->d3SecureUrl(), address);
     EXPECT_TRUE(requestsTo("payment/makePaymentV02").empty());
     // The page reports to the preview, which then sends the payment.
-    ASSERT_TRUE(sim::playIssuerPage(*page->webView3DSecure(), *env.backend));
+    ASSERT_TRUE(sim::playCardPage(*page->webView3DSecure(), *env.backend));
     run();
     const auto paid = requestsTo("payment/makePaymentV02");
     ASSERT_EQ(paid.size(), 1u);
@@ -214,14 +214,14 @@ TEST_F(SendMoneyFlowTest, AfterTheIssuersOkThePageActsNoMoreAndTheLoaderShowsUnt
     env.backend->withWorld([](sim::World& world) { world.p2p.threeDSecureFrom = 5000; });
     auto page = payToTheIssuerPage();
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(sim::playIssuerPage(*page->webView3DSecure(), *env.backend));
+    ASSERT_TRUE(sim::playCardPage(*page->webView3DSecure(), *env.backend));
     // The payment is on its way: the loader covers the page and Cancel is dead.
     EXPECT_NE(Utils::loadingOverlayViews().dimming, nullptr);
     EXPECT_FALSE(page->navigationItem().leftBarButtonItem()->isEnabled());
     EXPECT_FALSE(page->webView3DSecure()->userInteractionEnabled());
     page->cancelButtonAction();
     // A second OK address from the issuer's page sends nothing more.
-    sim::playIssuerPage(*page->webView3DSecure(), *env.backend);
+    sim::playCardPage(*page->webView3DSecure(), *env.backend);
     EXPECT_NE(Utils::loadingOverlayViews().dimming, nullptr) << "the page's own loads leave the loader alone";
     run();
     EXPECT_EQ(requestsTo("payment/makePaymentV02").size(), 1u);
@@ -239,7 +239,7 @@ TEST_F(SendMoneyFlowTest, ThreeDSecureFailureSendsNoPayment) {
     ASSERT_NE(page, nullptr);
     // The failed verification is loaded like any page; nothing is reported,
     // and the customer leaves with Cancel, which closes the payment flow.
-    ASSERT_TRUE(sim::playIssuerPage(*page->webView3DSecure(), *env.backend));
+    ASSERT_TRUE(sim::playCardPage(*page->webView3DSecure(), *env.backend));
     run();
     EXPECT_EQ(issuerPage(), page);
     page->cancelButtonAction();
@@ -550,7 +550,7 @@ TEST_P(HerPaymentHoldsTest, WhatComesFromOutsideUntilSheIsShownItsOutcome) {
         slow.delay = std::chrono::milliseconds(3000);
         slow.once = true;
         env.backend->setFault("/p2pMobileWebService/payment/makePaymentV02", slow);
-        ASSERT_TRUE(sim::playIssuerPage(*page->webView3DSecure(), *env.backend));
+        ASSERT_TRUE(sim::playCardPage(*page->webView3DSecure(), *env.backend));
         run();
         EXPECT_EQ(hold.liveTokens(), 1) << "the page's OK sends her payment; after a failure she is still at the page";
         if (outcome != "OK") page->cancelButtonAction();

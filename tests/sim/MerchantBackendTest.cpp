@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "platform/Json.h"
 #include "platform/testing/TemporaryFolder.h"
@@ -367,6 +369,41 @@ TEST_F(ApplicationAreaTest, TheStandardCardIsNamedAtLogOnOnlyWhenTheWorldSaysSo)
         kesto::testing::expectFixtureRefused(folder / "world.json", R"({"pictures":{"folder":")" + pictures +
                                                                         R"(","files":)" + files + "}}");
     }
+}
+
+// The card issuer's pages of merchant payments: a till's by its processor's
+// id while the payment is registered, any other payment's by its transaction
+// id while it needs 3-D Secure. Each sends the browser on to the return
+// address with the payment's id and the scripted outcome; any other address
+// is no such page.
+TEST(MerchantIssuerPageTest, SendsTheBrowserOnFromThePageOfAPaymentThatHasOne) {
+    kesto::sim::MerchantWorld world;
+    world.tillSecureAddress = "https://3ds.kesto.test/acs/till";
+    world.issuerOutcome = "Failed";
+    kesto::sim::MerchantPayment till, order, plain;
+    till.kestoTransactionId = "KT-1";
+    till.netsTransactionId = "NETS-1";
+    order.kind = plain.kind = kesto::sim::PaymentKind::webShop;
+    order.kestoTransactionId = "TX-2002";
+    order.needs3DSecure = true;
+    plain.kestoTransactionId = "TX-2001";
+    world.payments = {till, order, plain};
+    const std::string back = "https://www.kesto.test/psp/return";
+    const std::pair<std::string, std::optional<std::string>> pages[] = {
+        {"https://3ds.kesto.test/acs/till?transaction=NETS-1", back + "?netsTransactionId=NETS-1&responseCode=Failed"},
+        {"https://3ds.kesto.test/acs/till?transaction=NETS-2", std::nullopt},
+        {"https://3ds.kesto.test/acs/TX-2002", back + "?kestoTransactionId=TX-2002&responseCode=Failed"},
+        {"https://3ds.kesto.test/acs/TX-2002/more", std::nullopt},
+        {"https://3ds.kesto.test/acs/TX-2001", std::nullopt},
+        {"https://3ds.kesto.test/acs/KT-1", std::nullopt},
+        {back + "?kestoTransactionId=TX-2002&responseCode=Failed", std::nullopt},
+    };
+    for (const auto& [address, next] : pages)
+        EXPECT_EQ(kesto::sim::issuerPageRedirect(world, address, back), next) << address;
+    world.tillSecureAddress.clear();
+    EXPECT_EQ(kesto::sim::issuerPageRedirect(world, "https://3ds.kesto.test/acs/till?transaction=NETS-1", back),
+              std::nullopt)
+        << "no till page while tills need none";
 }
 
 }  // namespace

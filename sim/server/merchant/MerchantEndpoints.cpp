@@ -100,7 +100,7 @@ Value transactionInfo(const MerchantPayment& payment, bool withLog) {
         }
     }
     if (payment.awaitingAuthentication)
-        info.set("terminalUrl", "https://3ds.kesto.test/acs/" + payment.kestoTransactionId);
+        info.set("terminalUrl", kIssuerPageAddress + payment.kestoTransactionId);
     if (withLog) {
         info.set("transactionLogHistory", Value::array({Value::object({
                                               {"transactionTimeStamp", payment.timeStamp},

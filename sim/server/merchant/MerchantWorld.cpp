@@ -139,15 +139,21 @@ std::string MerchantWorld::newId(const std::string& prefix) {
     return prefix + "-" + std::to_string(++idCounter);
 }
 
-std::optional<std::string> tillIssuerPageRedirect(const MerchantWorld& world, const std::string& address,
-                                                  const std::string& redirectURL) {
-    const std::string prefix = world.tillSecureAddress + "?transaction=";
-    if (world.tillSecureAddress.empty() || address.rfind(prefix, 0) != 0) return std::nullopt;
-    const std::string id = address.substr(prefix.size());
-    bool registered = false;
-    for (const auto& payment : world.payments) registered = registered || payment.netsTransactionId == id;
-    if (!registered) return std::nullopt;
-    return redirectURL + "?netsTransactionId=" + id + "&responseCode=" + world.tillIssuerOutcome;
+std::optional<std::string> issuerPageRedirect(const MerchantWorld& world, const std::string& address,
+                                              const std::string& redirectURL) {
+    const std::string tillPage = world.tillSecureAddress + "?transaction=";
+    if (!world.tillSecureAddress.empty() && address.rfind(tillPage, 0) == 0) {
+        const std::string id = address.substr(tillPage.size());
+        for (const auto& payment : world.payments)
+            if (payment.netsTransactionId == id)
+                return redirectURL + "?netsTransactionId=" + id + "&responseCode=" + world.issuerOutcome;
+        return std::nullopt;
+    }
+    for (const auto& payment : world.payments)
+        if (payment.needs3DSecure && address == kIssuerPageAddress + payment.kestoTransactionId)
+            return redirectURL + "?kestoTransactionId=" + payment.kestoTransactionId +
+                   "&responseCode=" + world.issuerOutcome;
+    return std::nullopt;
 }
 
 void seedMerchantWorld(MerchantWorld& world, const FixtureReader& section) {

@@ -115,8 +115,11 @@ struct MerchantWorld {
     std::string tillProcessRefusal;
     // The surcharge a till registration answers, in kroner ("2.50").
     std::string tillSurchargeFee = "2.50";
-    // How the card issuer's page of a till payment ends: "OK" or "Cancel".
-    std::string tillIssuerOutcome = "OK";
+    // How the card issuer's pages of merchant payments end (a till's, and
+    // that of a request, a web-shop order or an invoice that needs 3-D
+    // Secure): "OK", "Cancel", or anything else for a failed check (the
+    // app's page loads it).
+    std::string issuerOutcome = "OK";
 
     const SaleUnit* saleUnitWithId(const std::string& saleUnitId) const;
     const SaleUnit* saleUnitWithSerialNumber(const std::string& serialNumber) const;
@@ -141,11 +144,18 @@ struct MerchantWorld {
     std::string newId(const std::string& prefix);
 };
 
-// Where the card issuer's page of a registered till payment sends the
-// browser: the app's return address with the processor's id and the scripted
-// outcome; nullopt for an address that is no such page.
-std::optional<std::string> tillIssuerPageRedirect(const MerchantWorld& world, const std::string& address,
-                                                  const std::string& redirectURL);
+// Where the card issuer's page of a payment that needs 3-D Secure lies (the
+// approve call answers it): this address with the payment's transaction id
+// after it.
+inline constexpr const char* kIssuerPageAddress = "https://3ds.kesto.test/acs/";
+
+// Where the card issuer's page of a merchant payment sends the browser: the
+// app's return address with the payment's id (the processor's for a
+// registered till payment, the transaction's for a request, a web-shop order
+// or an invoice that needs 3-D Secure) and the scripted outcome; nullopt for
+// an address that is no such page.
+std::optional<std::string> issuerPageRedirect(const MerchantWorld& world, const std::string& address,
+                                              const std::string& redirectURL);
 
 // Seeds `world` from the fixture's "merchant" section.
 void seedMerchantWorld(MerchantWorld& world, const FixtureReader& section);
