@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/MainLoop.h"
+#include "platform/ThreadCheck.h"
 #include "platform/Timer.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Application.h"
@@ -36,6 +37,7 @@ void OutcomeHold::Token::release() {
 // ---------------------------------------------------------------- the hold
 
 OutcomeHold& OutcomeHold::shared() {
+    KESTO_MAIN_THREAD_ONLY();
     // Never destroyed: a screen that outlives the process's statics still lets
     // its token go into it.
     static OutcomeHold* hold = new OutcomeHold;

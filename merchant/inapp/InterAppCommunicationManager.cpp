@@ -12,6 +12,7 @@
 #include "merchant/PendingMerchantPayment.h"
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
+#include "platform/ThreadCheck.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "shell/AppDelegate.h"
@@ -40,6 +41,7 @@ std::string messageOf(const std::shared_ptr<Response>& response) {
 // ---------------------------------------------------------------- state
 
 void InterAppCommunicationManager::setAppIdentifierString(const std::string& identifier) {
+    KESTO_MAIN_THREAD_ONLY();
     // The order at the bank keeps its own; the next URL's waits with it.
     if (anyAtBank()) {
         incomingIdentifier_ = identifier;
@@ -59,6 +61,7 @@ int InterAppCommunicationManager::inAppTransactionTimeout() const { return reque
 void InterAppCommunicationManager::setInAppTransactionTimeout(int seconds) { request().inAppTransactionTimeout = seconds; }
 
 InAppPaymentRequestTexts InterAppCommunicationManager::requestTexts() const {
+    KESTO_MAIN_THREAD_ONLY();
     // The calls for the waiting payment send its own order's values.
     const auto order = concernedOrder();
     const auto& r = order ? order->request : request();
@@ -69,6 +72,7 @@ InAppPaymentRequestTexts InterAppCommunicationManager::requestTexts() const {
 }
 
 std::shared_ptr<P2BTransactionBMO> InterAppCommunicationManager::pendingPayment() const {
+    KESTO_MAIN_THREAD_ONLY();
     return PendingMerchantPayment::of(ShellServices::shared().waitingPayment->fromMerchantApp());
 }
 
@@ -110,6 +114,7 @@ struct ReadMerchantLink : MerchantLink {
 }  // namespace
 
 std::shared_ptr<const MerchantLink> InterAppCommunicationManager::readLink(const std::string& url) const {
+    KESTO_MAIN_THREAD_ONLY();
     auto link = std::make_shared<ReadMerchantLink>();
     link->url = url;
     if (!url.empty()) link->request.readUrl(url);
@@ -125,11 +130,13 @@ static InAppPaymentProcessManager requestOf(const MerchantLink& link) {
 }
 
 bool InterAppCommunicationManager::joinsOpenOrder(const MerchantLink& link) const {
+    KESTO_MAIN_THREAD_ONLY();
     if (link.url.empty()) return false;
     return isOpenOrder(orderKey(requestOf(link)));
 }
 
 bool InterAppCommunicationManager::takeBankIdFirst(const std::shared_ptr<P2BTransactionBMO>& payment) {
+    KESTO_MAIN_THREAD_ONLY();
     const auto order = orderOf(payment);
     if (!order || !order->bankIdFirst) return false;
     order->bankIdFirst = false;
@@ -139,6 +146,7 @@ bool InterAppCommunicationManager::takeBankIdFirst(const std::shared_ptr<P2BTran
 // ---------------------------------------------------------------- opening
 
 void InterAppCommunicationManager::handleOpenLink(const std::shared_ptr<const MerchantLink>& link) {
+    KESTO_MAIN_THREAD_ONLY();
     // The link is read once, on its own: the shared request keeps what it
     // holds until the link turns out to be a new order, and a link held
     // meanwhile keeps what was read of it.
@@ -227,6 +235,7 @@ void InterAppCommunicationManager::initilizeExternalPayment(const OrderPtr& orde
 // ---------------------------------------------------------------- validation and log-on
 
 void InterAppCommunicationManager::validateMerchantId() {
+    KESTO_MAIN_THREAD_ONLY();
     auto payment = pendingPayment();
     if (!payment || payment->isValidateMerchant) return;
     shell()->showLoader();
@@ -259,6 +268,7 @@ void InterAppCommunicationManager::validateMerchantId() {
 }
 
 void InterAppCommunicationManager::getUserDetailsResponceWithStatusInapp(int code) {
+    KESTO_MAIN_THREAD_ONLY();
     if (code == 0) {
         AppDelegate::shared()->setIsUserLogin(true);
         getTransactionDetailForPayment(true);
@@ -274,17 +284,20 @@ void InterAppCommunicationManager::getUserDetailsResponceWithStatusInapp(int cod
 }
 
 void InterAppCommunicationManager::handleMaxLoginAttempsReached() {
+    KESTO_MAIN_THREAD_ONLY();
     showAlertWithMessage(localized("PIN_MAX_ATTEMPT_REACHED_TEXT"), kAnswerAlertTag, concernedOrder(),
                          InAppStatus::passcodeLocked);
 }
 
 void InterAppCommunicationManager::fordMessage() {
+    KESTO_MAIN_THREAD_ONLY();
     showAlertWithMessage(localized("ERROR_CODE_7000"), kAnswerAlertTag, concernedOrder(), InAppStatus::fraudStop);
 }
 
 // ---------------------------------------------------------------- registration
 
 void InterAppCommunicationManager::getTransactionDetailForPayment(bool keepOpenFlows) {
+    KESTO_MAIN_THREAD_ONLY();
     auto payment = pendingPayment();
     // A registration already under way for it is not sent twice.
     if (!payment || registering_ == payment) return;
@@ -367,6 +380,7 @@ void InterAppCommunicationManager::callMerchantDetailWebService() {
 }
 
 void InterAppCommunicationManager::transactionRegisterError(const std::string& message, int code) {
+    KESTO_MAIN_THREAD_ONLY();
     registrationRefused(concernedOrder(), InAppStatus::Step::registration, message, code);
 }
 
@@ -381,6 +395,7 @@ void InterAppCommunicationManager::registrationRefused(const OrderPtr& order, In
 }
 
 void InterAppCommunicationManager::registeredAmountRefused() {
+    KESTO_MAIN_THREAD_ONLY();
     // No amount a bank could mean, or another than the one asked: nothing is
     // offered for payment, she is told as for a reply the app cannot use,
     // and her tap answers the merchant app.
@@ -401,6 +416,7 @@ void InterAppCommunicationManager::handleServerErrorCode(int code, int tag, cons
 }
 
 void InterAppCommunicationManager::checkErrorForInapp(int code, const std::string& message) {
+    KESTO_MAIN_THREAD_ONLY();
     // A failed call of the session says nothing of a payment the bank has:
     // its outcome, on her screen or still to come, is its order's answer.
     // The note then names no order, and a logout drops it as any other.
@@ -434,6 +450,7 @@ void InterAppCommunicationManager::checkErrorForInapp(int code, const std::strin
 // ---------------------------------------------------------------- answering
 
 void InterAppCommunicationManager::handleInAppTransactionTimeout() {
+    KESTO_MAIN_THREAD_ONLY();
     const auto order = pendingOrder();
     // Once she has tapped Pay the bank decides: its outcome is the answer.
     if (!order || order->afterPay()) return;
@@ -447,6 +464,7 @@ int InterAppCommunicationManager::knownStatusOr(const Order& order, int status) 
 }
 
 void InterAppCommunicationManager::paymentSentToBank(const std::shared_ptr<P2BTransactionBMO>& payment) {
+    KESTO_MAIN_THREAD_ONLY();
     const auto order = orderOf(payment);
     if (!order) return;
     // On the phone before the call leaves it: an end of the app from here on
@@ -459,6 +477,7 @@ void InterAppCommunicationManager::paymentSentToBank(const std::shared_ptr<P2BTr
 
 void InterAppCommunicationManager::outcomeAwaitsTap(const std::shared_ptr<P2BTransactionBMO>& payment,
                                                     const std::string& status) {
+    KESTO_MAIN_THREAD_ONLY();
     const auto order = orderOf(payment);
     if (!order) return;
     // A payment no longer waiting has had its drop: nothing else would answer it.
@@ -470,6 +489,7 @@ void InterAppCommunicationManager::outcomeAwaitsTap(const std::shared_ptr<P2BTra
 }
 
 void InterAppCommunicationManager::pendingPaymentDropped(PaymentDrop reason) {
+    KESTO_MAIN_THREAD_ONLY();
     const auto order = pendingOrder();
     if (!order || reason == PaymentDrop::answered) return;
     const bool bankHasIt = order->bankHasIt();
@@ -498,6 +518,7 @@ void InterAppCommunicationManager::pendingPaymentDropped(PaymentDrop reason) {
 
 void InterAppCommunicationManager::bankAnsweredUnseen(const std::shared_ptr<P2BTransactionBMO>& payment,
                                                       const std::shared_ptr<Response>& response) {
+    KESTO_MAIN_THREAD_ONLY();
     const auto order = orderOf(payment);
     if (!order) return;
     if (response && response->isSuccess()) {
@@ -516,11 +537,13 @@ void InterAppCommunicationManager::answerFailure(OrderPtr order, int status) {
 void InterAppCommunicationManager::paymentCompletedWithSuccess(const std::shared_ptr<P2BTransactionBMO>& payment,
                                                                bool success, const std::string&,
                                                                const std::string& code) {
+    KESTO_MAIN_THREAD_ONLY();
     answer(orderOf(payment), success, success ? InAppStatus::text(InAppStatus::paid) : code);
 }
 
 void InterAppCommunicationManager::openFallbackUrlWithStatusIsSuccess(bool success, const std::string&,
                                                                       const std::string& inAppErrorCode) {
+    KESTO_MAIN_THREAD_ONLY();
     answer(concernedOrder(), success, inAppErrorCode);
 }
 
@@ -662,12 +685,14 @@ InterAppCommunicationManager::OrderPtr InterAppCommunicationManager::orderOfNote
 }
 
 void InterAppCommunicationManager::clickedButtonAtIndex(ui::AlertView& alert, int) {
+    KESTO_MAIN_THREAD_ONLY();
     if (alert.tag() != kAnswerAlertTag) return;
     if (shell()->isScreenFromPasscodeScreen()) platform::NotificationCenter::defaultCenter().post(kGotoHomeNotification);
     if (const auto order = orderOfNote(alert)) answerFailure(order, order->noteStatus);
 }
 
 void InterAppCommunicationManager::didDismissWithButtonIndex(ui::AlertView& alert, int) {
+    KESTO_MAIN_THREAD_ONLY();
     if (alert.tag() != kAnswerAlertTag) return;
     if (const auto order = orderOfNote(alert)) answerFailure(order, order->noteStatus);
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/Clock.h"
+#include "platform/ThreadCheck.h"
 #include "platform/UserDefaults.h"
 #include "platform/Value.h"
 
@@ -116,14 +117,19 @@ double wallClock() { return platform::Clock::current()->now(); }
 
 std::optional<MerchantOrderEntry> MerchantOrderRecord::find(const std::string& appID,
                                                             const std::string& orderID) {
+    KESTO_MAIN_THREAD_ONLY();
     for (auto& entry : kept(wallClock()))
         if (entry.appID == appID && entry.orderID == orderID) return std::move(entry);
     return std::nullopt;
 }
 
-std::vector<MerchantOrderEntry> MerchantOrderRecord::entries() { return kept(wallClock()); }
+std::vector<MerchantOrderEntry> MerchantOrderRecord::entries() {
+    KESTO_MAIN_THREAD_ONLY();
+    return kept(wallClock());
+}
 
 bool MerchantOrderRecord::put(MerchantOrderEntry entry) {
+    KESTO_MAIN_THREAD_ONLY();
     if (entry.appID.empty() || entry.orderID.empty()) return false;
     const double now = wallClock();
     auto entries = kept(now);
@@ -134,6 +140,7 @@ bool MerchantOrderRecord::put(MerchantOrderEntry entry) {
 }
 
 bool MerchantOrderRecord::forgetHer() {
+    KESTO_MAIN_THREAD_ONLY();
     auto entries = kept(wallClock());
     std::erase_if(entries, [](const MerchantOrderEntry& entry) { return !entry.paymentCalled; });
     for (auto& entry : entries) {

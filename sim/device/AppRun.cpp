@@ -325,9 +325,14 @@ bool AppRun::letAnalyticsCatchUp(const std::string& what, const std::function<bo
     return true;
 }
 
+bool AppRun::letAnalyticsSendWhatItHas() {
+    const auto analytics = WTDCManager::instanceIfMade();
+    return !analytics || letAnalyticsCatchUp("send what it had", [&] { return !analytics->hasEventsToSend(); });
+}
+
 void AppRun::closeApp(bool afterSending) {
     if (const auto analytics = WTDCManager::instanceIfMade()) {
-        if (afterSending) letAnalyticsCatchUp("send what it had", [&] { return !analytics->hasEventsToSend(); });
+        if (afterSending) letAnalyticsSendWhatItHas();
         analytics->pauseSendThread();
         letAnalyticsCatchUp("end its pass", [&] { return !analytics->sendPassUnderWay(); });
     }

@@ -147,6 +147,10 @@ public:
     // rests, the clock moves on to the moment its threads wait for. False,
     // and a fault of the run, when `done` did not hold within the patience.
     bool letAnalyticsCatchUp(const std::string& what, const std::function<bool()>& done);
+    // letAnalyticsCatchUp until the library has sent the events it holds:
+    // what the collector has received is then the same at that point of
+    // every run, however busy the machine.
+    bool letAnalyticsSendWhatItHas();
 
     // Hands the push `userInfo` (told as `name`) to the app, with a fetch handler.
     void deliverPush(const platform::Value& userInfo, const std::string& name);

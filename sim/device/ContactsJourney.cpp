@@ -223,7 +223,9 @@ bool DeviceRun::businessSearch() {
             unit.serialNumber = std::to_string(55000 + i);
             unit.latitude = "59.9" + std::to_string(10 + i * 2);
             unit.longitude = "10.75";
-            unit.saleUnitType = "1";
+            // Made whole and moved in: GCC 12 at -O3 takes a literal assigned
+            // here for an oversized copy.
+            unit.saleUnitType = std::string("1");
             // Each pizzeria shows its chain's logo (two versions of it).
             unit.logoId = i % 2 == 1 ? 301 : 302;
             unit.logoUpdatedOn = "01.02.2026 09:00:00:000";

@@ -375,6 +375,10 @@ bool DeviceRun::profileDelete(bool refused) {
     backend_->withWorld([&](World& world) {
         addTrace(traces, "her photo", world.profile.profileOf(kHerNumber)->profileImage);
     });
+    // Her log-on's analytics event goes before she confirms, as it would
+    // on a phone the library had time on; so does the deletion's own before
+    // the restart: the collector's count is the same in every run.
+    if (!letAnalyticsSendWhatItHas()) return false;
     const size_t watchBefore = watch_->received().size();
     const size_t eventsBefore = collector_ ? collector_->received().size() : 0;
     if (!confirmProfileDeletion()) return false;
@@ -432,6 +436,7 @@ bool DeviceRun::profileDelete(bool refused) {
     };
     if (storesKeepHer()) return false;
     note("nothing of hers is kept on the phone: keychain, user defaults, watch settings, pictures");
+    if (!letAnalyticsSendWhatItHas() || !leaksAfterWipe()) return false;
     if (!restartApp()) return false;
     driver_->launch();
     // The phone forgot her: no passcode screen, the walkthrough of a new install.
@@ -456,6 +461,9 @@ size_t deletionCallsAt(const BackendDouble& backend) {
 
 bool DeviceRun::profileDeleteNoAnswer() {
     if (!openProfileByTouch()) return false;
+    // Her log-on's analytics event goes before she confirms, in every run,
+    // not only when the library had time before the kill.
+    if (!letAnalyticsSendWhatItHas()) return false;
     const size_t callsBefore = deletionCallsAt(*backend_);
     if (!confirmProfileDeletion()) return false;
     // Ended on the turn of her tap: the call's connection still waits for the

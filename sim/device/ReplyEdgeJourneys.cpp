@@ -69,7 +69,10 @@ std::optional<ui::Point> controlMatching(const ScreenPattern& pattern) {
         };
         std::string described = textOf(control.find("what"));
         if (const platform::Value* texts = control.find("texts"))
-            for (std::size_t j = 0; j < texts->count(); ++j) described += " " + textOf(texts->elementAt(j));
+            // Appended in turn: GCC 12 at -O3 takes " " + text for an
+            // oversized copy.
+            for (std::size_t j = 0; j < texts->count(); ++j)
+                described.append(" ").append(textOf(texts->elementAt(j)));
         const double size = number(control, "width") * number(control, "height");
         if (pattern.foundIn(described) && (!found || size < area)) {
             found = ui::Point{number(control, "x") + number(control, "width") / 2,

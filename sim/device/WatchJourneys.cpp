@@ -67,7 +67,10 @@ std::string describeWatchMessage(const Value& message) {
             out += "\n      -";
             for (const auto& [field, text] : entry.entries()) {
                 std::string shown = text.describe();
-                if (field == "contactImage" && shown != "NOIMAGE") shown = "(" + std::to_string(shown.size()) + " chars)";
+                // Appended, not put before a number: GCC 12 at -O3 takes a
+                // literal inserted at the front for an oversized copy.
+                if (field == "contactImage" && shown != "NOIMAGE")
+                    shown = std::string("(").append(std::to_string(shown.size())).append(" chars)");
                 out += " " + field + "=" + shown;
             }
         }

@@ -266,6 +266,86 @@ TEST_F(ProfileDeletionKillTest, AMarkWithoutAnAnswerIsToldAtTheStartUntilSheAckn
     install.reset();
 }
 
+// Where a stored answer stands: in the mark of a deletion a killed app left
+// half done (her phone still holds her), or in the note a finished deletion
+// leaves until she is told (her phone is empty).
+enum class KeptIn { mark, note };
+
+// A value found at a start where the deletion's answer is kept, and what she
+// then sees: the walkthrough or her passcode screen, and the alert in front
+// (its text's key; empty when none). The app writes 1, 2 and 3, an earlier
+// version the flag YES; anything else is damage or another version's, and
+// tells her only that the bank did not confirm, never that it refused.
+struct StoredAnswerCase {
+    const char* name;
+    KeptIn keptIn;
+    platform::Value stored;
+    bool walkthrough;
+    const char* alertKey;
+};
+
+void PrintTo(const StoredAnswerCase& stored, std::ostream* out) { *out << stored.name; }
+
+class ProfileDeletionStoredAnswerTest : public ProfileDeletionKillTest,
+                                        public ::testing::WithParamInterface<StoredAnswerCase> {};
+
+TEST_P(ProfileDeletionStoredAnswerTest, AStartTellsHerWhatTheStoredAnswerSays) {
+    const auto& stored = GetParam();
+    if (stored.keptIn == KeptIn::mark) {
+        installHerPhone();
+        if (HasFatalFailure()) return;
+    } else {
+        install.emplace("kesto-deletion");
+        environment = std::make_unique<AppEnvironment>(onInstall());
+    }
+    const char* key = stored.keptIn == KeptIn::mark ? ProfileDeletion::kUnderwayKey : ProfileDeletion::kNotConfirmedKey;
+    ASSERT_TRUE(platform::UserDefaults::standard()->setObject(stored.stored, key));
+    ASSERT_TRUE(platform::UserDefaults::standard()->synchronize());
+    environment.reset();
+
+    const Start start = startAgain();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(start.walkthrough, stored.walkthrough);
+    EXPECT_EQ(start.passcodeScreen, !stored.walkthrough);
+    // No deletion stands once the start has run: the phone holds none of her,
+    // or (a mark that is no mark) all of her.
+    EXPECT_FALSE(start.markLeft);
+    EXPECT_STREQ(name(start.keychain), name(stored.walkthrough ? Holds::none : Holds::all));
+    EXPECT_EQ(start.alert, *stored.alertKey ? bridge::localized(stored.alertKey) : std::string());
+    endApp();
+    install.reset();
+}
+
+constexpr const char* kNoAnswer = "PROFILE_DELETION_NOT_CONFIRMED_TEXT";
+constexpr const char* kRefused = "PROFILE_NOT_DELETED_AT_BANK_TEXT";
+
+// A mark that reads as false (0, an empty text, a text that is not a number
+// or a yes) is no mark: nothing was deleted, and she logs on as before.
+INSTANTIATE_TEST_SUITE_P(
+    EveryValue, ProfileDeletionStoredAnswerTest,
+    ::testing::Values(StoredAnswerCase{"MarkNoAnswer", KeptIn::mark, platform::Value(int64_t{1}), true, kNoAnswer},
+                      StoredAnswerCase{"MarkRefused", KeptIn::mark, platform::Value(int64_t{2}), true, kRefused},
+                      StoredAnswerCase{"MarkConfirmed", KeptIn::mark, platform::Value(int64_t{3}), true, ""},
+                      StoredAnswerCase{"MarkFlagYes", KeptIn::mark, platform::Value(true), true, kNoAnswer},
+                      StoredAnswerCase{"MarkNinetyNine", KeptIn::mark, platform::Value(int64_t{99}), true, kNoAnswer},
+                      StoredAnswerCase{"MarkMinusTwo", KeptIn::mark, platform::Value(int64_t{-2}), true, kNoAnswer},
+                      StoredAnswerCase{"MarkTextYes", KeptIn::mark, platform::Value("YES"), true, kNoAnswer},
+                      StoredAnswerCase{"MarkTextTwo", KeptIn::mark, platform::Value("2"), true, kRefused},
+                      StoredAnswerCase{"MarkZero", KeptIn::mark, platform::Value(int64_t{0}), false, ""},
+                      StoredAnswerCase{"MarkFlagNo", KeptIn::mark, platform::Value(false), false, ""},
+                      StoredAnswerCase{"MarkText", KeptIn::mark, platform::Value("damaged"), false, ""},
+                      StoredAnswerCase{"MarkEmptyText", KeptIn::mark, platform::Value(""), false, ""},
+                      StoredAnswerCase{"NoteNoAnswer", KeptIn::note, platform::Value(int64_t{1}), true, kNoAnswer},
+                      StoredAnswerCase{"NoteRefused", KeptIn::note, platform::Value(int64_t{2}), true, kRefused},
+                      StoredAnswerCase{"NoteConfirmed", KeptIn::note, platform::Value(int64_t{3}), true, ""},
+                      StoredAnswerCase{"NoteFlagYes", KeptIn::note, platform::Value(true), true, kNoAnswer},
+                      StoredAnswerCase{"NoteZero", KeptIn::note, platform::Value(int64_t{0}), true, kNoAnswer},
+                      StoredAnswerCase{"NoteNinetyNine", KeptIn::note, platform::Value(int64_t{99}), true, kNoAnswer},
+                      StoredAnswerCase{"NoteText", KeptIn::note, platform::Value("damaged"), true, kNoAnswer},
+                      StoredAnswerCase{"NoteEmptyText", KeptIn::note, platform::Value(""), true, kNoAnswer},
+                      StoredAnswerCase{"NoteList", KeptIn::note, platform::Value::array(), true, kNoAnswer}),
+    [](const ::testing::TestParamInfo<StoredAnswerCase>& info) { return std::string(info.param.name); });
+
 // The road to the bank's double as the app is given it, with a kill point
 // where her deletion's call is about to leave the phone: killed there, the
 // bank never had it.
