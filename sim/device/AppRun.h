@@ -131,11 +131,17 @@ public:
     // clock stops at each moment such a thread or a held-back answer waits
     // for, and the move ends with the phone at rest again, so what they do
     // happens at their moment of the phone's time, whatever the machine's load.
+    // Where the library would find nothing to do at its moments, they are
+    // passed over up to the app's next timer: a phone at rest for a week
+    // moves in moments of real time.
     void movePhoneClock(double seconds);
     // movePhoneClock, the phone's clock then staying that far ahead of real
     // time across a restart of the app.
     void moveClockAhead(double seconds);
     bool bankCallsAtRest() const;
+    // No call to the bank under way at all, none held back either (answers
+    // on the phone's main loop come at its timers).
+    bool noBankCallUnderWay() const;
     // The bank's calls at rest and the analytics library's threads at rest
     // (WTDCManager::threadsAtRest), or no library running.
     bool phoneAtRest() const;
