@@ -183,8 +183,9 @@ public:
     std::optional<double> nextRestEnd() const;
     // For a run that moves a virtual clock far at once: while the library
     // would find nothing to do at its threads' coming moments (nothing queued,
-    // the session record written, nothing stored, the sender neither paused
-    // nor in a pass and its last pass done, on a network it can reach), moves
+    // the session record written, and the sender waiting for a resume or,
+    // with nothing stored, neither paused nor in a pass, its last pass done,
+    // on a network it can reach), moves
     // each thread's rest on to its first moment at or after `horizon` along
     // the thread's own beat (the moments it would have rested until one after
     // the other, finding nothing at each), so the threads are in the state

@@ -172,7 +172,7 @@ bool WTDCManager::passIdleRestsUntil(double horizon) {
     if (!clock_->isVirtual()) return false;
     // Read before the locks: the clock's own lock comes after theirs.
     const double now = clock_->loopTime();
-    if (pendingQueueSize() > 0 || currentQueueSize() > 0) return false;
+    if (pendingQueueSize() > 0) return false;
     {
         platform::MutexLock lock(sessionMutex_);
         if (sessionChanged_) return false;
@@ -191,6 +191,8 @@ bool WTDCManager::passIdleRestsUntil(double horizon) {
                             !cancelled_ && toldPassOutcome_ == PassOutcome::done))
             return false;
     }
+    // What is stored waits for the sender's next pass.
+    if (senderRuns && currentQueueSize() > 0) return false;
     bool collectorRuns = false;
     {
         platform::MutexLock lock(threadsMutex_);
