@@ -7,29 +7,34 @@
 namespace kesto {
 
 WTClockRest::WTClockRest(platform::Clock& clock, double until, platform::Mutex& mutex,
-                         std::condition_variable& condition)
-    : clock_(clock), until_(until), condition_(condition) {
+                         std::condition_variable& condition, std::optional<double>& restsUntil)
+    : clock_(clock), until_(until), condition_(condition), restsUntil_(restsUntil) {
     if (auto* moved = clock.isVirtual() ? dynamic_cast<platform::VirtualClock*>(&clock) : nullptr) {
-        registration_ = moved->restUntil(until, [&mutex, &condition] {
-            platform::MutexLock lock(mutex);
-            condition.notify_all();
-        });
+        registration_ = moved->restUntil(
+            [&mutex, &restsUntil, until] {
+                platform::MutexLock lock(mutex);
+                return restsUntil.value_or(until);
+            },
+            [&mutex, &condition] {
+                platform::MutexLock lock(mutex);
+                condition.notify_all();
+            });
     }
 }
 
-bool WTClockRest::wait(platform::MutexLock& lock, const bool& stopped, std::optional<double>& restsUntil) {
+bool WTClockRest::wait(platform::MutexLock& lock, const bool& stopped) {
+    restsUntil_ = until_;
     for (;;) {
         if (stopped) break;
-        const double left = until_ - clock_.loopTime();
+        const double left = *restsUntil_ - clock_.loopTime();
         if (left <= 0) break;
-        restsUntil = until_;
         if (registration_) {
             lock.wait(condition_);
         } else {
             lock.waitFor(condition_, std::chrono::duration<double>(left));
         }
     }
-    restsUntil.reset();
+    restsUntil_.reset();
     return !stopped;
 }
 

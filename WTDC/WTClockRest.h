@@ -19,20 +19,25 @@ namespace kesto {
 
 class WTClockRest {
 public:
-    WTClockRest(platform::Clock& clock, double until, platform::Mutex& mutex, std::condition_variable& condition);
+    // `restsUntil` names the moment while the thread waits for it and is
+    // cleared when the wait ends, so another thread can tell it rests; read
+    // and written under `mutex`. While the thread waits, another thread may
+    // move the moment later through it (a run that passes over the rests of
+    // a thread with nothing to do); the clock and the wait go by it.
+    WTClockRest(platform::Clock& clock, double until, platform::Mutex& mutex, std::condition_variable& condition,
+                std::optional<double>& restsUntil);
     WTClockRest(const WTClockRest&) = delete;
     WTClockRest& operator=(const WTClockRest&) = delete;
 
     // Waits, `lock` holding the thread's mutex, until the moment comes or
     // `stopped` is set (both read under that lock); false when stopped.
-    // `restsUntil` names the moment while the thread waits for it and is
-    // cleared when the wait ends, so another thread can tell it rests.
-    bool wait(platform::MutexLock& lock, const bool& stopped, std::optional<double>& restsUntil);
+    bool wait(platform::MutexLock& lock, const bool& stopped);
 
 private:
     platform::Clock& clock_;
     const double until_;
     std::condition_variable& condition_;
+    std::optional<double>& restsUntil_;
     std::shared_ptr<void> registration_;
 };
 

@@ -70,6 +70,8 @@ public:
     };
 
     static constexpr int kCollectionBatch = 100;
+    // The collection thread's rest between two looks at the queue.
+    static constexpr double kCollectionBeat = 1.0;
     // Results of one post besides HTTP status codes.
     static constexpr int kNoHttpResponse = 12321;
     static constexpr int kNoEvent = 12421;
@@ -179,6 +181,21 @@ public:
     // none while neither rests on the clock.
     // Nothing in the app calls it.
     std::optional<double> nextRestEnd() const;
+    // For a run that moves a virtual clock far at once: while the library
+    // would find nothing to do at its threads' coming moments (nothing queued,
+    // the session record written, and the sender waiting for a resume or,
+    // with nothing stored, neither paused nor in a pass, its last pass done,
+    // on a network it can reach), moves
+    // each thread's rest on to its first moment at or after `horizon` along
+    // the thread's own beat (the moments it would have rested until one after
+    // the other, finding nothing at each), so the threads are in the state
+    // they would be in at `horizon` without waking at each of those moments.
+    // That nothing gives the library work before `horizon` (the app's next
+    // timer, an answer to come) is the caller's to know, and so is the
+    // phone's battery, read at each pass and taken as it was at the last. False, and nothing
+    // moved, when the library has something to do or the clock is not virtual.
+    // Nothing in the app calls it.
+    bool passIdleRestsUntil(double horizon);
     // True from the moment the sender begins a pass until the pass is over: a
     // pause asked for meanwhile lets the pass finish, and none begins after it.
     // Nothing in the app calls it.
@@ -322,6 +339,9 @@ private:
     bool senderWaitsForResume_ KESTO_GUARDED_BY(sendConditionMutex_) = false;
     bool senderInPass_ KESTO_GUARDED_BY(sendConditionMutex_) = false;
     bool senderEnded_ KESTO_GUARDED_BY(sendConditionMutex_) = false;
+    // While the sender rests between two passes (not before its first, nor
+    // between the posts of a pass).
+    bool senderBetweenPasses_ KESTO_GUARDED_BY(sendConditionMutex_) = false;
     int passesMade_ KESTO_GUARDED_BY(sendConditionMutex_) = 0;
     platform::Mutex passMutex_;
     std::vector<WTDCStore::EventRow> fetchedResults_ KESTO_GUARDED_BY(passMutex_);
@@ -349,6 +369,9 @@ private:
     // Rests the collection thread its second of the clock; false when it was stopped.
     bool collectionRest();
     double restAfterPass(PassOutcome outcome);
+    // The rest after a pass that went through, by the network the phone is on.
+    double restBetweenPasses() const;
+    void setBetweenPasses(bool between);
     void sendLoop();
 };
 

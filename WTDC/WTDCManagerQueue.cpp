@@ -252,9 +252,9 @@ void WTDCManager::processAsyncQueue() {
 }
 
 bool WTDCManager::collectionRest() {
-    WTClockRest rest(*clock_, clock_->loopTime() + 1.0, threadsMutex_, threadsWake_);
+    WTClockRest rest(*clock_, clock_->loopTime() + kCollectionBeat, threadsMutex_, threadsWake_, collectionRestsUntil_);
     platform::MutexLock lock(threadsMutex_);
-    return rest.wait(lock, stopping_, collectionRestsUntil_);
+    return rest.wait(lock, stopping_);
 }
 
 }  // namespace kesto

@@ -130,9 +130,10 @@ void WTDCManager::startSendThread() {
 }
 
 bool WTDCManager::restFor(double seconds) {
-    WTClockRest rest(*clock_, clock_->loopTime() + seconds, sendConditionMutex_, sendThreadCondition_);
+    WTClockRest rest(*clock_, clock_->loopTime() + seconds, sendConditionMutex_, sendThreadCondition_,
+                     senderRestsUntil_);
     platform::MutexLock lock(sendConditionMutex_);
-    return rest.wait(lock, cancelled_, senderRestsUntil_);
+    return rest.wait(lock, cancelled_);
 }
 
 bool WTDCManager::waitWhilePaused(platform::MutexLock& lock) {
@@ -165,6 +166,58 @@ bool WTDCManager::threadsAtRest() const {
     platform::MutexLock lock(threadsMutex_);
     const bool resting = collectionRestsUntil_ && *collectionRestsUntil_ > now;
     return !collectionThread_.joinable() || collectionEnded_ || resting;
+}
+
+bool WTDCManager::passIdleRestsUntil(double horizon) {
+    if (!clock_->isVirtual()) return false;
+    // Read before the locks: the clock's own lock comes after theirs.
+    const double now = clock_->loopTime();
+    if (pendingQueueSize() > 0) return false;
+    {
+        platform::MutexLock lock(sessionMutex_);
+        if (sessionChanged_) return false;
+    }
+    if (currentNetwork_->currentReachabilityStatus() == WTReachability::NotReachable) return false;
+    // Each thread rests on a moment still ahead, the sender between two passes
+    // of which the last went through; a thread that does not run, or a sender
+    // waiting for a resume, has no rest to move. The threads go on only when
+    // the clock moves, which is the caller's to do, so what is read here
+    // holds until the rests are moved.
+    bool senderRuns = false;
+    {
+        platform::MutexLock lock(sendConditionMutex_);
+        senderRuns = sendThread_.joinable() && !senderEnded_ && !senderWaitsForResume_;
+        if (senderRuns && !(senderRestsUntil_ && *senderRestsUntil_ > now && senderBetweenPasses_ && !paused_ &&
+                            !cancelled_ && toldPassOutcome_ == PassOutcome::done))
+            return false;
+    }
+    // What is stored waits for the sender's next pass.
+    if (senderRuns && currentQueueSize() > 0) return false;
+    bool collectorRuns = false;
+    {
+        platform::MutexLock lock(threadsMutex_);
+        collectorRuns = collectionThread_.joinable() && !collectionEnded_;
+        if (collectorRuns && !(collectionRestsUntil_ && *collectionRestsUntil_ > now && !stopping_)) return false;
+    }
+    // Each moment as the thread would have reckoned it, waking at the one before.
+    const auto passOn = [horizon](std::optional<double>& until, double beat) {
+        while (*until < horizon) *until += beat;
+    };
+    if (senderRuns) {
+        const double beat = restBetweenPasses();
+        platform::MutexLock lock(sendConditionMutex_);
+        passOn(senderRestsUntil_, beat);
+    }
+    if (collectorRuns) {
+        platform::MutexLock lock(threadsMutex_);
+        passOn(collectionRestsUntil_, kCollectionBeat);
+    }
+    return true;
+}
+
+void WTDCManager::setBetweenPasses(bool between) {
+    platform::MutexLock lock(sendConditionMutex_);
+    senderBetweenPasses_ = between;
 }
 
 std::optional<double> WTDCManager::nextRestEnd() const {
@@ -208,6 +261,10 @@ double WTDCManager::restAfterPass(PassOutcome outcome) {
     case PassOutcome::done:
         break;
     }
+    return restBetweenPasses();
+}
+
+double WTDCManager::restBetweenPasses() const {
     return currentNetwork_->currentReachabilityStatus() == WTReachability::ReachableViaWiFi ? 1.0 : 5.0;
 }
 
@@ -219,7 +276,11 @@ void WTDCManager::sendLoop() {
             if (!waitWhilePaused(lock)) return;
         }
         realSendEvents();
-        if (!restFor(restAfterPass(lastPassOutcome_))) return;
+        const double rest = restAfterPass(lastPassOutcome_);
+        setBetweenPasses(true);
+        const bool going = restFor(rest);
+        setBetweenPasses(false);
+        if (!going) return;
     }
 }
 

@@ -9,7 +9,7 @@ namespace platform {
 
 struct VirtualClock::Rests {
     struct Rest {
-        std::optional<double> until;
+        std::function<double()> until;
         std::function<void()> wake;
     };
     // Held while a wake runs, so a rest that ends waits for its wake to return.
@@ -22,14 +22,18 @@ VirtualClock::VirtualClock(double wallNow, double uptime)
     : rests_(std::make_shared<Rests>()), wall_(wallNow), uptime_(uptime) {}
 
 std::shared_ptr<void> VirtualClock::restUntil(double loopTime, std::function<void()> wake) {
-    return enrol(loopTime, std::move(wake));
+    return enrol([loopTime] { return loopTime; }, std::move(wake));
+}
+
+std::shared_ptr<void> VirtualClock::restUntil(std::function<double()> moment, std::function<void()> wake) {
+    return enrol(std::move(moment), std::move(wake));
 }
 
 std::shared_ptr<void> VirtualClock::wakeOnEachMove(std::function<void()> wake) {
-    return enrol(std::nullopt, std::move(wake));
+    return enrol(nullptr, std::move(wake));
 }
 
-std::shared_ptr<void> VirtualClock::enrol(std::optional<double> until, std::function<void()> wake) {
+std::shared_ptr<void> VirtualClock::enrol(std::function<double()> until, std::function<void()> wake) {
     uint64_t id = 0;
     {
         MutexLock lock(rests_->mutex);
@@ -58,7 +62,9 @@ std::optional<double> VirtualClock::nextRestEnd() const {
     MutexLock lock(rests_->mutex);
     std::optional<double> earliest;
     for (const auto& [id, rest] : rests_->rests) {
-        if (rest.until && *rest.until > now && (!earliest || *rest.until < *earliest)) earliest = rest.until;
+        if (!rest.until) continue;
+        const double until = rest.until();
+        if (until > now && (!earliest || until < *earliest)) earliest = until;
     }
     return earliest;
 }

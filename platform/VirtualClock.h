@@ -36,6 +36,12 @@ public:
     // token; the wake is never called after the token went. (On a clock that
     // moves by itself such a thread times its own wait.)
     std::shared_ptr<void> restUntil(double loopTime, std::function<void()> wake);
+    // The same for a rest whose moment may move later while it lasts (a
+    // thread with nothing to do whose rests a run passes over at once):
+    // `moment` answers it, as loop time, each time the clock looks (under the
+    // clock's lock of its rests, as a wake is called, so it reads no time of
+    // this clock).
+    std::shared_ptr<void> restUntil(std::function<double()> moment, std::function<void()> wake);
     // A thread that waits for something else within a limit on this clock (a
     // request's time-out while the answer is awaited) is woken each time the
     // clock moves, as long as the answered token lives, and reads the time
@@ -58,8 +64,8 @@ public:
 
 private:
     struct Rests;
-    // Enrols a wake, with the moment it rests until (none for a limit).
-    std::shared_ptr<void> enrol(std::optional<double> until, std::function<void()> wake);
+    // Enrols a wake, with what answers the moment it rests until (none for a limit).
+    std::shared_ptr<void> enrol(std::function<double()> until, std::function<void()> wake);
     // Its own lock, never held while the time's lock is taken by a wake.
     std::shared_ptr<Rests> rests_;
     mutable Mutex mutex_;

@@ -264,6 +264,12 @@ bool AppRun::bankCallsAtRest() const {
     return server_->requestsInProgress() == 0 && underWay <= server_->answersHeldBack();
 }
 
+bool AppRun::noBankCallUnderWay() const {
+    if (options_.answersOnPhoneTime) return true;
+    return (!bankTransport_ || bankTransport_->underWay() == 0) && server_->requestsInProgress() == 0 &&
+           server_->answersHeldBack() == 0;
+}
+
 bool AppRun::phoneAtRest() const {
     if (!bankCallsAtRest()) return false;
     const auto analytics = WTDCManager::instanceIfMade();
@@ -292,14 +298,27 @@ void AppRun::movePhoneClock(double seconds) {
         loop.advance(seconds);
         return;
     }
-    const double target = clock->loopTime() + seconds;
+    moveClockFromRestToRest(loop, *clock, seconds, [this] { waitForPhoneAtRest(); },
+                            [this] { return noBankCallUnderWay(); });
+}
+
+void moveClockFromRestToRest(platform::MainLoop& loop, platform::VirtualClock& clock, double seconds,
+                             const std::function<void()>& waitForRest, const std::function<bool()>& nothingUnderWay) {
+    const double target = clock.loopTime() + seconds;
     do {
-        waitForPhoneAtRest();
-        const double now = clock->loopTime();
-        const double next = std::min(target, clock->nextRestEnd().value_or(target));
+        waitForRest();
+        const double now = clock.loopTime();
+        // Up to the app's next timer nothing can give the analytics library
+        // work while nothing is under way and nothing is posted: its rests in
+        // which it would find nothing to do are passed over there at once, so
+        // a long move costs what happens in it.
+        if (const auto analytics = WTDCManager::instanceIfMade();
+            analytics && nothingUnderWay() && loop.pendingTaskCount() == 0)
+            analytics->passIdleRestsUntil(std::min(target, loop.nextFireDate().value_or(target)));
+        const double next = std::min(target, clock.nextRestEnd().value_or(target));
         loop.advance(std::max(next - now, 0.0));
-    } while (clock->loopTime() < target);
-    waitForPhoneAtRest();
+    } while (clock.loopTime() < target);
+    waitForRest();
 }
 
 bool AppRun::letAnalyticsCatchUp(const std::string& what, const std::function<bool()>& done) {

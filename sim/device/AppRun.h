@@ -28,6 +28,8 @@
 
 namespace platform {
 class LocationService;
+class MainLoop;
+class VirtualClock;
 class ScriptedWatchSession;
 class Value;
 }
@@ -70,6 +72,16 @@ struct DeviceOptions {
     // the same in every run (the explorer of sim/explore).
     bool answersOnPhoneTime = false;
 };
+
+// Moves the main loop's virtual clock on by `seconds` from one rest of the
+// phone to the next: before each step and at the end `waitForRest` lets it
+// come to rest; while `nothingUnderWay` holds (no call to the bank) and
+// nothing is posted, the analytics library's rests in which it would find
+// nothing to do are passed over up to the loop's next timer; then the clock
+// moves to the first moment a thread rests until, or to the end, the loop's
+// timers due on the way firing at their own moments.
+void moveClockFromRestToRest(platform::MainLoop& loop, platform::VirtualClock& clock, double seconds,
+                             const std::function<void()>& waitForRest, const std::function<bool()>& nothingUnderWay);
 
 // The screen of the phone named as --phone names it ("4": 320 x 568 points,
 // "3.5": 320 x 480); nullopt for a name the device does not know.
@@ -131,11 +143,17 @@ public:
     // clock stops at each moment such a thread or a held-back answer waits
     // for, and the move ends with the phone at rest again, so what they do
     // happens at their moment of the phone's time, whatever the machine's load.
+    // Where the library would find nothing to do at its moments, they are
+    // passed over up to the app's next timer: a phone at rest for a week
+    // moves in moments of real time.
     void movePhoneClock(double seconds);
     // movePhoneClock, the phone's clock then staying that far ahead of real
     // time across a restart of the app.
     void moveClockAhead(double seconds);
     bool bankCallsAtRest() const;
+    // No call to the bank under way at all, none held back either (answers
+    // on the phone's main loop come at its timers).
+    bool noBankCallUnderWay() const;
     // The bank's calls at rest and the analytics library's threads at rest
     // (WTDCManager::threadsAtRest), or no library running.
     bool phoneAtRest() const;

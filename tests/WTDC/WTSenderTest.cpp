@@ -169,6 +169,80 @@ TEST_F(WTSenderTest, BothThreadsKeepThePhonesClock) {
     EXPECT_FALSE(manager->hasEventsToSend());
 }
 
+TEST_F(WTSenderTest, RestsWithNothingToDoArePassedOverAlongEachThreadsBeat) {
+    // From the library at rest with nothing to do the clock moves 100 s, wake
+    // by wake or with the rests passed over at once; then an event queued is
+    // stored at the collection thread's next second and posted at the
+    // sender's next pass, the same moments either way.
+    struct Case {
+        const char* how;
+        bool passedOver;
+    };
+    for (const auto& c : {Case{"wake by wake", false}, Case{"passed over", true}}) {
+        SCOPED_TRACE(c.how);
+        installApp(false);
+        const size_t receivedBefore = collector->received().size();
+        auto manager = WTDCManager::sharedInstance();
+        const double start = install->clock().loopTime();
+        ASSERT_TRUE(stepUntil([&] { return install->clock().loopTime() - start >= 2; }, 3));
+        const int passesBefore = manager->passesMade();
+        const double horizon = start + 100.25;
+        if (c.passedOver) {
+            ASSERT_TRUE(manager->passIdleRestsUntil(horizon));
+            EXPECT_DOUBLE_EQ(install->nextWakeIn().value_or(-1), horizon + 0.25 - install->clock().loopTime())
+                << "the sender's beat falls first at or after the horizon";
+        } else {
+            while (install->clock().loopTime() + install->nextWakeIn().value_or(1e9) < horizon) {
+                ASSERT_TRUE(install->stepToNextWake().has_value());
+            }
+        }
+        install->clock().advance(horizon - install->clock().loopTime());
+        ASSERT_TRUE(install->threadsAtRest());
+        const int passesOver = manager->passesMade() - passesBefore;
+        EXPECT_EQ(passesOver >= 95, !c.passedOver) << passesOver << " passes";
+        WTDC::trackEvent(WTEvent::initWithEventPath(std::string("/docs"), "after a while"));
+        std::vector<SenderMoment> changes;
+        ASSERT_TRUE(stepUntil(
+            [&] {
+                const SenderMoment now{std::lround((install->clock().loopTime() - start) * 1000),
+                                       install->storedEvents().size(), collector->received().size() - receivedBefore};
+                if (changes.empty() || changes.back().stored != now.stored || changes.back().received != now.received)
+                    changes.push_back(now);
+                return now.received == 1;
+            },
+            5));
+        EXPECT_EQ(changes, (std::vector<SenderMoment>{{100250, 0, 0}, {101000, 1, 0}, {101500, 0, 1}}));
+        install.reset();
+    }
+}
+
+TEST_F(WTSenderTest, RestsAreNotPassedOverWhileTheLibraryHasSomethingToDo) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"an event queued", [] { WTDC::trackEvent(WTEvent::initWithEventPath(std::string("/docs"), "queued")); }},
+        {"a row stored", [this] { store(1); }},
+        {"the sender paused", [] { WTDC::suspendVoduzuzerNotifications(); }},
+        {"no network", [this] { install->network().setFlags(0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        installApp(false);
+        auto manager = WTDCManager::sharedInstance();
+        const double start = install->clock().loopTime();
+        ASSERT_TRUE(stepUntil([&] { return install->clock().loopTime() - start >= 2; }, 3));
+        c.arrange();
+        ASSERT_TRUE(install->threadsAtRest());
+        const auto before = manager->nextRestEnd();
+        EXPECT_FALSE(manager->passIdleRestsUntil(start + 100));
+        EXPECT_EQ(manager->nextRestEnd(), before);
+        EXPECT_EQ(install->clock().nextRestEnd(), before);
+        install.reset();
+    }
+}
+
 TEST_F(WTSenderTest, TheThreadsAreAtRestOnlyWhileEachWaitsForTheClockOrAResume) {
     installApp(false);
     store(1);

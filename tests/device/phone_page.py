@@ -852,6 +852,29 @@ def web_shop(page, device):
         raise Failure("the bank recorded the order as %s, not paid once" % recorded())
 
 
+def week(page, device):
+    """She logs on and the phone's clock moves on a week at once: the move is
+    over within seconds, the app draws what a week's rest leaves (the PIN
+    screen again) and answers her next actions at once; she logs on again."""
+    log_on(page)
+    started = time.monotonic()
+    answer = page.act({"do": "advance", "seconds": 7 * 24 * 3600})
+    took = time.monotonic() - started
+    if answer[0] != 200:
+        raise Failure("moving the clock a week was answered %s" % answer)
+    if took > 10:
+        raise Failure("moving the clock a week took %.1f s of real time" % took)
+    page.log("the clock moved a week in %.1f s" % took)
+    page.wait("the PIN screen after a week", lambda s: on_top("PasscodeNewViewController")(s)
+              and told(s, r"moves on 604800 seconds at once"), patience=5)
+    for action in ({"do": "background"}, {"do": "foreground"}):
+        started = time.monotonic()
+        answer = page.act(action)
+        if answer[0] != 200 or time.monotonic() - started > 2:
+            raise Failure("after the week, %s was answered %s in %.1f s" % (action, answer, time.monotonic() - started))
+    log_on(page)
+
+
 def recovery(page, device):
     """The app ended and launched again from the page; then a forgotten PIN
     confirmed with BankID, the BankID page answered from the stand-ins' panel."""
@@ -1048,7 +1071,7 @@ def main():
     parser.add_argument("--out")
     parser.add_argument("--timeout", type=float, default=600, help="the whole walk's limit, in seconds")
     parser.add_argument("walk", choices=["signup", "register", "payment", "profile", "split", "merchant", "recovery",
-                                         "card", "crosssite", "webshop", "picture"])
+                                         "card", "crosssite", "webshop", "week", "picture"])
     args = parser.parse_args()
 
     started = time.monotonic()
@@ -1086,7 +1109,7 @@ def main():
         page.device = device
         walks = {"signup": signup, "register": register, "payment": payment, "profile": profile, "split": split,
                  "merchant": merchant, "recovery": recovery, "card": card, "crosssite": crosssite,
-                 "webshop": web_shop}
+                 "webshop": web_shop, "week": week}
         if args.walk in walks:
             walks[args.walk](page, device)
         else:

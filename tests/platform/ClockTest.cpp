@@ -131,6 +131,26 @@ TEST(Clock, AThreadRestingOnTheVirtualClockWakesWhenTheClockReachesItsMoment) {
     EXPECT_FALSE(clock.nextRestEnd()) << "a rest that ended is not waited for";
 }
 
+TEST(Clock, ARestWhoseMomentMovesLaterIsWaitedForUntilItsLatestMoment) {
+    VirtualClock clock;
+    double moment = 3;
+    int wakes = 0;
+    auto rest = clock.restUntil([&] { return moment; }, [&] { ++wakes; });
+    auto other = clock.restUntil(10, [] {});
+    EXPECT_EQ(clock.nextRestEnd(), 3.0);
+    moment = 12;
+    EXPECT_EQ(clock.nextRestEnd(), 10.0) << "moved past the other rest, that one comes first";
+    clock.advance(10);
+    other.reset();
+    EXPECT_EQ(clock.nextRestEnd(), 12.0);
+    EXPECT_EQ(wakes, 1);
+    clock.advance(2);
+    EXPECT_FALSE(clock.nextRestEnd()) << "its moment reached, it is waited for no more";
+    rest.reset();
+    clock.advance(1);
+    EXPECT_EQ(wakes, 2);
+}
+
 TEST(Clock, AWaitWithALimitOnTheVirtualClockIsWokenAtEachMoveButNamesNoMoment) {
     VirtualClock clock;
     int wakes = 0;
