@@ -519,6 +519,10 @@ void AppDelegateExtension::removeUIPopUpOnLogout() {
 }
 
 void AppDelegateExtension::openURLProcessingforInapp(const std::string& url, const std::string& sourceApplication) {
+    receiveLink(url, sourceApplication, false);
+}
+
+void AppDelegateExtension::receiveLink(const std::string& url, const std::string& sourceApplication, bool handedOn) {
     // A link that comes while her own payment is at the bank waits until she
     // has been shown its outcome; then it arrives as if it came then. While a
     // merchant app's order is at the bank the coordinator keeps the link
@@ -535,33 +539,44 @@ void AppDelegateExtension::openURLProcessingforInapp(const std::string& url, con
     std::weak_ptr<AppDelegateExtension> weakSelf = weak_from_this();
     if (!orderKeepsLinks &&
         OutcomeHold::shared().keep("link " + sourceApplication + " " + url, [weakSelf, url, sourceApplication] {
-            if (auto self = weakSelf.lock()) self->openURLProcessingforInapp(url, sourceApplication);
+            if (auto self = weakSelf.lock()) self->receiveLink(url, sourceApplication, true);
         }))
         return;
     // A URL that reaches the app while it is already in front brings no
     // return to the app after it, so nothing else would resume its request.
     const bool alreadyActive = ui::Application::shared()->applicationState() == ui::ApplicationState::Active;
+    // Handed on late, the link keeps its place among what was kept with it:
+    // it is opened now, before whatever came after it (her Accept on a
+    // notification, a later link) is handed on, so that the later arrival
+    // replaces it and never the other way round.
+    if (handedOn) {
+        openLink(url, sourceApplication, alreadyActive);
+        return;
+    }
     auto self = shared_from_this();
-    platform::MainLoop::main().post([self, url, sourceApplication, alreadyActive] {
-        // The same order's link again joins that order and changes nothing:
-        // the note that tells her of its refusal stays up, and her tap on it
-        // answers the order. Taken down here (or by a resume that logs her
-        // out), it would answer the order before the link could join it, and
-        // the link would open the order again.
-        const auto coordinator = services().interAppCoordinator;
-        const auto link = coordinator ? coordinator->readLink(url) : nullptr;
-        if (link && coordinator->joinsOpenOrder(*link)) return;
-        self->removeUIPopUpOnLogout();
-        if (auto state = services().inAppPaymentState) state->setAppIdentifierString(sourceApplication);
-        if (coordinator) coordinator->handleOpenLink(link);
-        // Resumed as a return to the app resumes it.
-        if (alreadyActive && waitingInAppRequest()) {
-            if (!app()->isFromApplicationLunch())
-                self->chekInActivityLogout();
-            else
-                app()->resumeFailedLaunch();
-        }
-    });
+    platform::MainLoop::main().post(
+        [self, url, sourceApplication, alreadyActive] { self->openLink(url, sourceApplication, alreadyActive); });
+}
+
+void AppDelegateExtension::openLink(const std::string& url, const std::string& sourceApplication, bool alreadyActive) {
+    // The same order's link again joins that order and changes nothing:
+    // the note that tells her of its refusal stays up, and her tap on it
+    // answers the order. Taken down here (or by a resume that logs her
+    // out), it would answer the order before the link could join it, and
+    // the link would open the order again.
+    const auto coordinator = services().interAppCoordinator;
+    const auto link = coordinator ? coordinator->readLink(url) : nullptr;
+    if (link && coordinator->joinsOpenOrder(*link)) return;
+    removeUIPopUpOnLogout();
+    if (auto state = services().inAppPaymentState) state->setAppIdentifierString(sourceApplication);
+    if (coordinator) coordinator->handleOpenLink(link);
+    // Resumed as a return to the app resumes it.
+    if (alreadyActive && waitingInAppRequest()) {
+        if (!app()->isFromApplicationLunch())
+            chekInActivityLogout();
+        else
+            app()->resumeFailedLaunch();
+    }
 }
 
 // ---------------------------------------------------------------- business object

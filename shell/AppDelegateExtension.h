@@ -149,6 +149,12 @@ public:
 
 private:
     void closePreviousPaymentFlow();
+    // A merchant app's link as it comes (`handedOn` false: read on the next
+    // turn) or as the hold hands it on in its turn (read at once).
+    void receiveLink(const std::string& url, const std::string& sourceApplication, bool handedOn);
+    // What opening a link does once it is not kept: read by the coordinator,
+    // and its order resumed at once when the app was already in front.
+    void openLink(const std::string& url, const std::string& sourceApplication, bool alreadyActive);
 
     bool isScreenFromPasscodeScreen_ = false;
     // The waiting payment the drops leave alone while dismissPreviousPayment

@@ -518,6 +518,14 @@ private:
     // The watch asks her to log on while the hotel's order is on the pay
     // screen (or, `afterPay`, at the bank).
     bool watchLogOnDuringOrder(bool afterPay);
+    // Her web shop's payment on the card issuer's page keeps the hotel's link
+    // and an invoice's push; the watch asks her to log on and she presses
+    // Accept on the invoice's notification on the PIN screen: after her
+    // log-on the invoice opens and is paid, the hotel's app is told 999 once.
+    bool invoiceAcceptOnPinLinkKept();
+    // The invoice push from Oslo Energi arrives in front and waits as a
+    // notification, the last one scheduled (InAppJourneys.cpp).
+    bool invoicePushWaitsAsANotification();
     // PurchaseJourneys.cpp
     bool openPurchasesTab();
     // Tells the due list's rows as drawn and the Purchases tab's badge.

@@ -374,8 +374,7 @@ bool DeviceRun::inAppHomeTabAtRest() const {
 // a notification; she presses its Accept. Her payment is not replaced: the
 // hotel's app gets the bank's outcome once; then the notification she is
 // shown again opens the invoice, paid at once.
-bool DeviceRun::inAppPaysThenAcceptsAnInvoice(const InAppRow&) {
-    if (!inAppPaysUntilAtTheBank()) return false;
+bool DeviceRun::invoicePushWaitsAsANotification() {
     auto& application = *ui::Application::shared();
     const size_t before = application.scheduledLocalNotifications().size();
     note("a push arrives: \"Your invoice from Oslo Energi is ready\"");
@@ -389,6 +388,14 @@ bool DeviceRun::inAppPaysThenAcceptsAnInvoice(const InAppRow&) {
         note("the phone was given no notification to show");
         return false;
     }
+    return true;
+}
+
+bool DeviceRun::inAppPaysThenAcceptsAnInvoice(const InAppRow&) {
+    if (!inAppPaysUntilAtTheBank()) return false;
+    auto& application = *ui::Application::shared();
+    const size_t before = application.scheduledLocalNotifications().size();
+    if (!invoicePushWaitsAsANotification()) return false;
     // She presses the notification's button from outside the app, which then opens.
     auto pressAccept = [&](const ui::LocalNotification& notification) {
         driver_->resignActive();

@@ -1,8 +1,9 @@
 // The journeys of merchant orders that meet on the phone: two orders from the
 // hotel's app before she pays, the same order's link again (before Pay,
 // while the bank has it, after its answer, after an end of the app, after
-// she cancelled it), and the watch asking her to log on while an order waits
-// on the pay screen or at the bank. Each order is answered on its own
+// she cancelled it), the watch asking her to log on while an order waits
+// on the pay screen or at the bank, and an order whose link was kept behind
+// her payment that her later Accept on an invoice takes the place of. Each order is answered on its own
 // fallback URL for what the bank did with that order (a link that repeats
 // an order the bank was asked to pay is told the same again), and the bank
 // pays it at most once.
@@ -17,11 +18,15 @@
 #include "shell/ShellBridges.h"
 #include "sim/device/JourneySupport.h"
 #include "sim/device/JourneyWorld.h"
+#include "sim/device/OnScreen.h"
+#include "shell/PushPayload.h"
 #include "sim/server/HttpsServer.h"
 
 #include "platform/WatchSession.h"
 #include "platform/Value.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/LocalNotification.h"
+#include "platform/ui/WebView.h"
 #include "sim/server/World.h"
 
 namespace kesto::sim {
@@ -31,6 +36,7 @@ namespace ui = platform::ui;
 namespace {
 
 constexpr const char* kOrderProcessPath = "/p2bMobileWebService/v1/payment/inapp/process";
+constexpr const char* kOrderRegisterPath = "/p2bMobileWebService/v1/payment/inapp/register";
 
 // The answers the hotel's app received for `order`.
 std::vector<std::string> answersFor(const std::string& order) {
@@ -348,6 +354,104 @@ bool DeviceRun::watchLogOnDuringOrder(bool afterPay) {
     if (hotelAnswers().size() != 1 || told.size() != 1) return false;
     if (!afterPay) return told[0].starts_with("?status=999&") && count == 0;
     return told[0].starts_with("?status=100&transactionId=") && count == 1 && amount == 33100;
+}
+
+// Her web shop's payment waits on her card issuer's page; the hotel's app
+// opens its link A7, kept behind her payment; an invoice's push waits as a
+// notification; the watch asks her to log on, and on the PIN screen she
+// presses Accept on the invoice's notification. Her Accept came after the
+// link: the invoice is what she chose last, so it is carried out after her
+// log-on, and the hotel's order it takes the place of is answered 999 once.
+bool DeviceRun::invoiceAcceptOnPinLinkKept() {
+    pairWatch();
+    if (!logOnByTouch()) return false;
+    auto& application = *ui::Application::shared();
+    if (!openPurchasesTab()) return false;
+    if (!tapDrawnRow("Fjellsport Nettbutikk", "she taps the row of Fjellsport Nettbutikk's order on the due list"))
+        return false;
+    if (!waitOnPhone("Fjellsport Nettbutikk's order on the confirm-and-pay screen", [&] {
+            return onTop(lastScreen_, "P2bProcessPaymentViewController") && screenAtRest(lastScreen_);
+        }))
+        return false;
+    const std::string pay = bridge::localized("PAY_BUTTON_TEXT");
+    if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
+    if (!waitOnPhone("the card issuer's 3-D Secure page", [&] {
+            return onTop(lastScreen_, "D3SecureVerifyViewController") &&
+                   !onscreen::drawn<ui::WebView>(onscreen::screen()).empty();
+        }))
+        return false;
+    note("her card issuer's page waits for her answer");
+    const std::string url = hotelOrderUrl("11100", "A7");
+    note("she leaves the app; the hotel's app opens " + url);
+    hotelAppOpens({url});
+    printIfChanged();
+    note(std::string(onTop(lastScreen_, "D3SecureVerifyViewController") ? "the issuer's page stays in front"
+                                                                        : "the issuer's page is gone") +
+         (hotelAnswers().empty() ? "; the hotel's app has no answer yet" : "; the hotel's app was answered"));
+    if (!onTop(lastScreen_, "D3SecureVerifyViewController") || !hotelAnswers().empty()) return false;
+    if (!invoicePushWaitsAsANotification()) return false;
+    const ui::LocalNotification invoice = application.scheduledLocalNotifications().back();
+    note("the push waits as a notification \"" + invoice.alertBody + "\"");
+    note("the watch asks her to log on");
+    watch_->sendToPhone(platform::Value::object({{"dataType", "loginFromiWatch"}}), false);
+    const std::string pinTitle = bridge::localized("ENTER_EXISTING_PIN_TITLE");
+    // She presses at once, before the phone's clock moves on: what was kept
+    // for her payment is still waiting to be handed on.
+    if (!waitFor("the PIN screen", [&] { return onTop(lastScreen_, "PasscodeNewViewController"); })) return false;
+    if (!hotelAnswers().empty()) {
+        note("the hotel's app was answered before she could press anything");
+        return false;
+    }
+    note("she leaves the app, presses " + bridge::localized("ACCEPT_TEXT") + " on the notification \"" +
+         invoice.alertBody + "\" and is back on the PIN screen");
+    driver_->resignActive();
+    driver_->enterBackground();
+    driver_->localAction(kAcceptAction, invoice);
+    driver_->enterForeground();
+    driver_->becomeActive();
+    printIfChanged();
+    if (!waitOnPhone("the answer for A7", [] { return !answersFor("A7").empty(); })) return false;
+    for (const auto& answer : hotelAnswers()) note("the hotel's app receives " + answer);
+    if (!waitOnPhone("the PIN screen at rest", [&] { return pinKeyboardUp(lastScreen_, pinTitle) && screenAtRest(lastScreen_); }))
+        return false;
+    note("she logs on with her PIN");
+    typePasscode(kHerPin, "her PIN");
+    if (!waitOnPhone("the invoice from Oslo Energi on its pay screen", [&] {
+            return onTop(lastScreen_, "P2bProcessPaymentViewController") && screenShows(lastScreen_, "Oslo Energi");
+        }))
+        return false;
+    note("her Accept pays the invoice at once: " + oneLine(onscreen::textOf(onscreen::screen())));
+    if (!waitOnPhone("the invoice's receipt, a second after the outcome", [&] {
+            return onTop(lastScreen_, "P2bPaymentDetailViewController") && screenAtRest(lastScreen_) &&
+                   screenShows(lastScreen_, R"(\n\s*label "ID: [^"]+")");
+        }))
+        return false;
+    const std::string done = bridge::localized("PAYMENT_DONE_BUTTON_TEXT");
+    if (!tapShown("^bar button \"" + literally(done) + "\"$", done)) return false;
+    if (!waitOnPhone("the home tab bar", [this] { return homeTabBarDrawn(lastScreen_) && screenAtRest(lastScreen_); }))
+        return false;
+    // Whatever follows (the hotel's time limit included), the order is told once.
+    movePhoneClock(400);
+    printIfChanged();
+    for (const auto& answer : hotelAnswers()) note("the hotel's app receives " + answer);
+    int invoicePaid = 0;
+    std::string webShopStatus;
+    backend_->withWorld([&](World& world) {
+        for (const auto& payment : world.merchant.payments) {
+            invoicePaid += payment.kestoInvoiceId == "INV-3001" && payment.status == PaymentStatus::paid ? 1 : 0;
+            if (payment.kestoTransactionId == "TX-2002") webShopStatus = std::to_string(payment.status);
+        }
+    });
+    const auto [orderPaid, orderAmount] = paidForOrder("A7");
+    const size_t registered = callsTo(*backend_, kOrderRegisterPath);
+    note("the bank recorded the invoice paid " + std::to_string(invoicePaid) + " time" + (invoicePaid == 1 ? "" : "s") +
+         ", " + std::to_string(orderPaid) + " payment" + (orderPaid == 1 ? "" : "s") + " for A7 (" +
+         std::to_string(registered) + " registration" + (registered == 1 ? "" : "s") +
+         "), and Fjellsport's order as status " + webShopStatus);
+    const auto told = answersFor("A7");
+    return hotelAnswers().size() == 1 && told.size() == 1 && told[0].starts_with("?status=999&") && orderPaid == 0 &&
+           orderAmount == 0 && registered == 0 && invoicePaid == 1 &&
+           webShopStatus != std::to_string(PaymentStatus::paid);
 }
 
 }  // namespace kesto::sim

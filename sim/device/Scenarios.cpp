@@ -399,6 +399,12 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          "she taps Pay on the hotel's order and her watch asks her to log on while the bank works: the bank pays "
          "and the hotel's app is told status=100 once",
          [](Run& run) { return run.watchLogOnDuringOrder(true); }, true},
+        {"invoice-accept-on-pin-link-kept",
+         "her web shop's payment waits on her card issuer's page when the hotel's app opens order A7 and an "
+         "invoice's push comes; her watch asks her to log on, and on the PIN screen she presses Accept on the "
+         "invoice's notification: the hotel's app is told 999 once, and after her log-on the invoice opens and is "
+         "paid (simulated time)",
+         [](Run& run) { return run.invoiceAcceptOnPinLinkKept(); }, true},
         {"purchases",
          "the purchases tab's due list with its badges; an invoice paid and a web shop's order rejected from the "
          "drawer, an expired invoice removed; the merchants paid and the history with one by month, where a "

@@ -649,6 +649,76 @@ TEST_F(OutcomeHoldTest, NotificationsAndLinksWaitForTheOutcomeAndArriveOnce) {
                               "p2p.receive ACCEPT_ACTION R-7", "interApp.handleOpenUrl " + link}));
 }
 
+// What she presses after a merchant app's link was kept, once her payment's
+// hold ended (by its outcome, or by a new first screen) and before what was
+// kept is handed on.
+struct PressedAfterALink {
+    const char* name;
+    std::function<void(OutcomeHoldTest&)> presses;
+    std::string handedOn;  // what her press hands on
+    bool screensGo;        // the hold ends with a new first screen (the watch's log-on request)
+};
+
+void PrintTo(const PressedAfterALink& c, std::ostream* out) { *out << c.name; }
+
+std::vector<PressedAfterALink> pressesAfterALink() {
+    const auto invoiceAccept = [](OutcomeHoldTest& t) {
+        ui::LocalNotification invoice;
+        invoice.category = kCategoryInvoiceRequestPayment;
+        invoice.userInfo = OutcomeHoldTest::json(
+            R"({"action":"INVOICE","transactionId":"TX-3001","kestoInvoiceId":"INV-3001",)"
+            R"("alert":"Your invoice from Oslo Energi is ready"})");
+        EXPECT_TRUE(t.driver->localAction(kAcceptAction, invoice));
+    };
+    const std::string invoiceHandedOn = "merchantPush.receive ACCEPT_ACTION INVOICE TX-3001 INV-3001";
+    return {
+        {"her Accept on an invoice's notification, on the log-on screen the watch asked for", invoiceAccept,
+         invoiceHandedOn, true},
+        {"her Accept on an invoice's notification, while her outcome stands", invoiceAccept, invoiceHandedOn, false},
+        {"her Accept on a merchant's request push",
+         [](OutcomeHoldTest& t) {
+             EXPECT_TRUE(t.driver->pushAction(
+                 kAcceptAction, OutcomeHoldTest::json(R"({"aps":{"action":"P2B","transactionId":"TX-1003"}})")));
+         },
+         "merchantPush.receive ACCEPT_ACTION P2B TX-1003", false},
+        {"her tap on a merchant's notification",
+         [](OutcomeHoldTest& t) { t.driver->localNotification(OutcomeHoldTest::paymentRequestNotification()); },
+         "merchantPush.receive TAPONNOTIFICATION P2B TX-1003", false},
+        {"her Accept on a person's request",
+         [](OutcomeHoldTest& t) { EXPECT_TRUE(t.driver->pushAction(kAcceptAction, OutcomeHoldTest::personRequestPush())); },
+         "p2p.receive ACCEPT_ACTION R-7", false},
+    };
+}
+
+class APressAfterAKeptLinkTest : public OutcomeHoldTest, public ::testing::WithParamInterface<PressedAfterALink> {};
+
+// A link kept while her payment holds, and something she pressed after it
+// came: handed on late, each keeps its place in time. The link is opened
+// first, and what she pressed after it comes after it (so it replaces the
+// link's order, as a newer outside payment does), never the other way round.
+TEST_P(APressAfterAKeptLinkTest, ComesAfterTheLink) {
+    const auto& c = GetParam();
+    auto token = hold().take();
+    const std::string link = "kesto://inapp?orderID=A7";
+    app->openURL(link, "test.hotel");
+    platform::MainLoop::main().runUntilIdle();
+    if (c.screensGo)
+        app->applicationFirstLaunchActivity();
+    else
+        token.release();
+    log->clear();
+    c.presses(*this);
+    EXPECT_TRUE(log->entries().empty()) << log->entries().front();
+    EXPECT_EQ(hold().keptCount(), 2u);
+    pass(OutcomeHold::kHandOnDelay);
+    EXPECT_EQ(log->count("interApp.handleOpenUrl " + link), 1u);
+    EXPECT_EQ(log->count(c.handedOn), 1u);
+    EXPECT_TRUE(log->inOrder({"interApp.handleOpenUrl " + link, c.handedOn}))
+        << "what she pressed after the link came was handed on before it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, APressAfterAKeptLinkTest, ::testing::ValuesIn(pressesAfterALink()), ByCaseName{});
+
 // A payment she chose before her own went to the bank, with her own payment
 // still at the bank on her return or its outcome drawn while she was away.
 struct PaymentWaitingOverHers {
