@@ -446,15 +446,24 @@ int InterAppCommunicationManager::knownStatusOr(const Order& order, int status) 
     return order.note.lock() ? order.noteStatus : status;
 }
 
-void InterAppCommunicationManager::paymentSentToBank(const std::shared_ptr<P2BTransactionBMO>& payment) {
+bool InterAppCommunicationManager::paymentSentToBank(const std::shared_ptr<P2BTransactionBMO>& payment) {
     const auto order = orderOf(payment);
-    if (!order) return;
+    if (!order) return false;
     // On the phone before the call leaves it: an end of the app from here on
     // never lets a repeated link pay the order again.
+    const bool calledBefore = order->paymentCalled;
     order->stage = Stage::paid;
     order->paymentCalled = true;
-    recordOrder(*order);
+    if (!recordOrder(*order) && !calledBefore) {
+        // The disk did not take it: the order stays as it was before her tap,
+        // in the record too, its time limit running, and no call goes.
+        order->stage = Stage::waiting;
+        order->paymentCalled = false;
+        recordOrder(*order);
+        return false;
+    }
     if (payment == pendingPayment()) shell()->invalidateTimer();
+    return true;
 }
 
 void InterAppCommunicationManager::outcomeAwaitsTap(const std::shared_ptr<P2BTransactionBMO>& payment,
@@ -564,13 +573,13 @@ void InterAppCommunicationManager::answer(OrderPtr order, bool success, const st
     }
 }
 
-void InterAppCommunicationManager::recordOrder(const Order& order, const std::optional<MerchantOrderAnswer>& told) {
-    if (orderKey(order.request).empty()) return;
+bool InterAppCommunicationManager::recordOrder(const Order& order, const std::optional<MerchantOrderAnswer>& told) {
+    if (orderKey(order.request).empty()) return true;
     // With her profile gone from the phone (a deletion, or none made yet)
     // nothing of her payments is kept: only an order the bank was asked to
     // pay, by its merchant app and order id.
     const bool hers = phoneHoldsAProfile();
-    if (!hers && !order.paymentCalled) return;
+    if (!hers && !order.paymentCalled) return true;
     MerchantOrderEntry entry;
     entry.appID = order.request.appIdString;
     entry.orderID = order.request.orderIdString;
@@ -581,7 +590,7 @@ void InterAppCommunicationManager::recordOrder(const Order& order, const std::op
     if (order.payment && hers) entry.transactionId = order.payment->transaction->kestoTransactionId;
     if (hers) entry.answer = told;
     else if (told) entry.state = MerchantOrderState::atTheBank;
-    MerchantOrderRecord::put(std::move(entry));
+    return MerchantOrderRecord::put(std::move(entry));
 }
 
 void InterAppCommunicationManager::answerAgain(InAppPaymentProcessManager link, MerchantOrderEntry entry) {
@@ -592,7 +601,9 @@ void InterAppCommunicationManager::answerAgain(InAppPaymentProcessManager link, 
         entry.answer = MerchantOrderAnswer{false, InAppStatus::text(InAppStatus::timeLimit), "",
                                            UnknownPaymentOutcome::message()};
         entry.state = MerchantOrderState::answered;
-        MerchantOrderRecord::put(entry);
+        // Not on the disk, the next link finds no answer again and is told
+        // the same: nothing rests on this write.
+        static_cast<void>(MerchantOrderRecord::put(entry));
     }
     const MerchantOrderAnswer& told = *entry.answer;
     link.transactionIdString = told.transactionId;

@@ -75,7 +75,7 @@ public:
     // the coordinator is told.
     static void sendToBank(const std::shared_ptr<kesto::P2BTransactionBMO>& payment) {
         payment->bankStage = kesto::P2BTransactionBMO::BankStage::atBank;
-        coordinator()->paymentSentToBank(payment);
+        EXPECT_TRUE(coordinator()->paymentSentToBank(payment));
     }
     // The hotel's app opens the payment URL from `sourceApplication`.
     void open(const std::string& sourceApplication = "test.kesto.bryggen") {
@@ -1639,5 +1639,66 @@ TEST_F(InAppRepeatedOrderTest, HerPaysCallIsOnTheDiskBeforeItLeavesThePhone) {
     EXPECT_EQ(recordsFor("v1/payment/inapp/process").size(), 1u);
     EXPECT_EQ(toldPaid(), 1);
 }
+
+// What follows her Pay on a disk that took no write.
+struct AfterARefusedPayCase {
+    const char* name;
+    bool paysAgain;
+};
+
+void PrintTo(const AfterARefusedPayCase& c, std::ostream* out) { *out << c.name; }
+
+const AfterARefusedPayCase kAfterARefusedPayCases[] = {
+    {"she pays once the disk takes writes", true},
+    {"its time limit passes", false},
+};
+
+class HerPayOnADiskThatTakesNoWriteTest : public InAppRepeatedOrderTest,
+                                          public ::testing::WithParamInterface<AfterARefusedPayCase> {};
+
+// Her Pay while the disk takes no write (it is full): the order cannot go on
+// the phone's record, so her Pay's call does not leave the phone; she is
+// told, and the order stays as before her tap, on its screen with Pay, the
+// record saying no call went out. Then either she pays it once the disk
+// takes writes again (paid once), or its time limit answers it as an order
+// no call went out for.
+TEST_P(HerPayOnADiskThatTakesNoWriteTest, SendsNothingAndLeavesTheOrderAsBeforeHerTap) {
+    auto screen = payScreenAfterLogOn();
+    ASSERT_TRUE(screen);
+    platform::FileSystem::setWriteFailureForTests(platform::FileSystem::WriteStage::writing);
+    pays(screen);
+    settle();
+    platform::FileSystem::setWriteFailureForTests(std::nullopt);
+    EXPECT_TRUE(recordsFor("v1/payment/inapp/process").empty()) << "her Pay's call left the phone";
+    EXPECT_EQ(frontAlertMessage(), kesto::testing::text("PAYMENT_NOT_KEPT_ON_PHONE_TEXT"));
+    EXPECT_TRUE(everyAnswer().empty()) << ::testing::PrintToString(everyAnswer());
+    EXPECT_EQ(payScreen(), screen);
+    EXPECT_EQ(coordinator()->pendingPayment(), screen->payment());
+    EXPECT_FALSE(screen->btnPay()->isHidden());
+    const auto entry = kesto::MerchantOrderRecord::find("bryggen-app-1", "A1");
+    ASSERT_TRUE(entry);
+    EXPECT_FALSE(entry->paymentCalled);
+    EXPECT_EQ(entry->state, kesto::MerchantOrderState::waiting);
+    ASSERT_TRUE(ui::testing::answerAlert(0));
+    settle();
+    if (GetParam().paysAgain) {
+        pays(screen);
+        for (int i = 0; i < 400 && toldPaid() == 0; ++i) step(0.25);
+        settle();
+        EXPECT_EQ(toldPaid(), 1) << ::testing::PrintToString(everyAnswer());
+        EXPECT_EQ(paidAtBank("A1"), 1);
+        return;
+    }
+    step(coordinator()->inAppTransactionTimeout() + 1.0);
+    settle();
+    const auto got = everyAnswer();
+    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+    EXPECT_EQ(got[0].rfind("?status=401&", 0), 0u) << got[0];
+    EXPECT_FALSE(payScreen());
+    EXPECT_EQ(paidAtBank("A1"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, HerPayOnADiskThatTakesNoWriteTest, ::testing::ValuesIn(kAfterARefusedPayCases),
+                         kesto::testing::ByCaseName{});
 
 }  // namespace
