@@ -40,11 +40,9 @@ std::string messageOf(const std::shared_ptr<Response>& response) {
 // ---------------------------------------------------------------- state
 
 void InterAppCommunicationManager::setAppIdentifierString(const std::string& identifier) {
-    // The order at the bank keeps its own; the next URL's waits with it.
-    if (anyAtBank()) {
-        incomingIdentifier_ = identifier;
-        return;
-    }
+    // The next URL's, read with it; the order at the bank keeps its own.
+    incomingIdentifier_ = identifier;
+    if (anyAtBank()) return;
     request().appIdentifierString = identifier;
 }
 
@@ -100,33 +98,11 @@ bool InterAppCommunicationManager::isOpenOrder(const std::string& key) const {
     return std::any_of(open_.begin(), open_.end(), names) || std::any_of(noted_.begin(), noted_.end(), names);
 }
 
-namespace {
-
-// A link as the coordinator reads it: its URL and the request read from it.
-struct ReadMerchantLink : MerchantLink {
-    InAppPaymentProcessManager request;
-};
-
-}  // namespace
-
-std::shared_ptr<const MerchantLink> InterAppCommunicationManager::readLink(const std::string& url) const {
-    auto link = std::make_shared<ReadMerchantLink>();
-    link->url = url;
-    if (!url.empty()) link->request.readUrl(url);
-    return link;
-}
-
-// The request read from `link`; a link another reader made is read here.
-static InAppPaymentProcessManager requestOf(const MerchantLink& link) {
-    if (const auto* read = dynamic_cast<const ReadMerchantLink*>(&link)) return read->request;
-    InAppPaymentProcessManager request;
-    if (!link.url.empty()) request.readUrl(link.url);
-    return request;
-}
-
-bool InterAppCommunicationManager::joinsOpenOrder(const MerchantLink& link) const {
-    if (link.url.empty()) return false;
-    return isOpenOrder(orderKey(requestOf(link)));
+bool InterAppCommunicationManager::joinsOpenOrder(const std::string& url) const {
+    if (url.empty()) return false;
+    InAppPaymentProcessManager link;
+    link.readUrl(url);
+    return isOpenOrder(orderKey(link));
 }
 
 bool InterAppCommunicationManager::takeBankIdFirst(const std::shared_ptr<P2BTransactionBMO>& payment) {
@@ -138,12 +114,15 @@ bool InterAppCommunicationManager::takeBankIdFirst(const std::shared_ptr<P2BTran
 
 // ---------------------------------------------------------------- opening
 
-void InterAppCommunicationManager::handleOpenLink(const std::shared_ptr<const MerchantLink>& link) {
-    // The link is read once, on its own: the shared request keeps what it
-    // holds until the link turns out to be a new order, and a link held
-    // meanwhile keeps what was read of it.
-    if (!link) return;
-    openLink(link->url, requestOf(*link));
+void InterAppCommunicationManager::handleOpenUrl(const std::string& url) {
+    // The link is read on its own: the shared request keeps what it holds
+    // until the link turns out to be a new order, and a link held meanwhile
+    // keeps what was read of it. Its app identifier is the source
+    // application's, which the query's own "appIdentifier" replaces.
+    InAppPaymentProcessManager link;
+    link.appIdentifierString = incomingIdentifier_;
+    if (!url.empty()) link.readUrl(url);
+    openLink(url, std::move(link));
 }
 
 void InterAppCommunicationManager::openLink(const std::string& url, InAppPaymentProcessManager link) {
@@ -169,7 +148,7 @@ void InterAppCommunicationManager::openLink(const std::string& url, InAppPayment
         // Only one request waits: the one it displaces is answered now, as a
         // second order before Pay answers the first.
         if (held_) answerUnopened(*held_);
-        held_ = HeldRequest{url, link, incomingIdentifier_, key};
+        held_ = HeldRequest{url, link, link.appIdentifierString, key};
         return;
     }
     // A new request, to be answered once, from the values of its own URL.

@@ -60,9 +60,8 @@ public:
     static constexpr double kHeldRequestDelay = 1.0;
 
     // ---- InterAppCoordinator
-    std::shared_ptr<const MerchantLink> readLink(const std::string& url) const override;
-    void handleOpenLink(const std::shared_ptr<const MerchantLink>& link) override;
-    bool joinsOpenOrder(const MerchantLink& link) const override;
+    void handleOpenUrl(const std::string& url) override;
+    bool joinsOpenOrder(const std::string& url) const override;
     void validateMerchantId() override;
     void getUserDetailsResponceWithStatusInapp(int code) override;
     void getTransactionDetailForPayment(bool keepOpenFlows) override;
@@ -212,7 +211,7 @@ private:
         std::string key;
     };
     std::optional<HeldRequest> held_;
-    // The source application of the URL being handed on while one is at the bank.
+    // The source application of the URL being handed on, as the shell stored it.
     std::string incomingIdentifier_;
 };
 

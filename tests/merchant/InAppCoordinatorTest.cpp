@@ -1200,6 +1200,63 @@ TEST_F(InAppCoordinatorTest, WithoutASourceApplicationTheCallsLeaveTheIdentifier
     EXPECT_EQ(answers().size(), 1u);
 }
 
+// The application that opened a link is the one the merchant calls name,
+// unless the link's query has a value "appIdentifier" of its own, which
+// replaces it (an empty one leaves the calls without one). On the app's own
+// path: the shell stores the source application, then hands the URL on.
+struct AppIdentifierCase {
+    const char* name;
+    const char* query;
+    // What the calls send; nullptr: no identifier.
+    const char* sent;
+};
+
+void PrintTo(const AppIdentifierCase& c, std::ostream* out) { *out << c.name; }
+
+const AppIdentifierCase kAppIdentifierCases[] = {
+    {"none in the link keeps the source application", "", "test.kesto.bryggen"},
+    {"another in the link replaces it", "&appIdentifier=com.other.app", "com.other.app"},
+    {"an empty one in the link leaves none", "&appIdentifier=", nullptr},
+};
+
+class ALinksAppIdentifierTest : public InAppCoordinatorTest, public ::testing::WithParamInterface<AppIdentifierCase> {};
+
+TEST_P(ALinksAppIdentifierTest, ReplacesTheSourceApplicationsInTheMerchantCalls) {
+    const AppIdentifierCase& c = GetParam();
+    // The bank knows the hotel's app by the identifier the calls send.
+    backend->withWorld([&](kesto::sim::World& world) {
+        for (auto& unit : world.merchant.saleUnits)
+            if (unit.appId == "bryggen-app-1") unit.appIdentifier = c.sent ? c.sent : "";
+    });
+    kesto::AppDelegate::shared()->openURL(kUrl + c.query, "test.kesto.bryggen");
+    settle();
+    ASSERT_TRUE(coordinator()->pendingPayment());
+    coordinator()->validateMerchantId();
+    settle();
+    logOn();
+    coordinator()->getTransactionDetailForPayment(true);
+    settle();
+    const auto validations = recordsFor("validate/v01/inApp");
+    const auto registrations = recordsFor("v1/payment/inapp/register");
+    ASSERT_EQ(validations.size(), 1u);
+    ASSERT_EQ(registrations.size(), 1u);
+    ASSERT_TRUE(validations[0].json && registrations[0].json);
+    const platform::Value* merchantInfo = registrations[0].json->find("merchantInfo");
+    ASSERT_TRUE(merchantInfo);
+    for (const platform::Value* body : {&*validations[0].json, merchantInfo}) {
+        const platform::Value* identifier = body->find("appIdentifier");
+        if (!c.sent) {
+            EXPECT_EQ(identifier, nullptr) << body->describe();
+            continue;
+        }
+        ASSERT_TRUE(identifier && identifier->asText()) << body->describe();
+        EXPECT_EQ(*identifier->asText(), c.sent);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ALinksAppIdentifierTest, ::testing::ValuesIn(kAppIdentifierCases),
+                         kesto::testing::ByCaseName{});
+
 }  // namespace
 
 namespace {

@@ -4,7 +4,9 @@
 // start shows the walkthrough, never her passcode screen. Her deletion from
 // the profile screen, with the bank's double answering, killed at each of its
 // writes and as its call leaves the phone: after every kill either the bank
-// deleted her or she is told it did not confirm.
+// deleted her or she is told it did not confirm. And on a disk that takes no
+// write: a deletion whose mark is not on it never begins, and her orders
+// that it keeps are forgotten at the next start.
 #include "tests/support/AppOverDoubleFixture.h"
 
 #include <filesystem>
