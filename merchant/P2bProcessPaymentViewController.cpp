@@ -295,8 +295,15 @@ void P2bProcessPaymentViewController::startPayment() {
         return;
     }
     const KindRules& kind = rules();
-    takeNoMoreActions();
     auto inApp = kind.lands == Lands::merchantApp ? InAppPaymentAnswer::shared() : nullptr;
+    // Her order is on the phone's record before her Pay's call leaves it: a
+    // disk that does not take it sends nothing, and Pay stays hers to tap.
+    if (inApp && inApp->isOrderOpen(transactionInProcess_) && !inApp->paymentSentToBank(transactionInProcess_)) {
+        AppDelegate::shared()->customAlert(localized("ERROR_TEXT"), localized("PAYMENT_NOT_KEPT_ON_PHONE_TEXT"),
+                                           localized("OK_BUTTON_TEXT"));
+        return;
+    }
+    takeNoMoreActions();
     if (inApp && !inApp->isOrderOpen(transactionInProcess_)) {
         // Its merchant app was answered meanwhile (a push took its place):
         // the screen goes unpaid and leaves the waiting payment be.
@@ -306,12 +313,9 @@ void P2bProcessPaymentViewController::startPayment() {
     }
     // A push she answers from its notification meanwhile does not replace it.
     if (kind.step != Step::none) transactionInProcess_->bankStage = BankStage::atBank;
-    if (inApp) {
-        // From here the bank decides: the time limit no longer closes the
-        // screen, and the merchant app is told the bank's outcome.
-        timeOutObserver_.reset();
-        inApp->paymentSentToBank(transactionInProcess_);
-    }
+    // From here the bank decides: the time limit no longer closes the
+    // screen, and the merchant app is told the bank's outcome.
+    if (inApp) timeOutObserver_.reset();
     if (kind.step != Step::none) outcomeHold_ = OutcomeHold::shared().take();
     setWhiteNavigationTitleImage();
     if (viewInapp_) viewInapp_->showStartPayment(localized("IN_APP_PAYMENT_PROCESSING_TEXT"));
@@ -369,7 +373,9 @@ void P2bProcessPaymentViewController::d3SecureValidationSucceed(bool success, co
         return;
     }
     transactionInProcess_->bankStage = BankStage::atBank;
-    if (inApp) inApp->paymentSentToBank(transactionInProcess_);
+    // Her Pay put the order's call on the phone's record already: the
+    // report goes whether or not the disk takes this write.
+    if (inApp) static_cast<void>(inApp->paymentSentToBank(transactionInProcess_));
     // The page's report goes to the bank, which answers it with the outcome.
     outcomeHold_ = OutcomeHold::shared().take();
     transactionInProcess_->authenticateRequestFor3DSecureStatus(success, answerTo(Answer::authenticate));

@@ -459,8 +459,13 @@ void MyProfileViewController::clickedButtonAtIndex(ui::AlertView& alert, int but
             }));
     } else if (alert.tag() == kDeleteAlertTag && buttonIndex == 0) {
         // Marked before the bank is called: a phone that dies from here on
-        // finishes the deletion when it starts again.
-        ProfileDeletion::markUnderway();
+        // finishes the deletion when it starts again. A disk that does not
+        // take the mark begins nothing: her profile stays, and she is told.
+        if (!ProfileDeletion::markUnderway()) {
+            AppDelegate::shared()->customAlert(localized("ERROR_TEXT"), localized("PROFILE_DELETION_NOT_STARTED_TEXT"),
+                                               localized("OK_BUTTON_TEXT"));
+            return;
+        }
         showLoader();
         CustomerProfile::customerProfileShareInsatnce()->deleteApplicationWithBlock(
             dispatchTo([](MyProfileViewController& self, const BaseBO::WebserviceObject&, int32_t code, int32_t) {

@@ -16,6 +16,7 @@
 
 #include "foundation/Utils/KeychainItems.h"
 
+#include "platform/SystemLog.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/Value.h"
@@ -51,11 +52,16 @@ void deleteWatchData() {
 bool ProfileDeletion::markUnderway() {
     auto defaults = platform::UserDefaults::standard();
     defaults->setInteger(static_cast<int64_t>(DeletionAnswer::none), kUnderwayKey);
-    const bool kept = defaults->synchronize();
+    if (!defaults->synchronize()) {
+        // A deletion a kill could leave half done without its mark is never
+        // begun: the mark goes again, and nothing of hers is held back.
+        defaults->removeObjectForKey(kUnderwayKey);
+        return false;
+    }
     // From here nothing of hers goes to the watch; what was queued for it
     // before would still reach it.
     WatchSessionLink::shared()->dropQueuedTransfers();
-    return kept;
+    return true;
 }
 
 bool ProfileDeletion::underway() { return DeletionHold::underway(); }
@@ -144,7 +150,11 @@ void ProfileDeletion::deleteFromPhone(const ProfileDeletionScreenSteps& screen) 
     AppDelegateExtension::sharedManager()->dropExternalPayment(PaymentDrop::abandoned);
     // The record of merchant orders keeps only those the bank was asked to
     // pay, by merchant app and order id: no profile made here pays them again.
-    MerchantOrderRecord::forgetHer();
+    // The record shares the defaults file with the mark, and the file is
+    // written whole: when the disk does not take the record, the mark stays
+    // on the disk with it, and the next start runs the deletion again.
+    if (!MerchantOrderRecord::forgetHer())
+        platform::SystemLog::write("The record of merchant orders did not reach the disk; the next start deletes again.");
     // Nothing of hers is left to send: the mark goes, and with it the hold on
     // the bank and the watch, before the session chain starts afresh. A
     // deletion the bank did not confirm leaves its note first, so that at

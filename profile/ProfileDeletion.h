@@ -70,8 +70,10 @@ public:
 
     // Stores the mark, with no answer yet (from then on nothing of hers but the
     // deletion's own call and message leaves the phone, DeletionHold) and
-    // drops what waits for the watch; true when the mark is on the disk.
-    static bool markUnderway();
+    // drops what waits for the watch; true when the mark is on the disk. When
+    // the disk does not take it, no deletion begins: the mark is taken back
+    // (nothing is held) and what waits for the watch stays.
+    [[nodiscard]] static bool markUnderway();
     static bool underway();
     // Writes the bank's answer into the mark, when one stands.
     static void recordAnswer(bool confirmedByBank);

@@ -534,8 +534,7 @@ void AppDelegateExtension::receiveLink(const std::string& url, const std::string
     // her outcome was seen, it could find the order answered meanwhile
     // (another order or a push taking its place) and open it again as a new
     // attempt, so its app, which asked while it waited, would hear twice.
-    if (const auto coordinator = services().interAppCoordinator)
-        if (const auto link = coordinator->readLink(url); link && coordinator->joinsOpenOrder(*link)) return;
+    if (const auto coordinator = services().interAppCoordinator; coordinator && coordinator->joinsOpenOrder(url)) return;
     std::weak_ptr<AppDelegateExtension> weakSelf = weak_from_this();
     if (!orderKeepsLinks &&
         OutcomeHold::shared().keep("link " + sourceApplication + " " + url, [weakSelf, url, sourceApplication] {
@@ -565,11 +564,10 @@ void AppDelegateExtension::openLink(const std::string& url, const std::string& s
     // out), it would answer the order before the link could join it, and
     // the link would open the order again.
     const auto coordinator = services().interAppCoordinator;
-    const auto link = coordinator ? coordinator->readLink(url) : nullptr;
-    if (link && coordinator->joinsOpenOrder(*link)) return;
+    if (coordinator && coordinator->joinsOpenOrder(url)) return;
     removeUIPopUpOnLogout();
     if (auto state = services().inAppPaymentState) state->setAppIdentifierString(sourceApplication);
-    if (coordinator) coordinator->handleOpenLink(link);
+    if (coordinator) coordinator->handleOpenUrl(url);
     // Resumed as a return to the app resumes it.
     if (alreadyActive && waitingInAppRequest()) {
         if (!app()->isFromApplicationLunch())

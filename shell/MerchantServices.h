@@ -55,27 +55,18 @@ enum class PaymentDrop {
     replacedByPush,
 };
 
-// A merchant app's payment URL as the coordinator read it: whoever asks of
-// it first and opens it after passes it on rather than reading it again.
-struct MerchantLink {
-    virtual ~MerchantLink() = default;
-    std::string url;
-};
-
 // The inter-app payment coordinator's shared instance.
 class InterAppCoordinator {
 public:
     virtual ~InterAppCoordinator() = default;
-    // Reads a merchant app's payment URL, once.
-    virtual std::shared_ptr<const MerchantLink> readLink(const std::string& url) const = 0;
-    // Checks a link it read and acts on it (making the waiting request).
-    virtual void handleOpenLink(const std::shared_ptr<const MerchantLink>& link) = 0;
-    // Reads and handles a merchant app's payment URL, in one step.
-    // Nothing in the app calls it.
-    void handleOpenUrl(const std::string& url) { handleOpenLink(readLink(url)); }
-    // The link names an order still open (waiting, at the bank, held, or
+    // Reads and checks a merchant app's payment URL and acts on it (making
+    // the waiting request). The shell stores the source application's
+    // identifier first (InAppPaymentState::setAppIdentifierString); a query
+    // value "appIdentifier" replaces it.
+    virtual void handleOpenUrl(const std::string& url) = 0;
+    // The URL names an order still open (waiting, at the bank, held, or
     // refused with its note up): it joins that order rather than opening one.
-    virtual bool joinsOpenOrder(const MerchantLink& link) const = 0;
+    virtual bool joinsOpenOrder(const std::string& url) const = 0;
     virtual void validateMerchantId() = 0;
     virtual void getUserDetailsResponceWithStatusInapp(int code) = 0;
     virtual void getTransactionDetailForPayment(bool keepOpenFlows) = 0;

@@ -42,12 +42,15 @@ public:
     // (a push took its place) is not paid.
     virtual bool isOrderOpen(const std::shared_ptr<P2BTransactionBMO>& payment) const = 0;
     // She tapped Pay for `payment` (or the card issuer's page reported): the
-    // screen has set its bankStage to atBank, so the time limit no longer
+    // screen sets its bankStage to atBank, so the time limit no longer
     // ends it and the answer follows the bank's outcome. While its bankStage
     // says the bank asks her something first (BankID again, the card
     // issuer's page), a link that comes meanwhile still waits, but whatever
     // drops it answers it as before Pay, the bank having nothing of it.
-    virtual void paymentSentToBank(const std::shared_ptr<P2BTransactionBMO>& payment) = 0;
+    // False when the order is not open, or when the disk did not take the
+    // phone's record of her Pay: the order then stays as before her tap, and
+    // her Pay's call must not go.
+    [[nodiscard]] virtual bool paymentSentToBank(const std::shared_ptr<P2BTransactionBMO>& payment) = 0;
     // The bank answered `payment` and no pay screen is left to tell it (the
     // watch's log-on request or a logout took it away): its merchant app is
     // answered with what the bank did.

@@ -69,6 +69,7 @@ void InAppPaymentProcessManager::takeRequestOf(const InAppPaymentProcessManager&
     dataString = read.dataString;
     fallbackUrlString = read.fallbackUrlString;
     versionNumberString = read.versionNumberString;
+    appIdentifierString = read.appIdentifierString;
     queryDecodes = read.queryDecodes;
 }
 

@@ -70,9 +70,10 @@ public:
     void clearAllData();
     // Clears the request and reads the URL's query into it.
     void readUrl(const std::string& url);
-    // Takes the request values (and whether they decoded) of a link read on
-    // its own; the app identifier, transaction id, error message and time
-    // limit stay, as for readUrl.
+    // Takes the request values (and whether they decoded) and the app
+    // identifier of a link read on its own (the source application's, or the
+    // query's "appIdentifier"); the transaction id, error message and time
+    // limit stay.
     void takeRequestOf(const InAppPaymentProcessManager& read);
     // Fills the request from query items: a known name sets its field (an
     // item without a value sets it empty), a repeated name keeps the last.

@@ -42,11 +42,9 @@ std::string messageOf(const std::shared_ptr<Response>& response) {
 
 void InterAppCommunicationManager::setAppIdentifierString(const std::string& identifier) {
     KESTO_MAIN_THREAD_ONLY();
-    // The order at the bank keeps its own; the next URL's waits with it.
-    if (anyAtBank()) {
-        incomingIdentifier_ = identifier;
-        return;
-    }
+    // The next URL's, read with it; the order at the bank keeps its own.
+    incomingIdentifier_ = identifier;
+    if (anyAtBank()) return;
     request().appIdentifierString = identifier;
 }
 
@@ -104,35 +102,12 @@ bool InterAppCommunicationManager::isOpenOrder(const std::string& key) const {
     return std::any_of(open_.begin(), open_.end(), names) || std::any_of(noted_.begin(), noted_.end(), names);
 }
 
-namespace {
-
-// A link as the coordinator reads it: its URL and the request read from it.
-struct ReadMerchantLink : MerchantLink {
-    InAppPaymentProcessManager request;
-};
-
-}  // namespace
-
-std::shared_ptr<const MerchantLink> InterAppCommunicationManager::readLink(const std::string& url) const {
+bool InterAppCommunicationManager::joinsOpenOrder(const std::string& url) const {
     KESTO_MAIN_THREAD_ONLY();
-    auto link = std::make_shared<ReadMerchantLink>();
-    link->url = url;
-    if (!url.empty()) link->request.readUrl(url);
-    return link;
-}
-
-// The request read from `link`; a link another reader made is read here.
-static InAppPaymentProcessManager requestOf(const MerchantLink& link) {
-    if (const auto* read = dynamic_cast<const ReadMerchantLink*>(&link)) return read->request;
-    InAppPaymentProcessManager request;
-    if (!link.url.empty()) request.readUrl(link.url);
-    return request;
-}
-
-bool InterAppCommunicationManager::joinsOpenOrder(const MerchantLink& link) const {
-    KESTO_MAIN_THREAD_ONLY();
-    if (link.url.empty()) return false;
-    return isOpenOrder(orderKey(requestOf(link)));
+    if (url.empty()) return false;
+    InAppPaymentProcessManager link;
+    link.readUrl(url);
+    return isOpenOrder(orderKey(link));
 }
 
 bool InterAppCommunicationManager::takeBankIdFirst(const std::shared_ptr<P2BTransactionBMO>& payment) {
@@ -145,13 +120,16 @@ bool InterAppCommunicationManager::takeBankIdFirst(const std::shared_ptr<P2BTran
 
 // ---------------------------------------------------------------- opening
 
-void InterAppCommunicationManager::handleOpenLink(const std::shared_ptr<const MerchantLink>& link) {
+void InterAppCommunicationManager::handleOpenUrl(const std::string& url) {
     KESTO_MAIN_THREAD_ONLY();
-    // The link is read once, on its own: the shared request keeps what it
-    // holds until the link turns out to be a new order, and a link held
-    // meanwhile keeps what was read of it.
-    if (!link) return;
-    openLink(link->url, requestOf(*link));
+    // The link is read on its own: the shared request keeps what it holds
+    // until the link turns out to be a new order, and a link held meanwhile
+    // keeps what was read of it. Its app identifier is the source
+    // application's, which the query's own "appIdentifier" replaces.
+    InAppPaymentProcessManager link;
+    link.appIdentifierString = incomingIdentifier_;
+    if (!url.empty()) link.readUrl(url);
+    openLink(url, std::move(link));
 }
 
 void InterAppCommunicationManager::openLink(const std::string& url, InAppPaymentProcessManager link) {
@@ -177,7 +155,7 @@ void InterAppCommunicationManager::openLink(const std::string& url, InAppPayment
         // Only one request waits: the one it displaces is answered now, as a
         // second order before Pay answers the first.
         if (held_) answerUnopened(*held_);
-        held_ = HeldRequest{url, link, incomingIdentifier_, key};
+        held_ = HeldRequest{url, link, link.appIdentifierString, key};
         return;
     }
     // A new request, to be answered once, from the values of its own URL.
@@ -463,16 +441,25 @@ int InterAppCommunicationManager::knownStatusOr(const Order& order, int status) 
     return order.note.lock() ? order.noteStatus : status;
 }
 
-void InterAppCommunicationManager::paymentSentToBank(const std::shared_ptr<P2BTransactionBMO>& payment) {
+bool InterAppCommunicationManager::paymentSentToBank(const std::shared_ptr<P2BTransactionBMO>& payment) {
     KESTO_MAIN_THREAD_ONLY();
     const auto order = orderOf(payment);
-    if (!order) return;
+    if (!order) return false;
     // On the phone before the call leaves it: an end of the app from here on
     // never lets a repeated link pay the order again.
+    const bool calledBefore = order->paymentCalled;
     order->stage = Stage::paid;
     order->paymentCalled = true;
-    recordOrder(*order);
+    if (!recordOrder(*order) && !calledBefore) {
+        // The disk did not take it: the order stays as it was before her tap,
+        // in the record too, its time limit running, and no call goes.
+        order->stage = Stage::waiting;
+        order->paymentCalled = false;
+        recordOrder(*order);
+        return false;
+    }
     if (payment == pendingPayment()) shell()->invalidateTimer();
+    return true;
 }
 
 void InterAppCommunicationManager::outcomeAwaitsTap(const std::shared_ptr<P2BTransactionBMO>& payment,
@@ -587,13 +574,13 @@ void InterAppCommunicationManager::answer(OrderPtr order, bool success, const st
     }
 }
 
-void InterAppCommunicationManager::recordOrder(const Order& order, const std::optional<MerchantOrderAnswer>& told) {
-    if (orderKey(order.request).empty()) return;
+bool InterAppCommunicationManager::recordOrder(const Order& order, const std::optional<MerchantOrderAnswer>& told) {
+    if (orderKey(order.request).empty()) return true;
     // With her profile gone from the phone (a deletion, or none made yet)
     // nothing of her payments is kept: only an order the bank was asked to
     // pay, by its merchant app and order id.
     const bool hers = phoneHoldsAProfile();
-    if (!hers && !order.paymentCalled) return;
+    if (!hers && !order.paymentCalled) return true;
     MerchantOrderEntry entry;
     entry.appID = order.request.appIdString;
     entry.orderID = order.request.orderIdString;
@@ -604,7 +591,7 @@ void InterAppCommunicationManager::recordOrder(const Order& order, const std::op
     if (order.payment && hers) entry.transactionId = order.payment->transaction->kestoTransactionId;
     if (hers) entry.answer = told;
     else if (told) entry.state = MerchantOrderState::atTheBank;
-    MerchantOrderRecord::put(std::move(entry));
+    return MerchantOrderRecord::put(std::move(entry));
 }
 
 void InterAppCommunicationManager::answerAgain(InAppPaymentProcessManager link, MerchantOrderEntry entry) {
@@ -615,7 +602,9 @@ void InterAppCommunicationManager::answerAgain(InAppPaymentProcessManager link, 
         entry.answer = MerchantOrderAnswer{false, InAppStatus::text(InAppStatus::timeLimit), "",
                                            UnknownPaymentOutcome::message()};
         entry.state = MerchantOrderState::answered;
-        MerchantOrderRecord::put(entry);
+        // Not on the disk, the next link finds no answer again and is told
+        // the same: nothing rests on this write.
+        static_cast<void>(MerchantOrderRecord::put(entry));
     }
     const MerchantOrderAnswer& told = *entry.answer;
     link.transactionIdString = told.transactionId;

@@ -60,9 +60,8 @@ public:
     static constexpr double kHeldRequestDelay = 1.0;
 
     // ---- InterAppCoordinator
-    std::shared_ptr<const MerchantLink> readLink(const std::string& url) const override;
-    void handleOpenLink(const std::shared_ptr<const MerchantLink>& link) override;
-    bool joinsOpenOrder(const MerchantLink& link) const override;
+    void handleOpenUrl(const std::string& url) override;
+    bool joinsOpenOrder(const std::string& url) const override;
     void validateMerchantId() override;
     void getUserDetailsResponceWithStatusInapp(int code) override;
     void getTransactionDetailForPayment(bool keepOpenFlows) override;
@@ -85,7 +84,7 @@ public:
     void paymentCompletedWithSuccess(const std::shared_ptr<P2BTransactionBMO>& payment, bool success,
                                      const std::string& message, const std::string& code) override;
     bool isOrderOpen(const std::shared_ptr<P2BTransactionBMO>& payment) const override { return orderOf(payment) != nullptr; }
-    void paymentSentToBank(const std::shared_ptr<P2BTransactionBMO>& payment) override;
+    bool paymentSentToBank(const std::shared_ptr<P2BTransactionBMO>& payment) override;
     void outcomeAwaitsTap(const std::shared_ptr<P2BTransactionBMO>& payment, const std::string& status) override;
     void bankAnsweredUnseen(const std::shared_ptr<P2BTransactionBMO>& payment,
                             const std::shared_ptr<Response>& response) override;
@@ -152,8 +151,9 @@ private:
     // asked to pay the order's first answer again (401 when none was
     // recorded: the answer was lost, or the app ended before it).
     void answerAgain(InAppPaymentProcessManager link, MerchantOrderEntry entry);
-    // Writes where `order` stands to the phone's record of orders.
-    static void recordOrder(const Order& order, const std::optional<MerchantOrderAnswer>& told = std::nullopt);
+    // Writes where `order` stands to the phone's record of orders; true when
+    // it is on the disk or the record keeps nothing of it.
+    static bool recordOrder(const Order& order, const std::optional<MerchantOrderAnswer>& told = std::nullopt);
     bool movebackToInappApplicationForInactiveProfile(const OrderPtr& order);
     void initilizeExternalPayment(const OrderPtr& order);
     void registerPayment(const std::shared_ptr<P2BTransactionBMO>& payment, const std::string& message, int code);
@@ -211,7 +211,7 @@ private:
         std::string key;
     };
     std::optional<HeldRequest> held_;
-    // The source application of the URL being handed on while one is at the bank.
+    // The source application of the URL being handed on, as the shell stored it.
     std::string incomingIdentifier_;
 };
 

@@ -73,12 +73,14 @@ public:
     // Puts `entry` in place of the order's entry, dated now, and writes the
     // record whole (entries past kKeptFor leave with it). An entry without
     // a merchant app or an order id names no order and is not kept. True
-    // when the record is on the disk.
-    static bool put(MerchantOrderEntry entry);
+    // when the record is on the disk; false leaves the change in memory only,
+    // for the defaults' next write to carry.
+    [[nodiscard]] static bool put(MerchantOrderEntry entry);
     // Her deletion: only orders a payment call went out for stay, and of
     // them only their merchant app and order id (no transaction, no answer),
-    // so no profile on this phone pays them again.
-    static bool forgetHer();
+    // so no profile on this phone pays them again. True when the record is on
+    // the disk.
+    [[nodiscard]] static bool forgetHer();
 };
 
 }  // namespace kesto

@@ -247,15 +247,8 @@ private:
 class FakeInterAppCoordinator : public InterAppCoordinator {
 public:
     explicit FakeInterAppCoordinator(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
-    std::shared_ptr<const MerchantLink> readLink(const std::string& url) const override {
-        auto link = std::make_shared<MerchantLink>();
-        link->url = url;
-        return link;
-    }
-    void handleOpenLink(const std::shared_ptr<const MerchantLink>& link) override {
-        log_->add("interApp.handleOpenUrl " + link->url);
-    }
-    bool joinsOpenOrder(const MerchantLink& link) const override { return openOrderLinks.contains(link.url); }
+    void handleOpenUrl(const std::string& url) override { log_->add("interApp.handleOpenUrl " + url); }
+    bool joinsOpenOrder(const std::string& url) const override { return openOrderLinks.contains(url); }
     // The links joinsOpenOrder answers true for.
     std::set<std::string> openOrderLinks;
     void validateMerchantId() override { log_->add("interApp.validateMerchantId"); }

@@ -75,7 +75,7 @@ public:
     // the coordinator is told.
     static void sendToBank(const std::shared_ptr<kesto::P2BTransactionBMO>& payment) {
         payment->bankStage = kesto::P2BTransactionBMO::BankStage::atBank;
-        coordinator()->paymentSentToBank(payment);
+        EXPECT_TRUE(coordinator()->paymentSentToBank(payment));
     }
     // The hotel's app opens the payment URL from `sourceApplication`.
     void open(const std::string& sourceApplication = "test.kesto.bryggen") {
@@ -1200,6 +1200,63 @@ TEST_F(InAppCoordinatorTest, WithoutASourceApplicationTheCallsLeaveTheIdentifier
     EXPECT_EQ(answers().size(), 1u);
 }
 
+// The application that opened a link is the one the merchant calls name,
+// unless the link's query has a value "appIdentifier" of its own, which
+// replaces it (an empty one leaves the calls without one). On the app's own
+// path: the shell stores the source application, then hands the URL on.
+struct AppIdentifierCase {
+    const char* name;
+    const char* query;
+    // What the calls send; nullptr: no identifier.
+    const char* sent;
+};
+
+void PrintTo(const AppIdentifierCase& c, std::ostream* out) { *out << c.name; }
+
+const AppIdentifierCase kAppIdentifierCases[] = {
+    {"none in the link keeps the source application", "", "test.kesto.bryggen"},
+    {"another in the link replaces it", "&appIdentifier=com.other.app", "com.other.app"},
+    {"an empty one in the link leaves none", "&appIdentifier=", nullptr},
+};
+
+class ALinksAppIdentifierTest : public InAppCoordinatorTest, public ::testing::WithParamInterface<AppIdentifierCase> {};
+
+TEST_P(ALinksAppIdentifierTest, ReplacesTheSourceApplicationsInTheMerchantCalls) {
+    const AppIdentifierCase& c = GetParam();
+    // The bank knows the hotel's app by the identifier the calls send.
+    backend->withWorld([&](kesto::sim::World& world) {
+        for (auto& unit : world.merchant.saleUnits)
+            if (unit.appId == "bryggen-app-1") unit.appIdentifier = c.sent ? c.sent : "";
+    });
+    kesto::AppDelegate::shared()->openURL(kUrl + c.query, "test.kesto.bryggen");
+    settle();
+    ASSERT_TRUE(coordinator()->pendingPayment());
+    coordinator()->validateMerchantId();
+    settle();
+    logOn();
+    coordinator()->getTransactionDetailForPayment(true);
+    settle();
+    const auto validations = recordsFor("validate/v01/inApp");
+    const auto registrations = recordsFor("v1/payment/inapp/register");
+    ASSERT_EQ(validations.size(), 1u);
+    ASSERT_EQ(registrations.size(), 1u);
+    ASSERT_TRUE(validations[0].json && registrations[0].json);
+    const platform::Value* merchantInfo = registrations[0].json->find("merchantInfo");
+    ASSERT_TRUE(merchantInfo);
+    for (const platform::Value* body : {&*validations[0].json, merchantInfo}) {
+        const platform::Value* identifier = body->find("appIdentifier");
+        if (!c.sent) {
+            EXPECT_EQ(identifier, nullptr) << body->describe();
+            continue;
+        }
+        ASSERT_TRUE(identifier && identifier->asText()) << body->describe();
+        EXPECT_EQ(*identifier->asText(), c.sent);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ALinksAppIdentifierTest, ::testing::ValuesIn(kAppIdentifierCases),
+                         kesto::testing::ByCaseName{});
+
 }  // namespace
 
 namespace {
@@ -1639,5 +1696,66 @@ TEST_F(InAppRepeatedOrderTest, HerPaysCallIsOnTheDiskBeforeItLeavesThePhone) {
     EXPECT_EQ(recordsFor("v1/payment/inapp/process").size(), 1u);
     EXPECT_EQ(toldPaid(), 1);
 }
+
+// What follows her Pay on a disk that took no write.
+struct AfterARefusedPayCase {
+    const char* name;
+    bool paysAgain;
+};
+
+void PrintTo(const AfterARefusedPayCase& c, std::ostream* out) { *out << c.name; }
+
+const AfterARefusedPayCase kAfterARefusedPayCases[] = {
+    {"she pays once the disk takes writes", true},
+    {"its time limit passes", false},
+};
+
+class HerPayOnADiskThatTakesNoWriteTest : public InAppRepeatedOrderTest,
+                                          public ::testing::WithParamInterface<AfterARefusedPayCase> {};
+
+// Her Pay while the disk takes no write (it is full): the order cannot go on
+// the phone's record, so her Pay's call does not leave the phone; she is
+// told, and the order stays as before her tap, on its screen with Pay, the
+// record saying no call went out. Then either she pays it once the disk
+// takes writes again (paid once), or its time limit answers it as an order
+// no call went out for.
+TEST_P(HerPayOnADiskThatTakesNoWriteTest, SendsNothingAndLeavesTheOrderAsBeforeHerTap) {
+    auto screen = payScreenAfterLogOn();
+    ASSERT_TRUE(screen);
+    platform::FileSystem::setWriteFailureForTests(platform::FileSystem::WriteStage::writing);
+    pays(screen);
+    settle();
+    platform::FileSystem::setWriteFailureForTests(std::nullopt);
+    EXPECT_TRUE(recordsFor("v1/payment/inapp/process").empty()) << "her Pay's call left the phone";
+    EXPECT_EQ(frontAlertMessage(), kesto::testing::text("PAYMENT_NOT_KEPT_ON_PHONE_TEXT"));
+    EXPECT_TRUE(everyAnswer().empty()) << ::testing::PrintToString(everyAnswer());
+    EXPECT_EQ(payScreen(), screen);
+    EXPECT_EQ(coordinator()->pendingPayment(), screen->payment());
+    EXPECT_FALSE(screen->btnPay()->isHidden());
+    const auto entry = kesto::MerchantOrderRecord::find("bryggen-app-1", "A1");
+    ASSERT_TRUE(entry);
+    EXPECT_FALSE(entry->paymentCalled);
+    EXPECT_EQ(entry->state, kesto::MerchantOrderState::waiting);
+    ASSERT_TRUE(ui::testing::answerAlert(0));
+    settle();
+    if (GetParam().paysAgain) {
+        pays(screen);
+        for (int i = 0; i < 400 && toldPaid() == 0; ++i) step(0.25);
+        settle();
+        EXPECT_EQ(toldPaid(), 1) << ::testing::PrintToString(everyAnswer());
+        EXPECT_EQ(paidAtBank("A1"), 1);
+        return;
+    }
+    step(coordinator()->inAppTransactionTimeout() + 1.0);
+    settle();
+    const auto got = everyAnswer();
+    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+    EXPECT_EQ(got[0].rfind("?status=401&", 0), 0u) << got[0];
+    EXPECT_FALSE(payScreen());
+    EXPECT_EQ(paidAtBank("A1"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, HerPayOnADiskThatTakesNoWriteTest, ::testing::ValuesIn(kAfterARefusedPayCases),
+                         kesto::testing::ByCaseName{});
 
 }  // namespace

@@ -142,7 +142,7 @@ TEST_F(MerchantOrderRecordTest, AKillWhileTheRecordIsWrittenLeavesTheOldRecordOr
         ASSERT_TRUE(MerchantOrderRecord::put(order("B2", MerchantOrderState::answered, true, kPaid)));
         ASSERT_TRUE(MerchantOrderRecord::put(order("A1", MerchantOrderState::waiting, false)));
         const auto herPay = [] {
-            MerchantOrderRecord::put(order("A1", MerchantOrderState::atTheBank, true));
+            EXPECT_TRUE(MerchantOrderRecord::put(order("A1", MerchantOrderState::atTheBank, true)));
         };
         if (killed) {
             const auto leftBehind = platform::testing::killWriterBeforeRename(herPay);

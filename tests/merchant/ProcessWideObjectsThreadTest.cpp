@@ -57,7 +57,7 @@ TEST(ProcessWideObjectsThread, EveryEntryPointStopsACallFromAnotherThread) {
         {"an order written", [] { static_cast<void>(MerchantOrderRecord::put(anOrder())); }},
         {"the record emptied of her", [] { static_cast<void>(MerchantOrderRecord::forgetHer()); }},
         {"the coordinator's waiting payment", [coordinator] { coordinator->pendingPayment(); }},
-        {"the coordinator's link read", [coordinator] { coordinator->readLink("kesto://pay?orderId=A1"); }},
+        {"the coordinator's link read", [coordinator] { coordinator->joinsOpenOrder("kesto://pay?orderId=A1"); }},
         {"the coordinator told of a drop", [coordinator] { coordinator->pendingPaymentDropped(PaymentDrop::abandoned); }},
     };
     for (const auto& entry : entryPoints) {

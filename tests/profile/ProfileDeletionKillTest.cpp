@@ -4,7 +4,9 @@
 // start shows the walkthrough, never her passcode screen. Her deletion from
 // the profile screen, with the bank's double answering, killed at each of its
 // writes and as its call leaves the phone: after every kill either the bank
-// deleted her or she is told it did not confirm.
+// deleted her or she is told it did not confirm. And on a disk that takes no
+// write: a deletion whose mark is not on it never begins, and her orders
+// that it keeps are forgotten at the next start.
 #include "tests/support/AppOverDoubleFixture.h"
 
 #include <filesystem>
@@ -14,6 +16,7 @@
 
 #include "foundation/Utils/KeychainItems.h"
 #include "model/LruCacheIndex.h"
+#include "model/merchant/MerchantOrderRecord.h"
 #include "onboarding/DemoViewController.h"
 #include "profile/MyProfileViewController.h"
 #include "profile/ProfileDeletion.h"
@@ -175,7 +178,28 @@ protected:
         environment.reset();
     }
 
+    // The app over the double, she logged on, her profile over the home tab
+    // bar; the bank deletes her when asked, or refuses.
+    void openHerProfileWhere(bool bankDeletes) {
+        platform::LocalAuthentication::install(std::make_shared<platform::ScriptedLocalAuthentication>(
+            platform::ScriptedLocalAuthentication::Outcome::cancelled));
+        launchApp(onInstall());
+        waitForSession();
+        if (HasFatalFailure()) return;
+        logOn(kHerNumber, "1357");
+        if (HasFatalFailure()) return;
+        if (!bankDeletes)
+            backend->withWorld([](sim::World& world) { world.profile.profileOf(kHerNumber)->deletionRefused = true; });
+        push(platform::ui::Storyboard::storyboardWithName(kTabMenuStoryboard)
+                 ->instantiateViewControllerWithIdentifier(kHomeTabBarController));
+        profile = std::make_shared<MyProfileViewController>();
+        push(profile);
+        ready = true;
+    }
+
     std::optional<platform::testing::TemporaryFolder> install;
+    std::shared_ptr<MyProfileViewController> profile;
+    bool ready = false;
 };
 
 TEST_F(ProfileDeletionKillTest, EveryStoreHoldsAllOrNoneOfHerAndAConfirmedDeletionEndsOnTheWalkthrough) {
@@ -188,8 +212,7 @@ TEST_F(ProfileDeletionKillTest, EveryStoreHoldsAllOrNoneOfHerAndAConfirmedDeleti
         if (HasFatalFailure()) return;
         const auto leftBehind = platform::testing::killWriterBeforeRename(
             [] {
-                ProfileDeletion::markUnderway();
-                ProfileDeletion::deleteFromPhone();
+                if (ProfileDeletion::markUnderway()) ProfileDeletion::deleteFromPhone();
             },
             write);
         // The mark is the deletion's first write: cut there, she never confirmed.
@@ -388,24 +411,7 @@ protected:
         return std::make_shared<KillPointBeforeTheDeletionCall>(std::move(toDouble));
     }
 
-    // In the run's process: the app over the double, she logged on, her
-    // profile over the home tab bar.
-    void openHerProfile() {
-        platform::LocalAuthentication::install(std::make_shared<platform::ScriptedLocalAuthentication>(
-            platform::ScriptedLocalAuthentication::Outcome::cancelled));
-        launchApp(onInstall());
-        waitForSession();
-        if (HasFatalFailure()) return;
-        logOn(kHerNumber, "1357");
-        if (HasFatalFailure()) return;
-        if (!GetParam())
-            backend->withWorld([](sim::World& world) { world.profile.profileOf(kHerNumber)->deletionRefused = true; });
-        push(platform::ui::Storyboard::storyboardWithName(kTabMenuStoryboard)
-                 ->instantiateViewControllerWithIdentifier(kHomeTabBarController));
-        profile = std::make_shared<MyProfileViewController>();
-        push(profile);
-        ready = true;
-    }
+    void openHerProfile() { openHerProfileWhere(GetParam()); }
 
     // She deletes her profile, and presses OK on what the app then tells her.
     void deleteAndAcknowledge() {
@@ -435,8 +441,6 @@ protected:
         return said;
     }
 
-    std::shared_ptr<MyProfileViewController> profile;
-    bool ready = false;
 };
 
 TEST_P(ProfileDeletionAnswerKillTest, AfterEveryKillTheBankDeletedHerOrTheNextStartTellsHer) {
@@ -509,6 +513,94 @@ INSTANTIATE_TEST_SUITE_P(TheBankDeletesOrRefuses, ProfileDeletionAnswerKillTest,
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "BankDeletes" : "BankRefuses");
                          });
+
+// A disk that takes no write (it is full) while she deletes her profile.
+class ProfileDeletionOnAFullDiskTest : public ProfileDeletionKillTest {
+protected:
+    void TearDown() override {
+        platform::FileSystem::setWriteFailureForTests(std::nullopt);
+        ProfileDeletionKillTest::TearDown();
+    }
+    static bool bankHoldsHer(sim::BackendDouble& bank) {
+        bool holds = false;
+        bank.withWorld([&](sim::World& world) { holds = world.customerWithMobileNumber(kHerNumber) != nullptr; });
+        return holds;
+    }
+};
+
+// Her confirmation when the disk does not take the deletion's mark: the
+// deletion does not begin (no call to the bank, nothing removed, nothing held
+// back); she is told, and her profile stays, at the next start too.
+TEST_F(ProfileDeletionOnAFullDiskTest, ADeletionWhoseMarkTheDiskDoesNotTakeBeginsNothing) {
+    installHerPhone();
+    if (HasFatalFailure()) return;
+    environment.reset();
+    openHerProfileWhere(true);
+    if (HasFatalFailure()) return;
+    platform::FileSystem::setWriteFailureForTests(platform::FileSystem::WriteStage::writing);
+    profile->deleteProfileBtnAction();
+    auto question = std::dynamic_pointer_cast<platform::ui::AlertView>(platform::ui::AlertCenter::shared().frontmost());
+    ASSERT_TRUE(question);
+    question->clickButtonAtIndex(0);
+    settle();
+    platform::FileSystem::setWriteFailureForTests(std::nullopt);
+    EXPECT_EQ(frontAlertMessage(), bridge::localized("PROFILE_DELETION_NOT_STARTED_TEXT"));
+    EXPECT_TRUE(recordsFor("profile/deleteP2PProfile").empty());
+    EXPECT_TRUE(bankHoldsHer(*backend));
+    EXPECT_FALSE(ProfileDeletion::underway()) << "held back as for a deletion under way";
+    EXPECT_EQ(Utils::getMobileNumberFromKeychain(), kHerNumber);
+    EXPECT_EQ(Utils::getPINFromKeyChain().value_or(""), "1357");
+    endApp();
+
+    const Start start = startAgain();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(start.passcodeScreen);
+    EXPECT_FALSE(start.markLeft);
+    EXPECT_STREQ(name(start.keychain), name(Holds::all));
+    EXPECT_STREQ(name(start.watchStore), name(Holds::all));
+    EXPECT_STREQ(name(start.pictures), name(Holds::all));
+    EXPECT_TRUE(start.alert.empty()) << start.alert;
+}
+
+// The deletion when the disk takes none of its writes after the mark (the
+// bank has deleted her): nothing is held back in the app that goes on, and
+// her orders are forgotten in it; the mark stays on the disk with her
+// orders, so the next start deletes again and forgets them there.
+TEST_F(ProfileDeletionOnAFullDiskTest, HerOrdersTheDiskKeptAreForgottenAtTheNextStart) {
+    installHerPhone();
+    if (HasFatalFailure()) return;
+    MerchantOrderEntry paid{"bryggen-app-1", "A1", MerchantOrderState::answered, true, "KT-1",
+                            MerchantOrderAnswer{true, "100", "KT-1", ""}};
+    MerchantOrderEntry waiting{"bryggen-app-1", "B2", MerchantOrderState::waiting, false, "", std::nullopt};
+    ASSERT_TRUE(MerchantOrderRecord::put(paid));
+    ASSERT_TRUE(MerchantOrderRecord::put(waiting));
+    ASSERT_TRUE(ProfileDeletion::markUnderway());
+    ProfileDeletion::recordAnswer(true);
+    ASSERT_TRUE(platform::UserDefaults::standard()->synchronize());
+    const auto file = *platform::UserDefaults::standard()->path();
+    const auto forgotten = [](const std::vector<MerchantOrderEntry>& entries) {
+        return entries.size() == 1 && entries[0].orderID == "A1" && entries[0].paymentCalled &&
+               entries[0].transactionId.empty() && !entries[0].answer;
+    };
+
+    platform::FileSystem::setWriteFailureForTests(platform::FileSystem::WriteStage::writing);
+    ProfileDeletion::deleteFromPhone();
+    EXPECT_FALSE(ProfileDeletion::underway()) << "the app that goes on is held back";
+    EXPECT_TRUE(forgotten(MerchantOrderRecord::entries()));
+    environment.reset();
+    platform::FileSystem::setWriteFailureForTests(std::nullopt);
+    const auto onTheDisk = platform::UserDefaults::atPath(file);
+    EXPECT_TRUE(onTheDisk->objectForKey(ProfileDeletion::kUnderwayKey)) << "the disk kept her orders without the mark";
+
+    const Start start = startAgain();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(start.walkthrough);
+    EXPECT_FALSE(start.markLeft);
+    EXPECT_TRUE(start.alert.empty()) << start.alert;
+    EXPECT_TRUE(forgotten(MerchantOrderRecord::entries()));
+    platform::UserDefaults::setStandard(platform::UserDefaults::atPath(file));
+    EXPECT_TRUE(forgotten(MerchantOrderRecord::entries())) << "not on the disk";
+}
 
 }  // namespace
 }  // namespace kesto::testing

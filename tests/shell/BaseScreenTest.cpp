@@ -13,6 +13,10 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/testing/UiTestKit.h"
 #include "shell/ShellBridges.h"
+#include "tests/support/CaseNames.h"
+
+#include <ostream>
+#include <tuple>
 
 namespace kesto::testing {
 namespace {
@@ -25,153 +29,179 @@ class BaseScreenTest : public ScreenFixture {};
 // What the standard error display shows for a code (texts read as their keys here).
 std::string tableText(int code) { return localized(Utils::errorMessageKey(code).value_or("")); }
 
-TEST_F(BaseScreenTest, ResultDispatchByCodeAndServiceTag) {
-    struct Case {
-        int32_t code;
-        std::string message;  // "" : no alert
-        bool success;
-        bool endsSession = false;  // a forced logout ran (isUserLogin NO)
-        bool serviceDown = false;  // the service-down screen shows
-        int alertTag = -1;         // the tag of the alert in front (-1: not checked)
-    };
-    const Case cases[] = {
-        {0, "", true},
-        {9000, "", true},
-        {ReplyCode::transportFailure, "SERVER_PROCESSING_ERROR", false},
-        {ReplyCode::noNetwork, "NETWORK_NOT_AVAILABLE", false},
-        // An unreadable reply where the screen waits: the server-error alert.
-        {ReplyCode::unreadableReply, "SERVER_PROCESSING_ERROR", false},
-        // A refused certificate was shown by the road already.
-        {ReplyCode::certificateRefused, "", false},
-        {500, tableText(500), false},
-        {4011, tableText(4011), false},
-        // The codes that act instead of only telling.
-        {1003, "SESSION_EXPIRED", false, true},
-        {1031, "LOGGED_ON_ANOTHER_DEVICE_TEXT", false, true, false, AppDelegate::kOtherDeviceAlertTag},
-        {4060, "", false, true, true},
-        {1026, "ERROR_CODE_1026", false, false, false, 1026},
-        {-1001, "TRANSACTION_REQUEST_TIMEOUT_TEXT", false},
-    };
-    for (const int32_t tag : {1521, 1522, 1532, 1544, 1533, 1538}) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE("code " + std::to_string(c.code) + " tag " + std::to_string(tag));
-            SetUp();
-            logIn();
-            auto screen = pushScreen();
-            screen->showLoader();
-            screen->checkWebservicewithResponce({}, c.code, tag);
-            EXPECT_EQ(app->isUserLogin(), !c.endsSession);
-            EXPECT_EQ(ui::testing::topScreen<FakeServiceDownScreen>() != nullptr, c.serviceDown);
-            if (c.alertTag >= 0) {
-                const auto front = ui::testing::frontmostAlert();
-                ASSERT_TRUE(front);
-                EXPECT_EQ(front->tag, c.alertTag);
-            }
-            const bool paymentTag = tag == 1521 || tag == 1522 || tag == 1532 || tag == 1544;
-            if (c.success) {
-                EXPECT_EQ(log->entries(), std::vector<std::string>{"screen.response " + std::to_string(tag)});
-                EXPECT_TRUE(overlayShown()) << "success leaves the loader to the screen";
-                EXPECT_EQ(alertsShown(), 0u);
-                continue;
-            }
-            EXPECT_FALSE(overlayShown());
-            EXPECT_FALSE(log->contains("screen.response " + std::to_string(tag)));
-            EXPECT_EQ(
-                log->contains("screen.paymentError " + std::to_string(c.code) + " " + std::to_string(tag)),
-                paymentTag);
-            if (paymentTag) {
-                EXPECT_EQ(screen->alertsAtHook, 0u) << "the hook runs before the alert";
-            }
-            EXPECT_EQ(frontMessage(), c.message);
-            EXPECT_EQ(alertsShown(), c.message.empty() ? 0u : 1u);
-        }
+// A reply's code as a screen waiting under `tag` takes it.
+struct DispatchCase {
+    int32_t code;
+    std::string message;  // "" : no alert; a table code's text when `tableCode` is set
+    bool success;
+    bool endsSession = false;  // a forced logout ran (isUserLogin NO)
+    bool serviceDown = false;  // the service-down screen shows
+    int alertTag = -1;         // the tag of the alert in front (-1: not checked)
+    int tableCode = 0;         // the alert shows the error table's text for this code
+    std::string shown() const { return tableCode ? tableText(tableCode) : message; }
+};
+
+const DispatchCase kDispatchCases[] = {
+    {0, "", true},
+    {9000, "", true},
+    {ReplyCode::transportFailure, "SERVER_PROCESSING_ERROR", false},
+    {ReplyCode::noNetwork, "NETWORK_NOT_AVAILABLE", false},
+    // An unreadable reply where the screen waits: the server-error alert.
+    {ReplyCode::unreadableReply, "SERVER_PROCESSING_ERROR", false},
+    // A refused certificate was shown by the road already.
+    {ReplyCode::certificateRefused, "", false},
+    {500, "", false, false, false, -1, 500},
+    {4011, "", false, false, false, -1, 4011},
+    // The codes that act instead of only telling.
+    {1003, "SESSION_EXPIRED", false, true},
+    {1031, "LOGGED_ON_ANOTHER_DEVICE_TEXT", false, true, false, AppDelegate::kOtherDeviceAlertTag},
+    {4060, "", false, true, true},
+    {1026, "ERROR_CODE_1026", false, false, false, 1026},
+    {-1001, "TRANSACTION_REQUEST_TIMEOUT_TEXT", false},
+};
+
+class ResultDispatchTest : public BaseScreenTest,
+                           public ::testing::WithParamInterface<std::tuple<int32_t, DispatchCase>> {};
+
+TEST_P(ResultDispatchTest, ByCodeAndServiceTag) {
+    const auto& [tag, c] = GetParam();
+    logIn();
+    auto screen = pushScreen();
+    screen->showLoader();
+    screen->checkWebservicewithResponce({}, c.code, tag);
+    EXPECT_EQ(app->isUserLogin(), !c.endsSession);
+    EXPECT_EQ(ui::testing::topScreen<FakeServiceDownScreen>() != nullptr, c.serviceDown);
+    if (c.alertTag >= 0) {
+        const auto front = ui::testing::frontmostAlert();
+        ASSERT_TRUE(front);
+        EXPECT_EQ(front->tag, c.alertTag);
+    }
+    const bool paymentTag = tag == 1521 || tag == 1522 || tag == 1532 || tag == 1544;
+    if (c.success) {
+        EXPECT_EQ(log->entries(), std::vector<std::string>{"screen.response " + std::to_string(tag)});
+        EXPECT_TRUE(overlayShown()) << "success leaves the loader to the screen";
+        EXPECT_EQ(alertsShown(), 0u);
+        return;
+    }
+    EXPECT_FALSE(overlayShown());
+    EXPECT_FALSE(log->contains("screen.response " + std::to_string(tag)));
+    EXPECT_EQ(log->contains("screen.paymentError " + std::to_string(c.code) + " " + std::to_string(tag)), paymentTag);
+    if (paymentTag) {
+        EXPECT_EQ(screen->alertsAtHook, 0u) << "the hook runs before the alert";
+    }
+    EXPECT_EQ(frontMessage(), c.shown());
+    EXPECT_EQ(alertsShown(), c.shown().empty() ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ResultDispatchTest,
+                         ::testing::Combine(::testing::Values(1521, 1522, 1532, 1544, 1533, 1538),
+                                            ::testing::ValuesIn(kDispatchCases)),
+                         [](const ::testing::TestParamInfo<ResultDispatchTest::ParamType>& info) {
+                             const int32_t code = std::get<1>(info.param).code;
+                             return "Tag" + std::to_string(std::get<0>(info.param)) + "Code" +
+                                    (code < 0 ? "Minus" + std::to_string(-code) : std::to_string(code));
+                         });
+
+// A business object's error callback: its code and message.
+struct ErrorCallbackCase {
+    const char* name;
+    int32_t code;
+    std::string message;
+    std::string shown;  // the message of the alert in front; a table code's text when `tableCode` is set
+    bool removesMemory;
+    bool otherDeviceAlert;  // tag 100104
+    bool serviceDown;
+    int tableCode = 0;
+    std::string shownText() const { return tableCode ? tableText(tableCode) : shown; }
+};
+
+void PrintTo(const ErrorCallbackCase& c, std::ostream* out) { *out << c.name; }
+
+const ErrorCallbackCase kErrorCallbackCases[] = {
+    {"used on another phone", 1031, "ignored text", "LOGGED_ON_ANOTHER_DEVICE_TEXT", true, true, false},
+    {"session expired", 1003, "ignored text", "SESSION_EXPIRED", true, false, false},
+    {"service down", 4060, "ignored text", "", true, false, true},
+    {"500 with its own message", 500, "The server said no", "The server said no", false, false, false},
+    {"500 without a message", 500, "", "", false, false, false, 500},
+    {"an unreadable reply", ReplyCode::unreadableReply, "", "SERVER_PROCESSING_ERROR", false, false, false},
+    {"a refused certificate", ReplyCode::certificateRefused, "", "", false, false, false},
+};
+
+class ErrorCallbackTest : public BaseScreenTest, public ::testing::WithParamInterface<ErrorCallbackCase> {};
+
+TEST_P(ErrorCallbackTest, FromBusinessObjects) {
+    const ErrorCallbackCase& c = GetParam();
+    logIn();
+    auto screen = pushScreen();
+    screen->showLoader();
+    screen->webServiceError(c.code, 1538, c.message);
+    EXPECT_FALSE(overlayShown());
+    EXPECT_EQ(log->contains("screen.removeMemory"), c.removesMemory);
+    EXPECT_EQ(frontMessage(), c.shownText());
+    auto front = ui::testing::frontmostAlert();
+    EXPECT_EQ(front && front->tag == AppDelegate::kOtherDeviceAlertTag, c.otherDeviceAlert);
+    EXPECT_EQ(ui::testing::topScreen<FakeServiceDownScreen>() != nullptr, c.serviceDown);
+    if (!c.removesMemory && !c.message.empty()) {
+        ASSERT_TRUE(front);
+        EXPECT_EQ(front->tag, BaseViewViewController::kErrorMessageAlertTag);
     }
 }
 
-TEST_F(BaseScreenTest, ErrorCallbackFromBusinessObjects) {
-    struct Case {
-        int32_t code;
-        std::string message;
-        std::string shown;  // the message of the alert in front
-        bool removesMemory;
-        bool otherDeviceAlert;  // tag 100104
-        bool serviceDown;
-    };
-    const Case cases[] = {
-        {1031, "ignored text", "LOGGED_ON_ANOTHER_DEVICE_TEXT", true, true, false},
-        {1003, "ignored text", "SESSION_EXPIRED", true, false, false},
-        {4060, "ignored text", "", true, false, true},
-        {500, "The server said no", "The server said no", false, false, false},
-        {500, "", tableText(500), false, false, false},
-        {ReplyCode::unreadableReply, "", "SERVER_PROCESSING_ERROR", false, false, false},
-        {ReplyCode::certificateRefused, "", "", false, false, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE("code " + std::to_string(c.code) + " message '" + c.message + "'");
-        SetUp();
-        logIn();
-        auto screen = pushScreen();
-        screen->showLoader();
-        screen->webServiceError(c.code, 1538, c.message);
-        EXPECT_FALSE(overlayShown());
-        EXPECT_EQ(log->contains("screen.removeMemory"), c.removesMemory);
-        EXPECT_EQ(frontMessage(), c.shown);
-        auto front = ui::testing::frontmostAlert();
-        EXPECT_EQ(front && front->tag == AppDelegate::kOtherDeviceAlertTag, c.otherDeviceAlert);
-        EXPECT_EQ(ui::testing::topScreen<FakeServiceDownScreen>() != nullptr, c.serviceDown);
-        if (!c.removesMemory && !c.message.empty()) {
-            ASSERT_TRUE(front);
-            EXPECT_EQ(front->tag, BaseViewViewController::kErrorMessageAlertTag);
-        }
+INSTANTIATE_TEST_SUITE_P(Codes, ErrorCallbackTest, ::testing::ValuesIn(kErrorCallbackCases), ByCaseName{});
+
+// A payment flow's return code and where it leaves the screens.
+struct LeavingCase {
+    int code;
+    bool dismissed;
+    bool popped;
+    bool toHome;
+    std::vector<std::string> posts;
+    bool paymentsCleared;
+};
+
+const LeavingCase kLeavingCases[] = {
+    {1, true, false, false, {"dismissviewValue"}, false},
+    {2, false, true, false, {}, false},
+    {3, true, false, false, {}, false},
+    {4, false, false, true, {"gotoHome"}, true},
+    {5, true, false, false, {"gotoHome"}, true},
+    {6, true, false, false, {}, false},
+    {7, true, false, false, {}, false},
+    {8, true, false, false, {}, false},
+    {42, true, false, false, {}, false},
+};
+
+class LeavingAPaymentFlowTest : public BaseScreenTest, public ::testing::WithParamInterface<LeavingCase> {};
+
+TEST_P(LeavingAPaymentFlowTest, ByItsReturnCode) {
+    const LeavingCase& c = GetParam();
+    auto home = std::make_shared<FakeHomeTabBar>();
+    rootNavigation()->pushViewController(home, false);
+    auto middle = std::make_shared<ui::ViewController>();
+    rootNavigation()->pushViewController(middle, false);
+    auto screen = pushScreen();
+    screen->presentViewController(std::make_shared<ui::ViewController>(), false);
+    app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
+    platform::NotificationCenter::defaultCenter().clearPosts();
+
+    screen->dismissTransactionProcess(c.code, false);
+    if (!c.popped && !c.toHome) {
+        // A screen popped off the stack takes its presentation with it.
+        EXPECT_EQ(screen->presentedViewController() == nullptr, c.dismissed);
     }
+    const auto& stack = rootNavigation()->viewControllers();
+    const auto expectedTop = c.toHome   ? std::static_pointer_cast<ui::ViewController>(home)
+                             : c.popped ? middle
+                                        : std::static_pointer_cast<ui::ViewController>(screen);
+    EXPECT_EQ(stack.back(), expectedTop);
+    EXPECT_EQ(posted(), c.posts);
+    EXPECT_EQ(app->objExternalPaymentP2p() == nullptr, c.paymentsCleared);
 }
 
-TEST_F(BaseScreenTest, LeavingAPaymentFlowByItsReturnCode) {
-    struct Case {
-        int code;
-        bool dismissed;
-        bool popped;
-        bool toHome;
-        std::vector<std::string> posts;
-        bool paymentsCleared;
-    };
-    const Case cases[] = {
-        {1, true, false, false, {"dismissviewValue"}, false},
-        {2, false, true, false, {}, false},
-        {3, true, false, false, {}, false},
-        {4, false, false, true, {"gotoHome"}, true},
-        {5, true, false, false, {"gotoHome"}, true},
-        {6, true, false, false, {}, false},
-        {7, true, false, false, {}, false},
-        {8, true, false, false, {}, false},
-        {42, true, false, false, {}, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE("code " + std::to_string(c.code));
-        SetUp();
-        auto home = std::make_shared<FakeHomeTabBar>();
-        rootNavigation()->pushViewController(home, false);
-        auto middle = std::make_shared<ui::ViewController>();
-        rootNavigation()->pushViewController(middle, false);
-        auto screen = pushScreen();
-        screen->presentViewController(std::make_shared<ui::ViewController>(), false);
-        app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
-        platform::NotificationCenter::defaultCenter().clearPosts();
-
-        screen->dismissTransactionProcess(c.code, false);
-        if (!c.popped && !c.toHome) {
-            // A screen popped off the stack takes its presentation with it.
-            EXPECT_EQ(screen->presentedViewController() == nullptr, c.dismissed);
-        }
-        const auto& stack = rootNavigation()->viewControllers();
-        const auto expectedTop = c.toHome   ? std::static_pointer_cast<ui::ViewController>(home)
-                                 : c.popped ? middle
-                                            : std::static_pointer_cast<ui::ViewController>(screen);
-        EXPECT_EQ(stack.back(), expectedTop);
-        EXPECT_EQ(posted(), c.posts);
-        EXPECT_EQ(app->objExternalPaymentP2p() == nullptr, c.paymentsCleared);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Codes, LeavingAPaymentFlowTest, ::testing::ValuesIn(kLeavingCases),
+                         [](const ::testing::TestParamInfo<LeavingCase>& info) {
+                             return "Code" + std::to_string(info.param.code);
+                         });
 
 TEST_F(BaseScreenTest, GoingHomeWithoutTheTabBarStillPostsAndKeepsThePayments) {
     auto screen = pushScreen();
@@ -194,9 +224,6 @@ protected:
         return screen;
     }
     void answer(int button) { EXPECT_TRUE(ui::testing::answerAlert(button)); }
-    platform::testing::FakeReply reply(const std::string& body) {
-        return platform::testing::FakeReply::body(200, body);
-    }
 };
 
 TEST_F(SetUpCancelTest, TheQuestionAndItsCancelButton) {
@@ -233,42 +260,53 @@ TEST_F(SetUpCancelTest, LoggedInCancelsNothingAtTheBackEnd) {
     EXPECT_TRUE(transport->requests().empty());
 }
 
-TEST_F(SetUpCancelTest, DeletionSucceedsOnlyOn9000) {
-    struct Case {
-        std::string name;
-        platform::testing::FakeReply reply;
-        bool deleted;
-        std::string shown;
-    };
-    const Case cases[] = {
-        {"9000", reply(R"({"errorCode":"9000"})"), true, ""},
-        {"refused", reply(R"({"errorCode":"4011"})"), false, tableText(4011)},
-        {"session expired", reply(R"({"errorCode":"1003"})"), false, "SESSION_EXPIRED"},
-        {"not JSON", reply("<html>busy</html>"), false, "SERVER_PROCESSING_ERROR"},
-        {"no code", reply(R"({"result":{}})"), false, "SERVER_PROCESSING_ERROR"},
+// The back end's reply to the deletion of a half-made profile.
+struct SetUpDeletionCase {
+    std::string name;
+    platform::testing::FakeReply reply;
+    bool deleted;
+    std::string shown;  // a table code's text when `tableCode` is set
+    int tableCode = 0;
+    std::string shownText() const { return tableCode ? tableText(tableCode) : shown; }
+};
+
+void PrintTo(const SetUpDeletionCase& c, std::ostream* out) { *out << c.name; }
+
+platform::testing::FakeReply replyWith(const std::string& body) { return platform::testing::FakeReply::body(200, body); }
+
+std::vector<SetUpDeletionCase> setUpDeletionCases() {
+    return {
+        {"9000", replyWith(R"({"errorCode":"9000"})"), true, ""},
+        {"refused", replyWith(R"({"errorCode":"4011"})"), false, "", 4011},
+        {"session expired", replyWith(R"({"errorCode":"1003"})"), false, "SESSION_EXPIRED"},
+        {"not JSON", replyWith("<html>busy</html>"), false, "SERVER_PROCESSING_ERROR"},
+        {"no code", replyWith(R"({"result":{}})"), false, "SERVER_PROCESSING_ERROR"},
         {"status 500", platform::testing::FakeReply::body(500, R"({"errorCode":"9000"})"), false,
          "SERVER_PROCESSING_ERROR"},
         {"no answer", platform::testing::FakeReply::failure(-1004), false, "SERVER_PROCESSING_ERROR"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        transport->setDefaultReply(c.reply);
-        askToCancel();
-        answer(1);
-        run();
-        ASSERT_EQ(transport->requests().size(), 1u);
-        const auto& body = transport->requests()[0].body;
-        EXPECT_NE(std::string(body.begin(), body.end()).find("set-up-token"), std::string::npos);
-        EXPECT_EQ(Utils::getTokenID().value_or("") == "", c.deleted)
-            << "the token is cleared only on success";
-        if (c.name != "session expired") {
-            // (the forced logout puts a new first screen in place)
-            EXPECT_EQ(rootNavigation()->viewControllers().size(), c.deleted ? 1u : 2u);
-        }
-        EXPECT_EQ(frontMessage(), c.shown);
-    }
 }
+
+class SetUpDeletionTest : public SetUpCancelTest, public ::testing::WithParamInterface<SetUpDeletionCase> {};
+
+TEST_P(SetUpDeletionTest, SucceedsOnlyOn9000) {
+    const SetUpDeletionCase& c = GetParam();
+    transport->setDefaultReply(c.reply);
+    askToCancel();
+    answer(1);
+    run();
+    ASSERT_EQ(transport->requests().size(), 1u);
+    const auto& body = transport->requests()[0].body;
+    EXPECT_NE(std::string(body.begin(), body.end()).find("set-up-token"), std::string::npos);
+    EXPECT_EQ(Utils::getTokenID().value_or("") == "", c.deleted) << "the token is cleared only on success";
+    if (c.name != "session expired") {
+        // (the forced logout puts a new first screen in place)
+        EXPECT_EQ(rootNavigation()->viewControllers().size(), c.deleted ? 1u : 2u);
+    }
+    EXPECT_EQ(frontMessage(), c.shownText());
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, SetUpDeletionTest, ::testing::ValuesIn(setUpDeletionCases()), ByCaseName{});
 
 TEST_F(SetUpCancelTest, OfflineDeletionShowsTheNetworkAlertAndSendsNothing) {
     network->setFlags(0);

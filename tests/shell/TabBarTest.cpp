@@ -273,13 +273,17 @@ TEST_F(TabBarTest, LoadingLogsInArmsTheIdleTimerAndWelcomesANewProfile) {
     EXPECT_EQ(bmo->pendingFetches(), 1u) << "appearing fetches the counts";
 }
 
-TEST_F(TabBarTest, NoWelcomeForALogOnOrAReturnHome) {
-    for (int selector : {1, 2}) {
-        SetUp();
-        pushTabBar(selector);
-        EXPECT_EQ(alertsShown(), 0u) << selector;
-    }
+class NoWelcomeTest : public TabBarTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NoWelcomeTest, ForALogOnOrAReturnHome) {
+    pushTabBar(GetParam());
+    EXPECT_EQ(alertsShown(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Selectors, NoWelcomeTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 1 ? std::string("LogOn") : std::string("ReturnHome");
+                         });
 
 TEST_F(TabBarTest, BadgesFollowTheCountsTheObjectHolds) {
     pushTabBar(1);
@@ -315,59 +319,65 @@ TEST_F(TabBarTest, BadgesFollowTheCountsTheObjectHolds) {
 // The follow-up chain after the user details, by how the tab bar was reached,
 // whether the customer is BankID-authenticated and whether the pending
 // payments were checked already.
-TEST_F(TabBarTest, FollowUpChain) {
-    struct Case {
-        int selector;
-        bool bankIdAuthenticated;
-        bool pendingChecked;  // a first pending answer arrived before
-        bool pendingCall;     // the pending payments are fetched
-        bool cards;           // the notice chain starts
-        bool expiredCard;     // the expired-card question is asked
-    };
-    const Case cases[] = {
-        {0, false, false, true, true, false}, {0, true, false, true, true, false},
-        {1, false, false, true, true, true},  {1, true, false, false, true, true},
-        {1, false, true, false, true, true},  {2, false, false, true, false, true},
-        {2, true, false, false, false, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE("selector " + std::to_string(c.selector) + " bankId " +
-                     std::to_string(c.bankIdAuthenticated) + " checked " + std::to_string(c.pendingChecked));
-        SetUp();
-        logIn();
-        bridge::setUserDefaultBool(BaseTabViewController::kCardExpiryState, true);
-        profile->cardExpired = true;
-        profile->bankIdAuthenticated = c.bankIdAuthenticated;
-        profile->invoice = 3;  // the action card shows when the chain starts
-        answerPending(R"({"errorCode":"9000","lstTransactionDTO":[]})");
-        pushTabBar(c.selector);
-        if (c.pendingChecked) {
-            tabs->getReceivePendingTransactionDetail();
-            run();
-            ASSERT_FALSE(tabs->isCallPendingTransaction());
-            profile->setIsUserdetailmodified(true);
-        }
-        const size_t sentBefore = transport->requests().size();
-        log->clear();
-        platform::ui::AlertCenter::reset();
-        post("LoadLoginInfo");
-        EXPECT_TRUE(overlayShown()) << "the loader shows while the details load";
-        profile->answerUserDetails(0);
+struct FollowUpCase {
+    int selector;
+    bool bankIdAuthenticated;
+    bool pendingChecked;  // a first pending answer arrived before
+    bool pendingCall;     // the pending payments are fetched
+    bool cards;           // the notice chain starts
+    bool expiredCard;     // the expired-card question is asked
+};
+
+const FollowUpCase kFollowUpCases[] = {
+    {0, false, false, true, true, false}, {0, true, false, true, true, false},
+    {1, false, false, true, true, true},  {1, true, false, false, true, true},
+    {1, false, true, false, true, true},  {2, false, false, true, false, true},
+    {2, true, false, false, false, true},
+};
+
+class FollowUpChainTest : public TabBarTest, public ::testing::WithParamInterface<FollowUpCase> {};
+
+TEST_P(FollowUpChainTest, AfterTheUserDetails) {
+    const FollowUpCase& c = GetParam();
+    logIn();
+    bridge::setUserDefaultBool(BaseTabViewController::kCardExpiryState, true);
+    profile->cardExpired = true;
+    profile->bankIdAuthenticated = c.bankIdAuthenticated;
+    profile->invoice = 3;  // the action card shows when the chain starts
+    answerPending(R"({"errorCode":"9000","lstTransactionDTO":[]})");
+    pushTabBar(c.selector);
+    if (c.pendingChecked) {
+        tabs->getReceivePendingTransactionDetail();
         run();
-        EXPECT_FALSE(overlayShown());
-        EXPECT_TRUE(log->inOrder({"people.dataRefresh", "profile.getUserLimits"}));
-        EXPECT_EQ(transport->requests().size() - sentBefore, c.pendingCall ? 1u : 0u);
-        EXPECT_EQ(ui::testing::topScreen<ui::ViewController>()->storyboardIdentifier() ==
-                          kActionCardViewController ||
-                      log->contains("actionCard.show"),
-                  c.cards);
-        bool expiredAsked = false;
-        for (const auto& alert : platform::ui::AlertCenter::shared().shown())
-            expiredAsked = expiredAsked || alert->tag() == BaseTabViewController::kExpiredCardAlertTag;
-        EXPECT_EQ(expiredAsked, c.expiredCard);
-        EXPECT_TRUE(tabs->navigationItem().rightBarButtonItem()) << "the people tab's bar items";
+        ASSERT_FALSE(tabs->isCallPendingTransaction());
+        profile->setIsUserdetailmodified(true);
     }
+    const size_t sentBefore = transport->requests().size();
+    log->clear();
+    platform::ui::AlertCenter::reset();
+    post("LoadLoginInfo");
+    EXPECT_TRUE(overlayShown()) << "the loader shows while the details load";
+    profile->answerUserDetails(0);
+    run();
+    EXPECT_FALSE(overlayShown());
+    EXPECT_TRUE(log->inOrder({"people.dataRefresh", "profile.getUserLimits"}));
+    EXPECT_EQ(transport->requests().size() - sentBefore, c.pendingCall ? 1u : 0u);
+    EXPECT_EQ(ui::testing::topScreen<ui::ViewController>()->storyboardIdentifier() == kActionCardViewController ||
+                  log->contains("actionCard.show"),
+              c.cards);
+    bool expiredAsked = false;
+    for (const auto& alert : platform::ui::AlertCenter::shared().shown())
+        expiredAsked = expiredAsked || alert->tag() == BaseTabViewController::kExpiredCardAlertTag;
+    EXPECT_EQ(expiredAsked, c.expiredCard);
+    EXPECT_TRUE(tabs->navigationItem().rightBarButtonItem()) << "the people tab's bar items";
 }
+
+INSTANTIATE_TEST_SUITE_P(Reached, FollowUpChainTest, ::testing::ValuesIn(kFollowUpCases),
+                         [](const ::testing::TestParamInfo<FollowUpCase>& info) {
+                             const FollowUpCase& c = info.param;
+                             return "Selector" + std::to_string(c.selector) + (c.bankIdAuthenticated ? "BankId" : "") +
+                                    (c.pendingChecked ? "PendingChecked" : "");
+                         });
 
 // Over the real profile, as AppMain installs it: only the profile itself tells
 // whether a failed load leaves the details to be fetched again.
@@ -574,48 +584,55 @@ TEST_F(TabScreenTest, WithoutContactsTheRowsOnlyExplain) {
     EXPECT_EQ(front->tag, BaseTabViewController::kNoContactsAlertTag);
 }
 
-TEST_F(TabScreenTest, NoticeChainOrder) {
-    struct Case {
-        int invoiceStatus;
-        bool cardFound;
-    };
-    for (const auto& c : {Case{3, false}, Case{1, true}, Case{2, false}}) {
-        SCOPED_TRACE(c.invoiceStatus);
-        SetUp();
-        profile->invoice = c.invoiceStatus;
-        app->setIsLoginFromNewDevice(true);
-        app->setIsBankIdRequired(true);
-        bridge::setUserDefaultBool(BaseTabViewController::kSwitchKey, true);
-        tab->checkForActiveInfoOrActionCard();
-        EXPECT_EQ(alertsShown(), 0u) << "no question before the card is closed";
-        if (c.invoiceStatus == 3) {
-            EXPECT_FALSE(log->contains("infoCard.lookUp"));
-            ASSERT_TRUE(actionCard && actionCard->close);
-            actionCard->close();
-        } else {
-            ASSERT_TRUE(lookup->pending);
-            lookup->pending(c.cardFound ? answer(true) : nullptr);
-            if (c.cardFound) {
-                EXPECT_TRUE(log->inOrder({"infoCard.model", "infoCard.show"}));
-                EXPECT_EQ(alertsShown(), 0u);
-                infoCard->close();
-            }
+struct NoticeCase {
+    int invoiceStatus;
+    bool cardFound;
+};
+
+class NoticeChainTest : public TabScreenTest, public ::testing::WithParamInterface<NoticeCase> {};
+
+TEST_P(NoticeChainTest, Order) {
+    const NoticeCase& c = GetParam();
+    profile->invoice = c.invoiceStatus;
+    app->setIsLoginFromNewDevice(true);
+    app->setIsBankIdRequired(true);
+    bridge::setUserDefaultBool(BaseTabViewController::kSwitchKey, true);
+    tab->checkForActiveInfoOrActionCard();
+    EXPECT_EQ(alertsShown(), 0u) << "no question before the card is closed";
+    if (c.invoiceStatus == 3) {
+        EXPECT_FALSE(log->contains("infoCard.lookUp"));
+        ASSERT_TRUE(actionCard && actionCard->close);
+        actionCard->close();
+    } else {
+        ASSERT_TRUE(lookup->pending);
+        lookup->pending(c.cardFound ? answer(true) : nullptr);
+        if (c.cardFound) {
+            EXPECT_TRUE(log->inOrder({"infoCard.model", "infoCard.show"}));
+            EXPECT_EQ(alertsShown(), 0u);
+            infoCard->close();
         }
-        EXPECT_EQ(alertTags(), (std::vector<std::string>{
-                                   "ALERT_MOVE_PUSH_NOTIFICATION_TO_ANOTHER_DEVICE_HEADING#" +
-                                       std::to_string(AppDelegate::kNewDeviceAlertTag),
-                                   "ALERT_RECEIVED_LIMIT_EXCEEDED_HEADING#100026",
-                                   "MESSAGES_TEXT#0",
-                               }));
-        EXPECT_FALSE(app->isLoginFromNewDevice());
-        EXPECT_FALSE(app->isBankIdRequired());
-        EXPECT_FALSE(bridge::userDefaultBool(BaseTabViewController::kSwitchKey).value_or(true));
-        // Asked once: a second run of the chain asks nothing.
-        platform::ui::AlertCenter::reset();
-        tab->showAlertForNewDeviceNotificaton();
-        EXPECT_EQ(alertsShown(), 0u);
     }
+    EXPECT_EQ(alertTags(), (std::vector<std::string>{
+                               "ALERT_MOVE_PUSH_NOTIFICATION_TO_ANOTHER_DEVICE_HEADING#" +
+                                   std::to_string(AppDelegate::kNewDeviceAlertTag),
+                               "ALERT_RECEIVED_LIMIT_EXCEEDED_HEADING#100026",
+                               "MESSAGES_TEXT#0",
+                           }));
+    EXPECT_FALSE(app->isLoginFromNewDevice());
+    EXPECT_FALSE(app->isBankIdRequired());
+    EXPECT_FALSE(bridge::userDefaultBool(BaseTabViewController::kSwitchKey).value_or(true));
+    // Asked once: a second run of the chain asks nothing.
+    platform::ui::AlertCenter::reset();
+    tab->showAlertForNewDeviceNotificaton();
+    EXPECT_EQ(alertsShown(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cards, NoticeChainTest,
+                         ::testing::Values(NoticeCase{3, false}, NoticeCase{1, true}, NoticeCase{2, false}),
+                         [](const ::testing::TestParamInfo<NoticeCase>& info) {
+                             return "InvoiceStatus" + std::to_string(info.param.invoiceStatus) +
+                                    (info.param.cardFound ? "CardFound" : "");
+                         });
 
 TEST_F(TabScreenTest, TouchIdTokenIsForgottenOnlyWhenTheServerConfirms) {
     bridge::setUserDefaultBool(BaseTabViewController::kTouchIdDeleteRequired, true);
@@ -691,29 +708,31 @@ TEST_F(TabScreenTest, HeaderShowsTheNameAndTheDefaultPicture) {
     EXPECT_EQ(rootNavigation()->topViewController()->storyboardIdentifier(), kMyProfileVC);
 }
 
-TEST_F(TabScreenTest, LogoutAndDeleteGoToTheirRoots) {
-    for (const std::string reason : {"Logout", "Delete"}) {
-        SCOPED_TRACE(reason);
-        SetUp();
-        app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
-        platform::NotificationCenter::defaultCenter().clearPosts();
-        tab->logoutDeleteApplication(reason);
-        EXPECT_FALSE(app->isUserLogin());
-        EXPECT_EQ(app->objExternalPaymentP2p(), nullptr);
-        EXPECT_EQ(posted(), std::vector<std::string>{"removeNotification"});
-        auto nav = std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController());
-        ASSERT_TRUE(nav);
-        EXPECT_EQ(app->navigationController(), nav);
-        EXPECT_TRUE(log->contains("people.removeMemory"));
-        if (reason == "Logout") {
-            auto pin = std::dynamic_pointer_cast<FakePasscodeScreen>(nav->viewControllers().front());
-            ASSERT_TRUE(pin);
-            EXPECT_EQ(pin->selectScreen(), PasscodeMode::logOn);
-        } else {
-            EXPECT_TRUE(std::dynamic_pointer_cast<FakeWalkthroughScreen>(nav->viewControllers().front()));
-        }
+class LogoutAndDeleteTest : public TabScreenTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LogoutAndDeleteTest, GoToTheirRoots) {
+    const std::string reason = GetParam();
+    app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
+    platform::NotificationCenter::defaultCenter().clearPosts();
+    tab->logoutDeleteApplication(reason);
+    EXPECT_FALSE(app->isUserLogin());
+    EXPECT_EQ(app->objExternalPaymentP2p(), nullptr);
+    EXPECT_EQ(posted(), std::vector<std::string>{"removeNotification"});
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController());
+    ASSERT_TRUE(nav);
+    EXPECT_EQ(app->navigationController(), nav);
+    EXPECT_TRUE(log->contains("people.removeMemory"));
+    if (reason == "Logout") {
+        auto pin = std::dynamic_pointer_cast<FakePasscodeScreen>(nav->viewControllers().front());
+        ASSERT_TRUE(pin);
+        EXPECT_EQ(pin->selectScreen(), PasscodeMode::logOn);
+    } else {
+        EXPECT_TRUE(std::dynamic_pointer_cast<FakeWalkthroughScreen>(nav->viewControllers().front()));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Reasons, LogoutAndDeleteTest, ::testing::Values("Logout", "Delete"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // ---------------------------------------------------------------- the pop-over menu
 
