@@ -41,14 +41,14 @@ std::string messageOf(const std::shared_ptr<Response>& response) {
 
 void InterAppCommunicationManager::setAppIdentifierString(const std::string& identifier) {
     // The order at the bank keeps its own; the next URL's waits with it.
-    if (anyAtBank()) {
+    if (anyOrderAfterPay()) {
         incomingIdentifier_ = identifier;
         return;
     }
     request().appIdentifierString = identifier;
 }
 
-bool InterAppCommunicationManager::anyAtBank() const {
+bool InterAppCommunicationManager::anyOrderAfterPay() const {
     for (const auto& order : open_)
         if (order->afterPay()) return true;
     return false;
@@ -158,14 +158,14 @@ void InterAppCommunicationManager::openLink(const std::string& url, InAppPayment
     // out for (she cancelled, its time limit, another order took its place,
     // a refusal) opens as a new attempt below.
     if (!key.empty()) {
-        if (auto entry = MerchantOrderRecord::find(link.appIdString, link.orderIdString); entry && entry->paymentCalled) {
+        if (auto entry = MerchantOrderRecord::find(link.appIdString, link.orderIdString); entry && entry->reachedPaid) {
             answerAgain(std::move(link), std::move(*entry));
             return;
         }
     }
     // The order at the bank finishes first: its app gets the bank's outcome
     // and she sees it; the newer request (the last, if several) waits.
-    if (anyAtBank()) {
+    if (anyOrderAfterPay()) {
         // Only one request waits: the one it displaces is answered now, as a
         // second order before Pay answers the first.
         if (held_) answerUnopened(*held_);
@@ -452,7 +452,7 @@ void InterAppCommunicationManager::paymentSentToBank(const std::shared_ptr<P2BTr
     // On the phone before the call leaves it: an end of the app from here on
     // never lets a repeated link pay the order again.
     order->stage = Stage::paid;
-    order->paymentCalled = true;
+    order->reachedPaid = true;
     recordOrder(*order);
     if (payment == pendingPayment()) shell()->invalidateTimer();
 }
@@ -554,7 +554,7 @@ void InterAppCommunicationManager::answer(OrderPtr order, bool success, const st
     const std::string url = told.getFallbackUrlWithIsSuccessStatus(success, status);
     if (!url.empty())
         if (auto app = ui::Application::shared()) app->openURL(url);
-    if (held_ && !anyAtBank()) {
+    if (held_ && !anyOrderAfterPay()) {
         // The pay screen shows the outcome and leaves it first; a second later
         // the waiting request opens in its place.
         std::weak_ptr<InterAppCommunicationManager> weak = weak_from_this();
@@ -570,14 +570,14 @@ void InterAppCommunicationManager::recordOrder(const Order& order, const std::op
     // nothing of her payments is kept: only an order the bank was asked to
     // pay, by its merchant app and order id.
     const bool hers = phoneHoldsAProfile();
-    if (!hers && !order.paymentCalled) return;
+    if (!hers && !order.reachedPaid) return;
     MerchantOrderEntry entry;
     entry.appID = order.request.appIdString;
     entry.orderID = order.request.orderIdString;
     entry.state = told || order.answered() ? MerchantOrderState::answered
                   : order.afterPay()       ? MerchantOrderState::atTheBank
                                            : MerchantOrderState::waiting;
-    entry.paymentCalled = order.paymentCalled;
+    entry.reachedPaid = order.reachedPaid;
     if (order.payment && hers) entry.transactionId = order.payment->transaction->kestoTransactionId;
     if (hers) entry.answer = told;
     else if (told) entry.state = MerchantOrderState::atTheBank;

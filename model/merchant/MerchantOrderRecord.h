@@ -45,8 +45,10 @@ struct MerchantOrderEntry {
     std::string appID;
     std::string orderID;
     MerchantOrderState state = MerchantOrderState::waiting;
-    // A payment call for it went to the bank: it is never paid again.
-    bool paymentCalled = false;
+    // It reached its paid stage (her Pay's payment call went to the bank),
+    // whatever its state now: it is never paid again. Stored as
+    // "paymentCalled".
+    bool reachedPaid = false;
     // The bank's id of the payment, once it registered the order.
     std::string transactionId;
     // The first answer its merchant app was told.

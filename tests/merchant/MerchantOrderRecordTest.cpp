@@ -21,13 +21,13 @@ namespace {
 
 constexpr double kDay = 24 * 3600.0;
 
-MerchantOrderEntry order(const std::string& orderID, MerchantOrderState state, bool paymentCalled,
+MerchantOrderEntry order(const std::string& orderID, MerchantOrderState state, bool reachedPaid,
                          std::optional<MerchantOrderAnswer> answer = std::nullopt) {
     MerchantOrderEntry entry;
     entry.appID = "bryggen-app-1";
     entry.orderID = orderID;
     entry.state = state;
-    entry.paymentCalled = paymentCalled;
+    entry.reachedPaid = reachedPaid;
     entry.transactionId = "KT-" + orderID;
     entry.answer = std::move(answer);
     return entry;
@@ -60,7 +60,7 @@ TEST_F(MerchantOrderRecordTest, OneEntryPerOrderReadAsItWasWritten) {
     const auto a1 = MerchantOrderRecord::find("bryggen-app-1", "A1");
     ASSERT_TRUE(a1);
     EXPECT_EQ(a1->state, MerchantOrderState::answered);
-    EXPECT_TRUE(a1->paymentCalled);
+    EXPECT_TRUE(a1->reachedPaid);
     EXPECT_EQ(a1->transactionId, "KT-A1");
     EXPECT_EQ(a1->answer, kPaid);
     EXPECT_DOUBLE_EQ(a1->changedAt, clock->now());
@@ -106,7 +106,7 @@ TEST_F(MerchantOrderRecordTest, HerDeletionKeepsOnlyTheOrdersTheBankWasAskedToPa
         SCOPED_TRACE(entry.orderID);
         EXPECT_TRUE(entry.orderID == "PAID" || entry.orderID == "AT-BANK");
         EXPECT_EQ(entry.appID, "bryggen-app-1");
-        EXPECT_TRUE(entry.paymentCalled);
+        EXPECT_TRUE(entry.reachedPaid);
         EXPECT_TRUE(entry.transactionId.empty());
         EXPECT_FALSE(entry.answer);
     }
@@ -158,7 +158,7 @@ TEST_F(MerchantOrderRecordTest, AKillWhileTheRecordIsWrittenLeavesTheOldRecordOr
         const auto a1 = MerchantOrderRecord::find("bryggen-app-1", "A1");
         ASSERT_TRUE(a1);
         EXPECT_EQ(a1->state, killed ? MerchantOrderState::waiting : MerchantOrderState::atTheBank);
-        EXPECT_EQ(a1->paymentCalled, !killed);
+        EXPECT_EQ(a1->reachedPaid, !killed);
         const auto b2 = MerchantOrderRecord::find("bryggen-app-1", "B2");
         ASSERT_TRUE(b2);
         EXPECT_EQ(b2->answer, kPaid);
