@@ -548,9 +548,6 @@ void InterAppCommunicationManager::answer(OrderPtr order, bool success, const st
     // order a payment call went out for is told it again.
     recordOrder(*order, MerchantOrderAnswer{success, status, success ? told.transactionIdString : std::string(),
                                             success ? std::string() : told.errorMessageString});
-    // The shared request keeps what was last told, as before.
-    request().errorMessageString = told.errorMessageString;
-    request().transactionIdString = told.transactionIdString;
     const std::string url = told.getFallbackUrlWithIsSuccessStatus(success, status);
     if (!url.empty())
         if (auto app = ui::Application::shared()) app->openURL(url);
@@ -580,7 +577,7 @@ void InterAppCommunicationManager::recordOrder(const Order& order, const std::op
     entry.reachedPaid = order.reachedPaid;
     if (order.payment && hers) entry.transactionId = order.payment->transaction->kestoTransactionId;
     if (hers) entry.answer = told;
-    else if (told) entry.state = MerchantOrderState::atTheBank;
+    else if (told) entry.state = MerchantOrderState::afterHerDeletion;
     MerchantOrderRecord::put(std::move(entry));
 }
 

@@ -17,6 +17,7 @@ constexpr std::pair<MerchantOrderState, const char*> kStateNames[] = {
     {MerchantOrderState::waiting, "waiting"},
     {MerchantOrderState::atTheBank, "at the bank"},
     {MerchantOrderState::answered, "answered"},
+    {MerchantOrderState::afterHerDeletion, "after her deletion"},
 };
 
 const char* nameOf(MerchantOrderState state) {
@@ -140,7 +141,7 @@ bool MerchantOrderRecord::forgetHer() {
         entry.transactionId.clear();
         entry.answer.reset();
         // Its answer went with her: what became of it is no longer the phone's to tell.
-        entry.state = MerchantOrderState::atTheBank;
+        entry.state = MerchantOrderState::afterHerDeletion;
     }
     return writeWhole(entries);
 }

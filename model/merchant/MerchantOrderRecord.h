@@ -30,6 +30,9 @@ enum class MerchantOrderState {
     atTheBank,
     // Its merchant app was told an answer.
     answered,
+    // Kept after her deletion: only its merchant app and order id, so no
+    // profile on this phone pays it again; what became of it went with her.
+    afterHerDeletion,
 };
 
 // What a merchant app was told about its order, as it was put in the answer.

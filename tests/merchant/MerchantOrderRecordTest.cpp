@@ -7,11 +7,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "model/merchant/MerchantOrderRecord.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/UserDefaults.h"
+#include "platform/Value.h"
 #include "platform/VirtualClock.h"
 #include "platform/testing/KilledWriter.h"
 #include "platform/testing/TemporaryFolder.h"
@@ -107,6 +109,7 @@ TEST_F(MerchantOrderRecordTest, HerDeletionKeepsOnlyTheOrdersTheBankWasAskedToPa
         EXPECT_TRUE(entry.orderID == "PAID" || entry.orderID == "AT-BANK");
         EXPECT_EQ(entry.appID, "bryggen-app-1");
         EXPECT_TRUE(entry.reachedPaid);
+        EXPECT_EQ(entry.state, MerchantOrderState::afterHerDeletion);
         EXPECT_TRUE(entry.transactionId.empty());
         EXPECT_FALSE(entry.answer);
     }
@@ -116,6 +119,35 @@ TEST_F(MerchantOrderRecordTest, HerDeletionKeepsOnlyTheOrdersTheBankWasAskedToPa
     EXPECT_EQ(stored.find("KT-"), std::string::npos) << stored;
     ASSERT_TRUE(MerchantOrderRecord::forgetHer());
     EXPECT_EQ(MerchantOrderRecord::entries().size(), 2u) << "a second run changes nothing";
+}
+
+// Each state as the file stores it, an older version's file included: an
+// order kept after her deletion by an older version reads as at the bank.
+TEST_F(MerchantOrderRecordTest, EachStoredStateReadsAsItsState) {
+    const std::pair<const char*, MerchantOrderState> stored[] = {
+        {"waiting", MerchantOrderState::waiting},
+        {"at the bank", MerchantOrderState::atTheBank},
+        {"answered", MerchantOrderState::answered},
+        {"after her deletion", MerchantOrderState::afterHerDeletion},
+    };
+    for (const auto& [name, state] : stored) {
+        SCOPED_TRACE(name);
+        auto array = platform::Value::array();
+        array.push(platform::Value::object({{"appID", "bryggen-app-1"},
+                                            {"orderID", "A1"},
+                                            {"state", name},
+                                            {"paymentCalled", true},
+                                            {"changedAt", clock->now()}}));
+        ASSERT_TRUE(platform::UserDefaults::standard()->setObject(array, MerchantOrderRecord::kKey));
+        const auto a1 = MerchantOrderRecord::find("bryggen-app-1", "A1");
+        ASSERT_TRUE(a1);
+        EXPECT_EQ(a1->state, state);
+        EXPECT_TRUE(a1->reachedPaid);
+        // Written again as it was read.
+        ASSERT_TRUE(MerchantOrderRecord::put(*a1));
+        const auto again = *platform::UserDefaults::standard()->arrayForKey(MerchantOrderRecord::kKey);
+        EXPECT_EQ(*again.elements().front().find("state")->asText(), name);
+    }
 }
 
 TEST_F(MerchantOrderRecordTest, AnEntryThatDoesNotReadIsLeftOut) {
