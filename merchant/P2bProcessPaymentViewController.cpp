@@ -421,7 +421,7 @@ void P2bProcessPaymentViewController::answered(Answer answer, const std::shared_
         auto s = weak.lock();
         if (!s) return;
         if (tookOver) {
-            s->transactionInProcess_->bankStage = BankStage::notSent;
+            s->transactionInProcess_->bankStage = BankStage::answered;
             s->outcomeHold_.release();
             if (s->viewInapp_) s->viewInapp_->stopPaymentProcessAnimation();
             // No tap on this screen follows: the merchant app hears the
@@ -607,7 +607,7 @@ void P2bProcessPaymentViewController::paymentSucessStatus(const std::string& mes
     outcomeHold_.release();
     // The outcome is told; a merchant app's payment stays at the bank until
     // its app is answered, which drops it.
-    if (rules().lands != Lands::merchantApp) transactionInProcess_->bankStage = BankStage::notSent;
+    if (rules().lands != Lands::merchantApp) transactionInProcess_->bankStage = BankStage::answered;
     if (rules().lands == Lands::merchantApp) {
         countDownCompleted();
         return;

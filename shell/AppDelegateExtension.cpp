@@ -528,7 +528,7 @@ void AppDelegateExtension::receiveLink(const std::string& url, const std::string
     // merchant app's order is at the bank the coordinator keeps the link
     // itself, as it answers at once the one a later link displaces.
     const auto waiting = waitingInAppRequest();
-    const bool orderKeepsLinks = waiting && waiting->isAtBank();
+    const bool orderKeepsLinks = waiting && waiting->atBankOrIssuerPage();
     // The same order's link again, while that order waits, is that wait: it
     // joins the order now, and the order's one answer answers it. Kept until
     // her outcome was seen, it could find the order answered meanwhile

@@ -36,10 +36,10 @@ bool merchantPayScreenUp() {
     return ShellServices::shared().waitingPayment->payScreenUp();
 }
 
-// She has paid the waiting merchant request and the bank has it: its outcome
-// is still to be told.
-bool merchantPaymentAtBank() {
-    return ShellServices::shared().waitingPayment->atBank();
+// She has paid the waiting merchant request and the bank has it, or its card
+// issuer's page is open: its outcome is still to be told.
+bool merchantPaymentAtBankOrIssuerPage() {
+    return ShellServices::shared().waitingPayment->atBankOrIssuerPage();
 }
 
 // A payment of hers is at the bank, or its outcome stands: drawn, and not yet
@@ -64,7 +64,7 @@ void handOnMerchantAction(const Value& aps, const std::string& identifier, const
     if (!handler) return;
     // A merchant app's payment stays at the bank until its app is answered,
     // which may come after she was shown its outcome.
-    if (merchantPaymentAtBank() || OutcomeHold::shared().holding()) {
+    if (merchantPaymentAtBankOrIssuerPage() || OutcomeHold::shared().holding()) {
         handler->setLocalNotificationForEcomP2bNotification(aps);
         return;
     }

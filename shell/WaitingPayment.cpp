@@ -17,6 +17,6 @@ bool WaitingPayment::underWay() const {
 
 bool WaitingPayment::payScreenUp() const { return payment_ && payment_->isPaymentProcessStatus(); }
 
-bool WaitingPayment::atBank() const { return payment_ && payment_->isAtBank(); }
+bool WaitingPayment::atBankOrIssuerPage() const { return payment_ && payment_->atBankOrIssuerPage(); }
 
 }  // namespace kesto

@@ -44,11 +44,11 @@ void InterAppCommunicationManager::setAppIdentifierString(const std::string& ide
     KESTO_MAIN_THREAD_ONLY();
     // The next URL's, read with it; the order at the bank keeps its own.
     incomingIdentifier_ = identifier;
-    if (anyAtBank()) return;
+    if (anyOrderAfterPay()) return;
     request().appIdentifierString = identifier;
 }
 
-bool InterAppCommunicationManager::anyAtBank() const {
+bool InterAppCommunicationManager::anyOrderAfterPay() const {
     for (const auto& order : open_)
         if (order->afterPay()) return true;
     return false;
@@ -144,14 +144,14 @@ void InterAppCommunicationManager::openLink(const std::string& url, InAppPayment
     // out for (she cancelled, its time limit, another order took its place,
     // a refusal) opens as a new attempt below.
     if (!key.empty()) {
-        if (auto entry = MerchantOrderRecord::find(link.appIdString, link.orderIdString); entry && entry->paymentCalled) {
+        if (auto entry = MerchantOrderRecord::find(link.appIdString, link.orderIdString); entry && entry->reachedPaid) {
             answerAgain(std::move(link), std::move(*entry));
             return;
         }
     }
     // The order at the bank finishes first: its app gets the bank's outcome
     // and she sees it; the newer request (the last, if several) waits.
-    if (anyAtBank()) {
+    if (anyOrderAfterPay()) {
         // Only one request waits: the one it displaces is answered now, as a
         // second order before Pay answers the first.
         if (held_) answerUnopened(*held_);
@@ -447,14 +447,14 @@ bool InterAppCommunicationManager::paymentSentToBank(const std::shared_ptr<P2BTr
     if (!order) return false;
     // On the phone before the call leaves it: an end of the app from here on
     // never lets a repeated link pay the order again.
-    const bool calledBefore = order->paymentCalled;
+    const bool calledBefore = order->reachedPaid;
     order->stage = Stage::paid;
-    order->paymentCalled = true;
+    order->reachedPaid = true;
     if (!recordOrder(*order) && !calledBefore) {
         // The disk did not take it: the order stays as it was before her tap,
         // in the record too, its time limit running, and no call goes.
         order->stage = Stage::waiting;
-        order->paymentCalled = false;
+        order->reachedPaid = false;
         recordOrder(*order);
         return false;
     }
@@ -558,13 +558,10 @@ void InterAppCommunicationManager::answer(OrderPtr order, bool success, const st
     // order a payment call went out for is told it again.
     recordOrder(*order, MerchantOrderAnswer{success, status, success ? told.transactionIdString : std::string(),
                                             success ? std::string() : told.errorMessageString});
-    // The shared request keeps what was last told, as before.
-    request().errorMessageString = told.errorMessageString;
-    request().transactionIdString = told.transactionIdString;
     const std::string url = told.getFallbackUrlWithIsSuccessStatus(success, status);
     if (!url.empty())
         if (auto app = ui::Application::shared()) app->openURL(url);
-    if (held_ && !anyAtBank()) {
+    if (held_ && !anyOrderAfterPay()) {
         // The pay screen shows the outcome and leaves it first; a second later
         // the waiting request opens in its place.
         std::weak_ptr<InterAppCommunicationManager> weak = weak_from_this();
@@ -580,17 +577,17 @@ bool InterAppCommunicationManager::recordOrder(const Order& order, const std::op
     // nothing of her payments is kept: only an order the bank was asked to
     // pay, by its merchant app and order id.
     const bool hers = phoneHoldsAProfile();
-    if (!hers && !order.paymentCalled) return true;
+    if (!hers && !order.reachedPaid) return true;
     MerchantOrderEntry entry;
     entry.appID = order.request.appIdString;
     entry.orderID = order.request.orderIdString;
     entry.state = told || order.answered() ? MerchantOrderState::answered
                   : order.afterPay()       ? MerchantOrderState::atTheBank
                                            : MerchantOrderState::waiting;
-    entry.paymentCalled = order.paymentCalled;
+    entry.reachedPaid = order.reachedPaid;
     if (order.payment && hers) entry.transactionId = order.payment->transaction->kestoTransactionId;
     if (hers) entry.answer = told;
-    else if (told) entry.state = MerchantOrderState::atTheBank;
+    else if (told) entry.state = MerchantOrderState::afterHerDeletion;
     return MerchantOrderRecord::put(std::move(entry));
 }
 

@@ -121,9 +121,10 @@ private:
         InAppPaymentProcessManager request;
         std::shared_ptr<P2BTransactionBMO> payment;
         Stage stage = Stage::waiting;
-        // A payment call for it went to the bank (her Pay): it is never paid
-        // again, and a link that repeats it is told its first answer.
-        bool paymentCalled = false;
+        // It reached Stage::paid (her Pay's call went to the bank), and keeps
+        // that once answered: it is never paid again, and a link that repeats
+        // it is told its first answer.
+        bool reachedPaid = false;
         // Dropped while its registration was under way: the bank's reply answers it.
         bool awaitsRegistration = false;
         // Its registration asked for BankID first; its pay screen takes it.
@@ -135,8 +136,11 @@ private:
         int noteStatus = InAppStatus::other;
 
         bool answered() const { return stage == Stage::answered; }
-        // After her Pay and not answered yet.
+        // After her Pay and not answered yet (Stage::paid), wherever it stands
+        // with the bank.
         bool afterPay() const { return stage == Stage::paid; }
+        // After her Pay, not answered, and the bank has it (not the card
+        // issuer's page, not BankID again).
         bool bankHasIt() const { return afterPay() && payment && payment->bankHasIt(); }
     };
     using OrderPtr = std::shared_ptr<Order>;
@@ -180,8 +184,9 @@ private:
     void answerFailure(OrderPtr order, int status);
     // The status her note about `order` answers while it is up, else `status`.
     static int knownStatusOr(const Order& order, int status);
-    // An order she tapped Pay for is still waiting for the bank.
-    bool anyAtBank() const;
+    // An open order is after her Pay (Stage::paid): at the bank, at the card
+    // issuer's page or asked BankID again.
+    bool anyOrderAfterPay() const;
     // The request that waited for the one at the bank: read and resumed now.
     void openHeldRequest();
     // A link read (`link`, from `url`): joins the order it names, tells an

@@ -18,6 +18,7 @@ constexpr std::pair<MerchantOrderState, const char*> kStateNames[] = {
     {MerchantOrderState::waiting, "waiting"},
     {MerchantOrderState::atTheBank, "at the bank"},
     {MerchantOrderState::answered, "answered"},
+    {MerchantOrderState::afterHerDeletion, "after her deletion"},
 };
 
 const char* nameOf(MerchantOrderState state) {
@@ -47,7 +48,7 @@ Value written(const MerchantOrderEntry& entry) {
     Value object = Value::object({{"appID", entry.appID},
                                   {"orderID", entry.orderID},
                                   {"state", nameOf(entry.state)},
-                                  {"paymentCalled", entry.paymentCalled},
+                                  {"paymentCalled", entry.reachedPaid},
                                   {"changedAt", entry.changedAt}});
     if (!entry.transactionId.empty()) object.set("transactionId", Value(entry.transactionId));
     if (entry.answer)
@@ -70,7 +71,7 @@ std::optional<MerchantOrderEntry> read(const Value& object) {
     if (entry.appID.empty() || entry.orderID.empty() || !state || !changedAt || !changedAt->isNumber())
         return std::nullopt;
     entry.state = *state;
-    entry.paymentCalled = flagAt(object, "paymentCalled");
+    entry.reachedPaid = flagAt(object, "paymentCalled");
     entry.transactionId = textAt(object, "transactionId");
     entry.changedAt = changedAt->doubleValue();
     if (const Value* answer = object.find("answer"); answer && answer->isObject())
@@ -142,12 +143,12 @@ bool MerchantOrderRecord::put(MerchantOrderEntry entry) {
 bool MerchantOrderRecord::forgetHer() {
     KESTO_MAIN_THREAD_ONLY();
     auto entries = kept(wallClock());
-    std::erase_if(entries, [](const MerchantOrderEntry& entry) { return !entry.paymentCalled; });
+    std::erase_if(entries, [](const MerchantOrderEntry& entry) { return !entry.reachedPaid; });
     for (auto& entry : entries) {
         entry.transactionId.clear();
         entry.answer.reset();
         // Its answer went with her: what became of it is no longer the phone's to tell.
-        entry.state = MerchantOrderState::atTheBank;
+        entry.state = MerchantOrderState::afterHerDeletion;
     }
     return writeWhole(entries);
 }

@@ -30,6 +30,9 @@ enum class MerchantOrderState {
     atTheBank,
     // Its merchant app was told an answer.
     answered,
+    // Kept after her deletion: only its merchant app and order id, so no
+    // profile on this phone pays it again; what became of it went with her.
+    afterHerDeletion,
 };
 
 // What a merchant app was told about its order, as it was put in the answer.
@@ -45,8 +48,10 @@ struct MerchantOrderEntry {
     std::string appID;
     std::string orderID;
     MerchantOrderState state = MerchantOrderState::waiting;
-    // A payment call for it went to the bank: it is never paid again.
-    bool paymentCalled = false;
+    // It reached its paid stage (her Pay's payment call went to the bank),
+    // whatever its state now: it is never paid again. Stored as
+    // "paymentCalled".
+    bool reachedPaid = false;
     // The bank's id of the payment, once it registered the order.
     std::string transactionId;
     // The first answer its merchant app was told.

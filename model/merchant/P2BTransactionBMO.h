@@ -52,8 +52,7 @@ public:
     // Where her payment stands with the bank since her Pay: the one record of
     // it. The pay screen writes it; the shell and the in-app coordinator read it.
     enum class BankStage {
-        // Not paid yet, or its outcome is told (a merchant app's payment stays
-        // at the bank until its app is answered), or a logout took over.
+        // Not paid yet.
         notSent,
         // The bank has it: only its outcome answers it.
         atBank,
@@ -62,13 +61,22 @@ public:
         issuerPage,
         // The bank turned it back to ask her for BankID again.
         bankIdAgain,
+        // The bank answered: its outcome was shown to her, or a log-out, the
+        // service-down screen or the bank's own BankID question took over. A
+        // merchant app's payment stays atBank after its outcome is shown,
+        // until its app is answered (which drops it).
+        answered,
     };
     BankStage bankStage = BankStage::notSent;
     // Pay was tapped and neither its outcome nor a new BankID question came
-    // yet: a push or link that comes meanwhile does not take its place.
-    bool isAtBank() const { return bankStage == BankStage::atBank || bankStage == BankStage::issuerPage; }
-    // The bank has it now: a merchant app's order dropped meanwhile waits for
-    // the bank's outcome, not answered as before Pay.
+    // yet (the card issuer's page counts): a push or link that comes
+    // meanwhile does not take its place.
+    bool atBankOrIssuerPage() const {
+        return bankStage == BankStage::atBank || bankStage == BankStage::issuerPage;
+    }
+    // The bank has it now (the card issuer's page does not count): a merchant
+    // app's order dropped meanwhile waits for the bank's outcome, not
+    // answered as before Pay.
     bool bankHasIt() const { return bankStage == BankStage::atBank; }
     std::string surchrgeFee;  // "5,00"
     std::string netsTransactionId;

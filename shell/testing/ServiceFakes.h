@@ -319,7 +319,7 @@ public:
     bool isPaymentProcess() const override { return paymentProcess; }
     bool isPaymentProcessStatus() const override { return paymentProcessStatus; }
     bool isValidateMerchant() const override { return validateMerchant; }
-    bool isAtBank() const override { return atBank; }
+    bool atBankOrIssuerPage() const override { return atBank; }
     int enumAplicationNavigation() const override { return navigation; }
     void setEnumAplicationNavigation(int value) override { navigation = value; }
     MerchantType kind;

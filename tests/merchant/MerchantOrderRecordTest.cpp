@@ -7,11 +7,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "model/merchant/MerchantOrderRecord.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/UserDefaults.h"
+#include "platform/Value.h"
 #include "platform/VirtualClock.h"
 #include "platform/testing/KilledWriter.h"
 #include "platform/testing/TemporaryFolder.h"
@@ -21,13 +23,13 @@ namespace {
 
 constexpr double kDay = 24 * 3600.0;
 
-MerchantOrderEntry order(const std::string& orderID, MerchantOrderState state, bool paymentCalled,
+MerchantOrderEntry order(const std::string& orderID, MerchantOrderState state, bool reachedPaid,
                          std::optional<MerchantOrderAnswer> answer = std::nullopt) {
     MerchantOrderEntry entry;
     entry.appID = "bryggen-app-1";
     entry.orderID = orderID;
     entry.state = state;
-    entry.paymentCalled = paymentCalled;
+    entry.reachedPaid = reachedPaid;
     entry.transactionId = "KT-" + orderID;
     entry.answer = std::move(answer);
     return entry;
@@ -60,7 +62,7 @@ TEST_F(MerchantOrderRecordTest, OneEntryPerOrderReadAsItWasWritten) {
     const auto a1 = MerchantOrderRecord::find("bryggen-app-1", "A1");
     ASSERT_TRUE(a1);
     EXPECT_EQ(a1->state, MerchantOrderState::answered);
-    EXPECT_TRUE(a1->paymentCalled);
+    EXPECT_TRUE(a1->reachedPaid);
     EXPECT_EQ(a1->transactionId, "KT-A1");
     EXPECT_EQ(a1->answer, kPaid);
     EXPECT_DOUBLE_EQ(a1->changedAt, clock->now());
@@ -106,7 +108,8 @@ TEST_F(MerchantOrderRecordTest, HerDeletionKeepsOnlyTheOrdersTheBankWasAskedToPa
         SCOPED_TRACE(entry.orderID);
         EXPECT_TRUE(entry.orderID == "PAID" || entry.orderID == "AT-BANK");
         EXPECT_EQ(entry.appID, "bryggen-app-1");
-        EXPECT_TRUE(entry.paymentCalled);
+        EXPECT_TRUE(entry.reachedPaid);
+        EXPECT_EQ(entry.state, MerchantOrderState::afterHerDeletion);
         EXPECT_TRUE(entry.transactionId.empty());
         EXPECT_FALSE(entry.answer);
     }
@@ -116,6 +119,35 @@ TEST_F(MerchantOrderRecordTest, HerDeletionKeepsOnlyTheOrdersTheBankWasAskedToPa
     EXPECT_EQ(stored.find("KT-"), std::string::npos) << stored;
     ASSERT_TRUE(MerchantOrderRecord::forgetHer());
     EXPECT_EQ(MerchantOrderRecord::entries().size(), 2u) << "a second run changes nothing";
+}
+
+// Each state as the file stores it, an older version's file included: an
+// order kept after her deletion by an older version reads as at the bank.
+TEST_F(MerchantOrderRecordTest, EachStoredStateReadsAsItsState) {
+    const std::pair<const char*, MerchantOrderState> stored[] = {
+        {"waiting", MerchantOrderState::waiting},
+        {"at the bank", MerchantOrderState::atTheBank},
+        {"answered", MerchantOrderState::answered},
+        {"after her deletion", MerchantOrderState::afterHerDeletion},
+    };
+    for (const auto& [name, state] : stored) {
+        SCOPED_TRACE(name);
+        auto array = platform::Value::array();
+        array.push(platform::Value::object({{"appID", "bryggen-app-1"},
+                                            {"orderID", "A1"},
+                                            {"state", name},
+                                            {"paymentCalled", true},
+                                            {"changedAt", clock->now()}}));
+        ASSERT_TRUE(platform::UserDefaults::standard()->setObject(array, MerchantOrderRecord::kKey));
+        const auto a1 = MerchantOrderRecord::find("bryggen-app-1", "A1");
+        ASSERT_TRUE(a1);
+        EXPECT_EQ(a1->state, state);
+        EXPECT_TRUE(a1->reachedPaid);
+        // Written again as it was read.
+        ASSERT_TRUE(MerchantOrderRecord::put(*a1));
+        const auto again = *platform::UserDefaults::standard()->arrayForKey(MerchantOrderRecord::kKey);
+        EXPECT_EQ(*again.elements().front().find("state")->asText(), name);
+    }
 }
 
 TEST_F(MerchantOrderRecordTest, AnEntryThatDoesNotReadIsLeftOut) {
@@ -158,7 +190,7 @@ TEST_F(MerchantOrderRecordTest, AKillWhileTheRecordIsWrittenLeavesTheOldRecordOr
         const auto a1 = MerchantOrderRecord::find("bryggen-app-1", "A1");
         ASSERT_TRUE(a1);
         EXPECT_EQ(a1->state, killed ? MerchantOrderState::waiting : MerchantOrderState::atTheBank);
-        EXPECT_EQ(a1->paymentCalled, !killed);
+        EXPECT_EQ(a1->reachedPaid, !killed);
         const auto b2 = MerchantOrderRecord::find("bryggen-app-1", "B2");
         ASSERT_TRUE(b2);
         EXPECT_EQ(b2->answer, kPaid);

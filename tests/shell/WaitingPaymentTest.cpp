@@ -60,7 +60,7 @@ TEST(WaitingPaymentTest, AnswersEachQuestionFromTheHeldPayment) {
         EXPECT_EQ(waiting.merchantType(), c.held ? std::optional<MerchantType>(c.kind) : std::nullopt);
         EXPECT_EQ(waiting.underWay(), c.underWay);
         EXPECT_EQ(waiting.payScreenUp(), c.payScreenUp);
-        EXPECT_EQ(waiting.atBank(), c.atBankAnswer);
+        EXPECT_EQ(waiting.atBankOrIssuerPage(), c.atBankAnswer);
     }
 }
 
