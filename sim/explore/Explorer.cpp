@@ -1721,14 +1721,16 @@ void Explorer::noteOutcomeTold() {
         notePicture(name.substr(std::string("InAppPaymentProgress").size()));
     }
     // Logged on in front with nothing of a payment of hers up (no alert, no
-    // payment's screen, no outcome, no Pay waiting for its outcome), for the
-    // hold's delay and a look more: what came from outside has had its time
-    // to go on.
+    // payment's screen, no outcome, no Pay waiting for its outcome) and the
+    // service not down, for the hold's delay and a look more: what came from
+    // outside has had its time to go on.
     static const char* const kPaymentScreens[] = {"P2bProcessPaymentViewController", "PreviewViewController",
-                                                  "InitiatePaymentViewController", "D3SecureVerifyViewController"};
+                                                  "InitiatePaymentViewController", "D3SecureVerifyViewController",
+                                                  "KestoDownViewController"};
     const bool free = !loggedOut && !alert && !told && !outcomeAwaited() &&
                       chain.find("HomeTabBarController") != std::string::npos &&
-                      std::none_of(std::begin(kPaymentScreens), std::end(kPaymentScreens), inFront);
+                      std::none_of(std::begin(kPaymentScreens), std::end(kPaymentScreens),
+                                   [&](const char* screen) { return chain.ends_with(std::string(" ") + screen); });
     if (!free) freeSince_.reset();
     else if (!freeSince_) freeSince_ = playedFor_;
     if (free && playedFor_ - *freeSince_ >= OutcomeHold::kHandOnDelay + OutcomeHold::kAlertLookInterval - 1e-9 &&
