@@ -20,6 +20,18 @@ bool paysOrAsks(const std::string& path) {
     return std::any_of(std::begin(kEnds), std::end(kEnds), [&](const char* end) { return path.ends_with(end); });
 }
 
+bool refusedAsSent(const std::string& path, const Reply& reply, const std::vector<std::string>& problems) {
+    static const char* const kRegistrations[] = {"/payment/inapp/register", "/p2bMobileWebService/payment/register",
+                                                 "/payment/getSurchargeFee"};
+    const bool movesMoney = paysOrAsks(path) || std::any_of(std::begin(kRegistrations), std::end(kRegistrations),
+                                                            [&](const char* end) { return path.ends_with(end); });
+    if (!movesMoney || problems.empty() || !refusedBy(reply)) return false;
+    // The session's token, an answered request or due payment, the issuer's check.
+    static const char* const kPlayed[] = {"1003", "4018", "4019", "7004"};
+    const std::string code = replyCode(reply);
+    return std::none_of(std::begin(kPlayed), std::end(kPlayed), [&](const char* played) { return code == played; });
+}
+
 std::string replyCode(const Reply& reply) {
     const auto read = platform::Json::read(reply.body);
     if (!read.ok() || !read.value->isObject()) return "";

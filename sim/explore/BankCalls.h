@@ -4,6 +4,7 @@
 // of what the bank did with a call that pays. Pure functions.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sim/explore/History.h"
 #include "sim/server/EndpointCall.h"
@@ -12,6 +13,15 @@ namespace kesto::sim {
 
 // The bank's calls that pay or ask for money, on every road.
 bool paysOrAsks(const std::string& path);
+
+// The double refused a call that moves money (one that pays or asks for it,
+// or registers a payment: a merchant app's order, a till's, a person's or a
+// settlement's) for what the phone put in it (its problems: the body, an
+// amount, an id). Not a refusal the play itself brings about: the session
+// behind the token gone (a log-out, the bank ending her session), a request
+// or a due payment already answered (its push played again), the card
+// issuer's check not passed (her answer on its page).
+bool refusedAsSent(const std::string& path, const Reply& reply, const std::vector<std::string>& problems);
 
 // The code a reply of the bank carries ("responseInfo"."responseCode" or
 // "errorCode"); "" when it carries none.

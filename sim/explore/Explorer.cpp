@@ -20,6 +20,7 @@
 #include "model/P2pUser.h"
 #include "model/merchant/MerchantOrderRecord.h"
 #include "profile/watch/CoredataConstant.h"
+#include "shell/OutcomeHold.h"
 #include "shell/PushPayload.h"
 
 #include "platform/FileSystem.h"
@@ -93,6 +94,13 @@ const Merchant kMerchants[] = {
 };
 
 constexpr const char* kTillRegisterPath = "/p2bMobileWebService/payment/register";
+
+// Live Brekke, whose request for money (kLiveRequestId) she answers on its push.
+constexpr const char* kLiveNumber = "91234567";
+
+// How much shorter than the hold's delay an outcome may be seen standing:
+// the first look may come a tick after the frame that first showed it.
+constexpr double kLookSlack = 0.2;
 
 // The groups whose settlement she pays or asks for.
 constexpr const char* kSettleGroup = "Båttur";
@@ -412,8 +420,11 @@ void Explorer::pass(double seconds) {
     // may stand only its two seconds before what waited takes its place.
     auto& loop = platform::MainLoop::main();
     for (double passed = 0; passed < seconds - 1e-9;) {
-        const double tick = std::min(seconds <= 5 ? 0.1 : outcomeAwaited() ? 0.5 : 15.0, seconds - passed);
+        // An outcome in front is timed look by look.
+        const double tick = std::min(seconds <= 5 || outcomeInFrontSince_ ? 0.1 : outcomeAwaited() ? 0.5 : 15.0,
+                                     seconds - passed);
         passed += tick;
+        playedFor_ += tick;
         if (appRunning()) {
             loop.advance(tick);
             loop.runUntilIdle();
@@ -555,6 +566,7 @@ void Explorer::links() {
                 run_->driver().enterBackground();
                 active_ = false;
             }
+            leftApp();
             run_->driver().openURL(link.url, std::string(merchant.appIdentifier));
             platform::MainLoop::main().runUntilIdle();
         }
@@ -571,6 +583,7 @@ void Explorer::links() {
         run_->driver().resignActive();
         run_->driver().enterBackground();
         active_ = false;
+        leftApp();
         platform::MainLoop::main().runUntilIdle();
     } else if (!active_) {
         toForeground();
@@ -678,6 +691,12 @@ void Explorer::toBackground() {
     run_->driver().resignActive();
     run_->driver().enterBackground();
     active_ = false;
+    leftApp();
+}
+
+void Explorer::leftApp() {
+    outcomeInFrontSince_.reset();
+    freeSince_.reset();
 }
 
 void Explorer::toForeground() {
@@ -786,6 +805,8 @@ void Explorer::pushAction() {
         run_->driver().resignActive();
         run_->driver().enterBackground();
     }
+    leftApp();
+    if (accept) history_.requestAccepts.push_back({kLiveRequestId, kLiveNumber, step_});
     run_->driver().pushAction(accept ? kAcceptAction : kRejectAction, request);
     run_->driver().enterForeground();
     run_->driver().becomeActive();
@@ -810,6 +831,7 @@ void Explorer::notificationAction() {
         run_->driver().resignActive();
         run_->driver().enterBackground();
     }
+    leftApp();
     // Either button starts the bank's work on that payment, whose outcome the screen draws.
     history_.otherPaymentStarts.push_back(step_);
     if (accept) history_.acceptances.push_back({transactionIn(notification.userInfo), step_});
@@ -1040,7 +1062,10 @@ void Explorer::moveClock() {
                                                                  : random_.between(600, 900);
     log("step " + std::to_string(step_) + ": the phone lies untouched for " + std::to_string(seconds) + " s");
     // As long as the idle time-out or longer: its log-out is the phone's design.
-    if (idlePeriod_ > 0 && seconds >= idlePeriod_) history_.logoutsByDesign.push_back(step_);
+    if (idlePeriod_ > 0 && seconds >= idlePeriod_) {
+        history_.logoutsByDesign.push_back(step_);
+        if (appRunning() && active_) history_.untouchedRests.push_back(step_);
+    }
     pass(seconds);
 }
 
@@ -1409,6 +1434,11 @@ void Explorer::step() {
         acts = choicesNow()[chosen].weight > 0;
         if (!acts) log("  what she meant to use is no longer there");
     }
+    // Her finger on the screen that tells her a payment's outcome: she has
+    // read it, whatever she does next.
+    if (acts && choices[chosen].finger && outcomeInFrontSince_ &&
+        (history_.outcomesTold.empty() || history_.outcomesTold.back() != step_))
+        history_.outcomesTold.push_back(step_);
     if (acts) (this->*act)();
     // She reads the screen for a moment before the next event.
     pass(random_.between(2, 30) / 10.0);
@@ -1485,6 +1515,7 @@ void Explorer::readBank() {
         readMerchantAppCall(record);
         readRegistration(record);
         readPersonPayment(record);
+        readRefusalAsSent(record);
     }
     // Without a profile of hers only the bank's record of its deletion is still to be read.
     const bool deletionRecorded =
@@ -1493,6 +1524,7 @@ void Explorer::readBank() {
     backend.withWorld([&](World& world) {
         readMerchantPayments(world);
         readDeletion(world);
+        readPersonRequest(world);
     });
 }
 
@@ -1629,11 +1661,6 @@ void Explorer::readPersonPayment(const RequestRecord& record) {
                 if (const auto line = startedLine(world.splitBill, *settlement->asText()))
                     owed = oreOfKroner(line->second.amount.toFixedString(2));
             });
-        // What the bank found wrong in a settlement the phone sent.
-        if (group && refusedBy(record.reply))
-            for (const auto& problem : record.problems)
-                if (problem.find("settlement") != std::string::npos)
-                    history_.settlementsRefused.push_back({problem, step_});
         if (asks && made && made->asText()) {
             const int64_t asked = amount && amount->asText() ? oreOfKroner(*amount->asText()).value_or(-1) : -1;
             ExploredPayment request{"", "", *made->asText(), asked, step_, "",
@@ -1654,10 +1681,35 @@ void Explorer::readPersonPayment(const RequestRecord& record) {
                                                                                 : "",
                                     group ? "a group's settlement" : request ? "a person's request" : "a person"};
             payment.owed = owed;
+            if (!group)
+                backend.withWorld([&](World& world) {
+                    for (const auto& conversation : world.p2p.conversations)
+                        for (const auto& item : conversation.items)
+                            if (item.transactionId == payment.transactionId) payment.to = conversation.mobileNumber;
+                });
             history_.paid.push_back(payment);
             log("  the bank recorded " + p2pItemTold(backend, payment.transactionId));
         }
     }
+}
+
+void Explorer::readRefusalAsSent(const RequestRecord& record) {
+    // What the bank's double found wrong in what the phone sent (a fault the
+    // explorer armed answers without its checks).
+    if (!refusedAsSent(record.path, record.reply, record.problems)) return;
+    std::string problems;
+    for (const auto& problem : record.problems) problems += (problems.empty() ? "" : "; ") + problem;
+    history_.refusedAsSent.push_back({record.path + ": " + problems, step_});
+}
+
+void Explorer::readPersonRequest(World& world) {
+    // Live's request for money, as the bank holds it.
+    const auto* item = world.p2p.findItem(kLiveRequestId).second;
+    const std::string status = item ? item->status : "";
+    std::string last = "5";
+    for (const auto& change : history_.requestStatuses)
+        if (change.requestId == kLiveRequestId) last = change.status;
+    if (status != last) history_.requestStatuses.push_back({kLiveRequestId, status, step_});
 }
 
 void Explorer::readMerchantPayments(World& world) {
@@ -1753,7 +1805,10 @@ void Explorer::noteOutcomeTold() {
         roadAdopted_ = true;
     }
     // Shown to her only with the app in front: a receipt drawn while she is away is not yet seen.
-    if (!active_) return;
+    if (!active_) {
+        leftApp();
+        return;
+    }
     const bool toldThisStep = !history_.outcomesTold.empty() && history_.outcomesTold.back() == step_;
     const auto inFront = [&](const char* screen) { return chain.ends_with(std::string("> ") + screen); };
     bool told = inFront("P2bPaymentDetailViewController") || inFront("MessageViewController");
@@ -1776,7 +1831,28 @@ void Explorer::noteOutcomeTold() {
         told = true;
         notePicture(name.substr(std::string("InAppPaymentProgress").size()));
     }
-    if (told && !toldThisStep) history_.outcomesTold.push_back(step_);
+    // Logged on in front with nothing of a payment of hers up (no alert, no
+    // payment's screen, no outcome, no Pay waiting for its outcome) and the
+    // service not down, for the hold's delay and a look more: what came from
+    // outside has had its time to go on.
+    static const char* const kPaymentScreens[] = {"P2bProcessPaymentViewController", "PreviewViewController",
+                                                  "InitiatePaymentViewController", "D3SecureVerifyViewController",
+                                                  "KestoDownViewController"};
+    const bool free = !loggedOut && !alert && !told && !outcomeAwaited() &&
+                      chain.find("HomeTabBarController") != std::string::npos &&
+                      std::none_of(std::begin(kPaymentScreens), std::end(kPaymentScreens),
+                                   [&](const char* screen) { return chain.ends_with(std::string(" ") + screen); });
+    if (!free) freeSince_.reset();
+    else if (!freeSince_) freeSince_ = playedFor_;
+    if (free && playedFor_ - *freeSince_ >= OutcomeHold::kHandOnDelay + OutcomeHold::kAlertLookInterval - 1e-9 &&
+        (history_.loggedOnInFront.empty() || history_.loggedOnInFront.back() != step_))
+        history_.loggedOnInFront.push_back(step_);
+    // Told only once it stood in front, look after look, for the hold's
+    // delay (less a look: the first look may come a tick after its first frame).
+    if (!told) outcomeInFrontSince_.reset();
+    else if (!outcomeInFrontSince_) outcomeInFrontSince_ = playedFor_;
+    if (told && playedFor_ - *outcomeInFrontSince_ >= OutcomeHold::kHandOnDelay - kLookSlack - 1e-9 && !toldThisStep)
+        history_.outcomesTold.push_back(step_);
 }
 
 void Explorer::notePicture(const std::string& kind) {
@@ -1843,12 +1919,6 @@ void Explorer::observe() {
     noteOutcomeTold();
     noteDeletionNotice();
     readAnswers();
-    // Logged on with the tab bar itself in front at the end of a step, once
-    // she read the screen: no screen of a payment of hers holds what came
-    // from outside, which has had its time to go on.
-    if (active_ && !loggedOut_ && homeTabBarInFront(screen()) &&
-        (history_.loggedOnInFront.empty() || history_.loggedOnInFront.back() != step_))
-        history_.loggedOnInFront.push_back(step_);
     // What the screen draws of a merchant payment's outcome.
     if (onscreen::labelReading(bridge::localized("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT")))
         history_.outcomesDrawn.push_back({true, step_});

@@ -206,6 +206,10 @@ private:
     void readMerchantAppCall(const RequestRecord& record);
     void readRegistration(const RequestRecord& record);
     void readPersonPayment(const RequestRecord& record);
+    // A call the bank's double refused for what it carried.
+    void readRefusalAsSent(const RequestRecord& record);
+    // The status the bank gives Live's request for money, when it changed.
+    void readPersonRequest(World& world);
     void readMerchantPayments(World& world);
     void readDeletion(World& world);
     void readSendings();
@@ -310,6 +314,16 @@ private:
     // The file of the app's user defaults in its install folder, which
     // outlives every start.
     std::filesystem::path defaultsFile_;
+    // The seconds of the phone's clock the play has passed (a clock set
+    // forward or back moves nothing of it); since when, on it, the screen
+    // in front has told her a payment's outcome at every look; and since
+    // when she has been logged on in front with the tab bar on top.
+    double playedFor_ = 0;
+    std::optional<double> outcomeInFrontSince_;
+    std::optional<double> freeSince_;
+    // The app goes away from her eyes (the background, another app): an
+    // outcome in front is timed anew on her return.
+    void leftApp();
     // Her PIN: a new one once she reactivated her locked profile.
     std::string pin_ = kHerPin;
     bool active_ = false;

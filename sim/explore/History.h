@@ -70,6 +70,9 @@ struct ExploredPayment {
     // A group's settlement (paid or asked for): the amount of the line the
     // bank holds for her when it recorded it; nullopt for any other road.
     std::optional<int64_t> owed = std::nullopt;
+    // A payment to a person: the mobile number of the conversation the bank
+    // put it in; "" for any other road.
+    std::string to = "";
 };
 
 // Her finger on a payment's own button (Pay, Pay now, the preview's Send),
@@ -200,9 +203,11 @@ struct ExploredHistory {
     std::vector<std::string> registeredWithoutAmount;
     // Steps at which the bank received a call to pay or ask for money (any road).
     std::vector<int> paymentCalls;
-    // A group's settlement the bank refused for what the phone sent (its
-    // amount not the line's, a line it does not hold): what it found wrong.
-    std::vector<std::pair<std::string, int>> settlementsRefused;
+    // Calls of the phone's that the bank's double refused for what they
+    // carried (what its checks found wrong: a body, an amount, a token), on
+    // calls no fault of the explorer's was armed for: the call and what it
+    // found wrong.
+    std::vector<std::pair<std::string, int>> refusedAsSent;
     // Steps at which her use of the app ended: a log-out, the app ended or
     // killed, her profile deleted.
     std::vector<int> endings;
@@ -229,6 +234,12 @@ struct ExploredHistory {
     // payment's outcome with it, and nothing tells it again after her log-on:
     // she finds the payment in her lists.
     std::vector<int> logoutsByDesign;
+    // Those of them that were a rest with the app in front (the phone left
+    // untouched past its idle time-out): her outcome drawn in front during
+    // the rest stands before her eyes long before the log-out, so the rest
+    // takes only an outcome that waited on her (the card issuer's page, an
+    // alert), never one the bank had answered.
+    std::vector<int> untouchedRests;
     // Her watch asking her to log on, with whether the app was away then.
     // Its log-on reset drops both waiting outside payments: at once with the
     // app in front; asked while it was away, at her next return logged on,
@@ -286,10 +297,28 @@ struct ExploredHistory {
     std::vector<ExploredArrival> arrivals;
     std::vector<std::pair<std::string, int>> namedAtBank;
     std::vector<std::pair<std::string, int>> notificationsMade;
-    // Steps at whose end she was seen logged on with the app in front and
-    // its tab bar on top (no payment screen of hers up): an arrival waits
-    // for her log-on and her payment's outcome, no longer.
+    // Steps in which she had been logged on with the app in front and
+    // nothing of a payment of hers up (no alert, no payment's screen, no
+    // outcome standing, no Pay waiting for its outcome) for the hold's delay
+    // and a look more: an arrival waits for her log-on and her payment's
+    // outcome, no longer, and is judged at the first of them after it, by
+    // what happened before.
     std::vector<int> loggedOnInFront;
+    // Her Accept of a person's request for money on its push, and the
+    // status the bank's double gave that request each time it changed
+    // ("5" open, "6" paid, "7" rejected).
+    struct RequestAccept {
+        std::string requestId;
+        std::string from;  // the asker's mobile number
+        int step = 0;
+    };
+    std::vector<RequestAccept> requestAccepts;
+    struct RequestStatus {
+        std::string requestId;
+        std::string status;
+        int step = 0;
+    };
+    std::vector<RequestStatus> requestStatuses;
     // Her number and the tokens her phone used for a profile of hers.
     std::string herNumber;
     std::vector<std::string> herTokens;

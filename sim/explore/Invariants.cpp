@@ -413,8 +413,8 @@ void checkShown(const ExploredHistory& history, Findings& found) {
             found.add("shown another amount than owed", at + "; the bank's line for her is " + kronerText(*tap.owedAmount),
                       tap.step);
     }
-    for (const auto& [problem, step] : history.settlementsRefused)
-        found.add("settlement refused", "the bank refused her group's settlement: " + problem, step);
+    for (const auto& [problem, step] : history.refusedAsSent)
+        found.add("refused as sent", "the bank refused what the phone sent: " + problem, step);
 }
 
 // The picture of her payment's outcome against what the bank last did with
@@ -499,6 +499,21 @@ bool watchLogOnResetDue(const ExploredHistory& history, int from, int to) {
     });
 }
 
+// A log-out by design between her Pay at `tapped` and step `to` took her
+// outcome with it: one she was away for, or a rest with the app in front
+// while the outcome waited on her (the bank had not answered her Pay by then:
+// the card issuer's page, an alert).
+bool logOutByDesignTakes(const ExploredHistory& history, int tapped, int to) {
+    return std::any_of(history.logoutsByDesign.begin(), history.logoutsByDesign.end(), [&](int design) {
+        if (design < tapped || design > to) return false;
+        const bool rest = std::find(history.untouchedRests.begin(), history.untouchedRests.end(), design) !=
+                          history.untouchedRests.end();
+        const bool answered = std::any_of(history.bankOutcomes.begin(), history.bankOutcomes.end(),
+                                          [&](const auto& outcome) { return outcome.step >= tapped && outcome.step <= design; });
+        return !rest || !answered;
+    });
+}
+
 void checkOutcomesTold(const ExploredHistory& history, Findings& found) {
     constexpr int kNever = 1 << 30;
     auto firstIn = [](const std::vector<int>& steps, int from, int before) {
@@ -522,7 +537,7 @@ void checkOutcomesTold(const ExploredHistory& history, Findings& found) {
         // log on): that log-out takes her payment's screens, as an end does.
         // (Seen when the app is next looked at: on her return, for a time-out
         // that came while she was away.)
-        if (loggedOut != kNever && (firstIn(history.logoutsByDesign, tapped, loggedOut + 1) != kNever ||
+        if (loggedOut != kNever && (logOutByDesignTakes(history, tapped, loggedOut) ||
                                     watchLogOnResetDue(history, tapped, loggedOut)))
             continue;
         if (loggedOut != kNever && firstIn(history.sessionsResumed, loggedOut, nextTap) == kNever) continue;
@@ -666,44 +681,60 @@ void checkDeletionTold(const ExploredHistory& history, Findings& found) {
 
 // Every arrival the app may keep for her payment's outcome is handed on by
 // the end (a call to the bank naming it, or, for a merchant's, a
-// notification naming it in the phone's centre) once she was seen logged on
-// in front after it (a payment waiting from outside waits for her log-on),
-// unless it was dropped for a reason the app gives: the app ended after it
-// came (what it kept goes with it), the phone held no profile of hers then
-// or since (no one to pay), something else came after it that takes the
-// one waiting payment's place (a push, a button, a request's answer, a
-// merchant app's link), or her watch's log-on reset ran after it came (it
-// drops both waiting outside payments).
+// notification naming it in the phone's centre). It is judged at the first
+// moment after it that she was logged on in front with no outcome of hers
+// standing, long enough for the hold to hand on what it kept (a payment
+// waiting from outside waits for her log-on and her outcome); only what
+// happened before that moment drops it for a reason the app gives: the app
+// ended after it came (what it kept goes with it), the phone held no profile
+// of hers then or since (no one to pay), something else came after it that
+// takes the one waiting payment's place (a push, a button, a request's
+// answer, a merchant app's link), or her watch's log-on reset ran after it
+// came (it drops both waiting outside payments).
 void checkArrivals(const ExploredHistory& history, Findings& found) {
     if (!history.settled) return;
-    const auto [firstDeletion, secondDeletion] = deletionsFrom(history);
-    const auto atOrAfter = [](const std::vector<std::pair<std::string, int>>& seen, const ExploredArrival& arrival) {
-        return std::any_of(seen.begin(), seen.end(), [&](const auto& one) {
-            return one.second >= arrival.step &&
-                   std::find(arrival.names.begin(), arrival.names.end(), one.first) != arrival.names.end();
-        });
-    };
     for (std::size_t i = 0; i < history.arrivals.size(); ++i) {
-        const ExploredArrival& arrival = history.arrivals[i];
-        if (atOrAfter(history.namedAtBank, arrival)) continue;
-        if (arrival.merchant && atOrAfter(history.notificationsMade, arrival)) continue;
-        const auto since = [&](int step) { return step >= arrival.step; };
-        const bool appEnded = std::any_of(history.appEnds.begin(), history.appEnds.end(), since);
-        const bool noOne = inDeletionWindow(history, arrival.step) || (firstDeletion && since(*firstDeletion)) ||
-                           (secondDeletion && since(*secondDeletion));
-        const bool displaced =
-            i + 1 < history.arrivals.size() ||
-            std::any_of(history.orders.begin(), history.orders.end(), [&](const auto& o) { return since(o.step); }) ||
-            std::any_of(history.reopenings.begin(), history.reopenings.end(), [&](const auto& r) { return since(r.step); });
-        const bool watchReset = watchLogOnResetDue(history, arrival.step, std::numeric_limits<int>::max());
-        const bool waitsForHer = std::none_of(history.loggedOnInFront.begin(), history.loggedOnInFront.end(),
-                                              [&](int step) { return step > arrival.step; });
-        if (appEnded || noOne || displaced || watchReset || waitsForHer) continue;
-        found.add("arrival never handed on",
-                  arrival.what + " (step " + std::to_string(arrival.step) +
-                      ") never reached the bank" + (arrival.merchant ? " nor the phone's notifications" : "") +
-                      ", though she was logged on in front since, and nothing since took its place",
-                  arrival.step);
+        if (const auto verdict = arrivalJudged(history, i); verdict && !*verdict) {
+            const ExploredArrival& arrival = history.arrivals[i];
+            found.add("arrival never handed on",
+                      arrival.what + " (step " + std::to_string(arrival.step) + ") never reached the bank" +
+                          (arrival.merchant ? " nor the phone's notifications" : "") +
+                          ", though she was logged on in front since, and nothing before took its place",
+                      arrival.step);
+        }
+    }
+}
+
+// A payment to a person after her Accept of that person's request for
+// money, while the bank still held the request open, is that request's
+// payment: the bank's record of the request must say paid.
+void checkRequestsPaid(const ExploredHistory& history, Findings& found) {
+    // The request's status at the bank before step `step` (open until it changed).
+    const auto statusBefore = [&](const std::string& id, int step) {
+        std::string status = "5";
+        for (const auto& change : history.requestStatuses)
+            if (change.requestId == id && change.step < step) status = change.status;
+        return status;
+    };
+    for (const auto& accept : history.requestAccepts) {
+        for (const auto& payment : history.paid) {
+            if (payment.request || payment.to != accept.from || payment.step < accept.step ||
+                !sameProfile(history, accept.step, payment.step))
+                continue;
+            if (statusBefore(accept.requestId, payment.step) != "5") break;
+            const bool paidNow = std::any_of(history.requestStatuses.begin(), history.requestStatuses.end(),
+                                             [&](const auto& change) {
+                                                 return change.requestId == accept.requestId &&
+                                                        change.step == payment.step && change.status == "6";
+                                             });
+            if (!paidNow)
+                found.add("request left open",
+                          "she accepted request " + accept.requestId + " from " + accept.from + " at step " +
+                              std::to_string(accept.step) + "; the bank's payment of " + kronerText(payment.amount) +
+                              " to that person left it open",
+                          payment.step);
+            break;
+        }
     }
 }
 
@@ -768,6 +799,39 @@ bool carriesHerData(const platform::Value& value, const std::string& number, con
     return false;
 }
 
+std::optional<int> arrivalJudgedAt(const ExploredHistory& history, std::size_t index) {
+    const ExploredArrival& arrival = history.arrivals[index];
+    for (const int free : history.loggedOnInFront)
+        if (free >= arrival.step) return free;
+    return std::nullopt;
+}
+
+std::optional<bool> arrivalJudged(const ExploredHistory& history, std::size_t index) {
+    const ExploredArrival& arrival = history.arrivals[index];
+    const auto atOrAfter = [&](const std::vector<std::pair<std::string, int>>& seen) {
+        return std::any_of(seen.begin(), seen.end(), [&](const auto& one) {
+            return one.second >= arrival.step &&
+                   std::find(arrival.names.begin(), arrival.names.end(), one.first) != arrival.names.end();
+        });
+    };
+    // Not logged on in front with nothing standing since: it waits for her.
+    const auto judgedAt = arrivalJudgedAt(history, index);
+    if (!judgedAt) return std::nullopt;
+    const auto before = [&](int step) { return step >= arrival.step && step <= *judgedAt; };
+    const auto [firstDeletion, secondDeletion] = deletionsFrom(history);
+    const bool appEnded = std::any_of(history.appEnds.begin(), history.appEnds.end(), before);
+    const bool noOne = inDeletionWindow(history, arrival.step) || (firstDeletion && before(*firstDeletion)) ||
+                       (secondDeletion && before(*secondDeletion));
+    const bool displaced =
+        std::any_of(history.arrivals.begin() + static_cast<std::ptrdiff_t>(index) + 1, history.arrivals.end(),
+                    [&](const auto& a) { return before(a.step); }) ||
+        std::any_of(history.orders.begin(), history.orders.end(), [&](const auto& o) { return before(o.step); }) ||
+        std::any_of(history.reopenings.begin(), history.reopenings.end(), [&](const auto& r) { return before(r.step); });
+    const bool watchReset = watchLogOnResetDue(history, arrival.step, *judgedAt);
+    if (appEnded || noOne || displaced || watchReset) return std::nullopt;
+    return atOrAfter(history.namedAtBank) || (arrival.merchant && atOrAfter(history.notificationsMade));
+}
+
 std::vector<const ExploredOrder*> unansweredOrders(const ExploredHistory& history) {
     std::vector<const ExploredOrder*> unanswered;
     for (const auto& [order, life, step] : waitsOf(history).waiting)
@@ -787,6 +851,7 @@ std::vector<Violation> checkInvariants(const ExploredHistory& history) {
     checkDeletionTold(history, found);
     checkStoredOrders(history, found);
     checkArrivals(history, found);
+    checkRequestsPaid(history, found);
     for (const auto& [line, step] : history.outputs)
         if (tellsASecret(line)) found.add("secret in output", "an output tells a secret (masked here)", step);
     for (const auto& [what, step] : history.brokenStores) found.add("store broken at a start", what, step);

@@ -6,6 +6,7 @@
 // showed and what was asked; a payment whose answer was lost neither drawn
 // nor told as paid or failed; nothing of a deleted customer leaves the phone;
 // no secret in any output; every store whole at a start. Pure functions.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -41,6 +42,15 @@ bool unconfirmedDeletionUntold(const ExploredHistory& history);
 
 // Every violation the history shows, each told once.
 std::vector<Violation> checkInvariants(const ExploredHistory& history);
+
+// The arrival at `index`: the step of the first moment after it that she
+// was logged on in front with nothing of hers standing (nullopt: none).
+std::optional<int> arrivalJudgedAt(const ExploredHistory& history, std::size_t index);
+
+// The arrival at `index` judged at that moment: whether it was handed on by
+// the end; nullopt when it is not judged (it waited for her, or something
+// before that moment dropped it for a reason the app gives).
+std::optional<bool> arrivalJudged(const ExploredHistory& history, std::size_t index);
 
 // The orders of the current start of the app that no answer has named yet.
 std::vector<const ExploredOrder*> unansweredOrders(const ExploredHistory& history);

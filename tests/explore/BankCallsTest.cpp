@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace kesto::sim {
 namespace {
@@ -74,6 +75,53 @@ INSTANTIATE_TEST_SUITE_P(
              kNothing},
         Call{"webShopRejectLost", std::string(kP2B) + "v1/payment/ecomm/reject", dropped(), kNothing}),
     [](const ::testing::TestParamInfo<Call>& info) { return std::string(info.param.name); });
+
+// The double's refusal of what the phone put in a call that moves money is
+// the phone's; one the play brings about is not.
+struct Sent {
+    const char* name;
+    std::string path;
+    Reply reply;
+    std::vector<std::string> problems;
+    bool refusedAsSent;
+};
+
+void PrintTo(const Sent& sent, std::ostream* out) { *out << sent.name << " (" << sent.path << ")"; }
+
+class RefusedAsSent : public ::testing::TestWithParam<Sent> {};
+
+TEST_P(RefusedAsSent, IsTheDoublesRefusalOfWhatThePhoneSent) {
+    EXPECT_EQ(refusedAsSent(GetParam().path, GetParam().reply, GetParam().problems), GetParam().refusedAsSent);
+}
+
+Reply p2pRefusedWith(const char* code) { return Reply{200, std::string(R"({"errorCode":")") + code + R"("})"}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, RefusedAsSent,
+    ::testing::Values(
+        Sent{"settlementAboveItsLine", "/p2pMobileWebService/splitBillPayment/makePayment", p2pRefusedWith("1024"),
+             {"amount or card differ from the registration"}, true},
+        Sent{"personsRegistrationWithoutAmount", "/p2pMobileWebService/payment/getSurchargeFee",
+             p2pRefusedWith("1024"), {"no amount or card"}, true},
+        Sent{"merchantAppOrderWithABadBody", std::string(kP2B) + "v1/payment/inapp/register", refusedWith("1024"),
+             {"body has no merchantInfo"}, true},
+        Sent{"tillRegisteredWithABadBody", std::string(kP2B) + "payment/register", refusedWith("1024"),
+             {"body has no amount"}, true},
+        // What the play brings about: the session gone, a request or a due
+        // payment answered before, the issuer's check not passed.
+        Sent{"merchantAppOrderAfterTheSessionWent", std::string(kP2B) + "v1/payment/inapp/register",
+             refusedWith("1003"), {"the double never handed out the token"}, false},
+        Sent{"requestPaidBefore", "/p2pMobileWebService/payment/makePaymentV02", p2pRefusedWith("4018"),
+             {"the money request is no longer open"}, false},
+        Sent{"personNotVerifiedByTheIssuer", "/p2pMobileWebService/payment/makePaymentV02", p2pRefusedWith("4019"),
+             {"the payment needs 3-D Secure verification"}, false},
+        Sent{"invoicePaidBefore", std::string(kP2B) + "v1/payment/invoice/approve", refusedWith("7004"),
+             {"no due payment INV-3001 of this kind"}, false},
+        // Calls that move no money, and calls the double took.
+        Sent{"pictureNotHeld", "/p2pMobileWebService/SplitBillGroup/fetchRequestedImage", p2pRefusedWith("1024"),
+             {"no photo with id 9001"}, false},
+        Sent{"settlementTaken", "/p2pMobileWebService/splitBillPayment/makePayment", p2pRefusedWith("9000"), {}, false}),
+    [](const ::testing::TestParamInfo<Sent>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kesto::sim

@@ -77,6 +77,18 @@ void askFor(ExploredHistory& h, int64_t recorded, std::optional<int64_t> shown,
     h.paid.push_back(request);
 }
 
+// She accepted Live's request 7003 on its push at step 5, and her Send at
+// step 6 paid 120 kr to `to` at step 7; the bank then gave the request
+// `status` ("" when it left it as it was).
+void payLiveAfterAccept(ExploredHistory& h, const char* to, const char* status) {
+    h.requestAccepts = {{"7003", "91234567", 5}};
+    tapOnly(h, std::nullopt, 12000);
+    ExploredPayment payment{"", "", "770002", 12000, 7, "", "a person"};
+    payment.to = to;
+    h.paid.push_back(payment);
+    if (*status) h.requestStatuses = {{"7003", status, 7}};
+}
+
 // W1 not paid: the bank refused its payment (with `code`) and its app was told `status`.
 void refuseW1(ExploredHistory& h, const char* code, const char* status) {
     h.paid.clear();
@@ -466,9 +478,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"settlementRefusedForItsAmount",
              [](ExploredHistory& h) {
                  tapOnly(h, std::nullopt, 24000);
-                 h.settlementsRefused.push_back({"the amount differs from the settlement line", 6});
+                 h.refusedAsSent.push_back({"the amount differs from the settlement line", 6});
              },
-             "settlement refused"},
+             "refused as sent"},
         // A refusal's word (the merchant, a limit or the card, a fraud stop)
         // only for an order the bank refused; "no profile" only without hers.
         Case{"toldMerchantRefusedNotRefused", [](ExploredHistory& h) { h.answers[1].status = "301"; },
@@ -815,6 +827,37 @@ INSTANTIATE_TEST_SUITE_P(
                  h.logoutsByDesign = {3};
              },
              nullptr},
+        // A rest with the app in front past her idle time-out takes only an
+        // outcome that waited on her (the card issuer's page, an alert):
+        // one the bank had answered stood in front long before the log-out.
+        Case{"loggedOutByARestOnTheIssuersPage",
+             [](ExploredHistory& h) {
+                 h.outcomesTold.clear();
+                 h.sessionEnds = {4};
+                 h.sessionsResumed = {5};
+                 h.logoutsByDesign = {4};
+                 h.untouchedRests = {4};
+             },
+             nullptr},
+        Case{"loggedOutByARestAfterTheBankAnswered",
+             [](ExploredHistory& h) {
+                 h.outcomesTold.clear();
+                 h.sessionEnds = {4};
+                 h.sessionsResumed = {5};
+                 h.logoutsByDesign = {4};
+                 h.untouchedRests = {4};
+                 h.bankOutcomes = {{ExploredBankOutcome::paid, 4}};
+             },
+             "outcome not told"},
+        Case{"loggedOutAwayPastTheTimeOutAfterTheBankAnswered",
+             [](ExploredHistory& h) {
+                 h.outcomesTold.clear();
+                 h.sessionEnds = {4};
+                 h.sessionsResumed = {5};
+                 h.logoutsByDesign = {4};
+                 h.bankOutcomes = {{ExploredBankOutcome::paid, 4}};
+             },
+             nullptr},
         // Her watch asked her to log on while the app was away, before her
         // Pay: the reset it leaves due logs her out at her return, by design.
         Case{"loggedOutByAWatchLogOnLeftDue",
@@ -890,7 +933,47 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"arrivalGoneWithHerProfile",
              [](ExploredHistory& h) {
                  arriveAt7(h);
+                 h.deletionsConfirmed = {8};
+             },
+             nullptr},
+        // Judged at the first moment she was free in front after it: only
+        // what came before that moment drops it.
+        Case{"arrivalLeftUntilHerProfileWent",
+             [](ExploredHistory& h) {
+                 arriveAt7(h);
                  h.deletionsConfirmed = {9};
+             },
+             "arrival never handed on"},
+        Case{"arrivalLeftUntilTheAppEnded",
+             [](ExploredHistory& h) {
+                 arriveAt7(h);
+                 h.appEnds = {9};
+             },
+             "arrival never handed on"},
+        Case{"arrivalLeftUntilALaterOne",
+             [](ExploredHistory& h) {
+                 arriveAt7(h);
+                 h.arrivals.push_back({{"TX-2002"}, "a push of a web shop's order", 9, true});
+                 h.namedAtBank = {{"TX-2002", 9}};
+             },
+             "arrival never handed on"},
+        Case{"arrivalLeftUntilALink",
+             [](ExploredHistory& h) {
+                 arriveAt7(h);
+                 h.orders.push_back({kCafe, "SU-4002", "F4", 9900, 9, 1});
+                 h.answers.push_back({kCafe, "F4", "401", "", 10});
+             },
+             "arrival never handed on"},
+        Case{"arrivalLeftUntilTheWatchsLogOnReset",
+             [](ExploredHistory& h) {
+                 arriveAt7(h);
+                 h.watchLogOnAsks = {{9, false}};
+             },
+             "arrival never handed on"},
+        Case{"arrivalHandedOnAfterItWasJudged",
+             [](ExploredHistory& h) {
+                 arriveAt7(h);
+                 h.namedAtBank = {{"TX-1003", 12}};
              },
              nullptr},
         Case{"arrivalDisplacedByALaterOne",
@@ -932,14 +1015,34 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"arrivalWaitsForHerLogOn",
              [](ExploredHistory& h) {
                  arriveAt7(h);
-                 h.loggedOnInFront = {3, 7};
+                 h.loggedOnInFront = {3, 6};
              },
              nullptr},
+        // Free in front later in the step it came in: judged there.
+        Case{"arrivalJudgedInTheStepItCameIn",
+             [](ExploredHistory& h) {
+                 arriveAt7(h);
+                 h.loggedOnInFront = {3, 7};
+                 h.appEnds = {8};
+             },
+             "arrival never handed on"},
         Case{"arrivalNotHandedOnYet",
              [](ExploredHistory& h) {
                  arriveAt7(h);
                  h.settled = false;
              },
+             nullptr},
+        // Her Send after her Accept of Live's request pays that request.
+        Case{"requestPaidAfterHerAccept", [](ExploredHistory& h) { payLiveAfterAccept(h, "91234567", "6"); }, nullptr},
+        Case{"requestLeftOpenByAPlainPayment", [](ExploredHistory& h) { payLiveAfterAccept(h, "91234567", ""); },
+             "request left open"},
+        Case{"requestRejectedBeforeThePayment",
+             [](ExploredHistory& h) {
+                 payLiveAfterAccept(h, "91234567", "");
+                 h.requestStatuses = {{"7003", "7", 6}};
+             },
+             nullptr},
+        Case{"paymentToAnotherPersonAfterHerAccept", [](ExploredHistory& h) { payLiveAfterAccept(h, "48123456", ""); },
              nullptr},
         Case{"brokenStore",
              [](ExploredHistory& h) { h.brokenStores.push_back({"Library/Caches/Voduzuzer.sqlite: not whole", 5}); },
