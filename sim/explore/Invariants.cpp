@@ -266,13 +266,19 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
             payingAttempt.emplace(key, PayingAttempt{answer.status, earlierAnswer, answer.step});
         // Her deletion since it was told keeps nothing of her payment but the
         // order's name: its link again hears the time limit, as a lost answer
-        // does, every time.
+        // does, every time. The phone forgets her at her confirmation, whether
+        // or not the bank has recorded the deletion by then (its answer late,
+        // lost, or the app killed before it came).
         const int toldAt = toldAgainOf ? toldAgainOf->step : earlierAnswerAt;
         const auto deletedBetween = [&](const std::optional<int>& deleted) {
             return deleted && *deleted >= toldAt && *deleted <= answer.step;
         };
-        const bool forgotten = (deletedBetween(history.deletedAt) || deletedBetween(history.deletedAgainAt)) &&
-                               answer.status == InAppStatus::text(InAppStatus::timeLimit);
+        const bool confirmedBetween =
+            std::any_of(history.deletionsConfirmed.begin(), history.deletionsConfirmed.end(),
+                        [&](int confirmed) { return deletedBetween(confirmed); });
+        const bool forgotten =
+            (deletedBetween(history.deletedAt) || deletedBetween(history.deletedAgainAt) || confirmedBetween) &&
+            answer.status == InAppStatus::text(InAppStatus::timeLimit);
         // Told paid once, it is paid: the same order's link again hears the same.
         if (toldAgainOf && toldAgainOf->status == InAppStatus::text(InAppStatus::paid) &&
             answer.status != toldAgainOf->status && !forgotten)

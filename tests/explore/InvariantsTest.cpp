@@ -570,6 +570,29 @@ INSTANTIATE_TEST_SUITE_P(
                  h.answers.push_back({kHotel, "W1", "401", "", 8});
              },
              nullptr},
+        // Her deletion confirmed on the phone, the bank's record of it not yet
+        // made (its answer late, or the app killed first): the phone forgot
+        // her answers all the same.
+        Case{"paidOrderOpenedAgainAfterHerConfirmedDeletionToldTimeLimit",
+             [](ExploredHistory& h) {
+                 h.deletedAt.reset();
+                 h.deletionsConfirmed = {6};
+                 h.reopenings = {{kHotel, "W1", 7, 1, 1}};
+                 h.answers.push_back({kHotel, "W1", "401", "", 8});
+             },
+             nullptr},
+        // A deletion confirmed only after the link again forgot nothing before it.
+        Case{"paidOrderToldTimeLimitBeforeHerConfirmedDeletion",
+             [](ExploredHistory& h) {
+                 h.deletedAt.reset();
+                 h.deletionsConfirmed = {9};
+                 h.appEnds = {6};
+                 h.endings = {6};
+                 h.life = 2;
+                 h.reopenings = {{kHotel, "W1", 7, 2, 1}};
+                 h.answers.push_back({kHotel, "W1", "401", "", 8});
+             },
+             "paid order told otherwise again"},
         // Each link again after her deletion hears the time limit, not only the first.
         Case{"paidOrderOpenedTwiceAfterHerDeletionToldTimeLimitTwice",
              [](ExploredHistory& h) {
