@@ -312,7 +312,8 @@ std::vector<std::string> namesIn(const Value& aps) {
 
 }  // namespace
 
-Explorer::Explorer(Options options) : options_(options), random_(options.seed) {
+Explorer::Explorer(Options options)
+    : options_(options), random_(options.seed), aside_(SeededRandom(options.seed ^ 0x6a09e667f3bcc909ULL).next()) {
     sink_ = options_.transcript ? options_.transcript : std::fopen("/dev/null", "w");
 }
 
@@ -370,6 +371,10 @@ bool Explorer::start() {
             if (payment.status == PaymentStatus::paid) paidSeen_.push_back(payment.kestoTransactionId);
         const Value* minutes = world.configuration.find("inactiveTimeOutPeriod");
         idlePeriod_ = minutes && minutes->asInteger() ? static_cast<double>(*minutes->asInteger()) * 60 : 0;
+        const Value* limits = world.configuration.find("timeOutConfigParam");
+        const Value* inApp = limits ? limits->find("INAPP") : nullptr;
+        // The app takes 5 minutes where the bank names none.
+        orderLimit_ = (inApp && inApp->asInteger() && *inApp->asInteger() > 0 ? *inApp->asInteger() : 5) * 60.0;
     });
     history_.herNumber = kHerNumber;
     defaultsFile_ = platform::UserDefaults::fileInLibrary(platform::Sandbox::current()->library());
@@ -789,9 +794,10 @@ void Explorer::push() {
     run_->driver().remotePush(*read.value, true);
 }
 
-void Explorer::pushAction() {
+void Explorer::pushAction() { answerRequestPush(random_.chance(75)); }
+
+void Explorer::answerRequestPush(bool accept) {
     // A person's request for money: she answers it on the push itself.
-    const bool accept = random_.chance(75);
     log("step " + std::to_string(step_) + ": a push says \"Live Brekke asks you for 120 kr\"; she presses " +
         (accept ? "Accept" : "Reject") + " on it");
     if (!accept) history_.otherPaymentStarts.push_back(step_);
@@ -1411,6 +1417,7 @@ void Explorer::step() {
         pass(random_.between(2, 30) / 10.0);
         return;
     }
+    if (answerBesideWaitingOrder()) return;
     std::size_t chosen = 0;
     auto choices = choicesNow();
     int total = 0;
@@ -1443,6 +1450,36 @@ void Explorer::step() {
     // She reads the screen for a moment before the next event.
     pass(random_.between(2, 30) / 10.0);
     if (noProfile() || registrationStopped_) ++stepsSinceDeletion_;
+}
+
+bool Explorer::orderWaits() const {
+    const auto answersTo = [&](const std::string& fallback, const std::string& order) {
+        return std::count_if(history_.answers.begin(), history_.answers.end(),
+                             [&](const auto& a) { return a.fallback == fallback && a.orderId == order; });
+    };
+    const bool orderOpen = std::any_of(history_.orders.begin(), history_.orders.end(), [&](const auto& order) {
+        return order.life == history_.life && order.amount > 0 && answersTo(order.fallback, order.orderId) == 0;
+    });
+    return orderOpen || std::any_of(history_.reopenings.begin(), history_.reopenings.end(), [&](const auto& again) {
+               return again.life == history_.life && answersTo(again.fallback, again.orderId) <= again.answersBefore;
+           });
+}
+
+bool Explorer::answerBesideWaitingOrder() {
+    if (!appRunning() || noProfile() || ui::AlertCenter::shared().frontmost()) return false;
+    const bool onPinScreen = ui::TextDump::describeChain().ends_with("> PasscodeNewViewController");
+    const auto requestOpen = [&] {
+        std::string status = "5";
+        for (const auto& change : history_.requestStatuses)
+            if (change.requestId == kLiveRequestId) status = change.status;
+        return status == "5";
+    };
+    if (!onPinScreen || !orderWaits() || !requestOpen()) return false;
+    if (!aside_.chance(kAnswerBesideOrderPercent)) return false;
+    answerRequestPush(aside_.chance(50));
+    log("  she leaves the phone until the order's time limit has passed");
+    pass(orderLimit_ + 5);
+    return true;
 }
 
 bool Explorer::playsOn() const {

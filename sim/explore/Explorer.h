@@ -113,6 +113,16 @@ private:
     void reactivate();
     // She answers a person's request for money on its push.
     void pushAction();
+    void answerRequestPush(bool accept);
+    // Now and then, while a merchant app's order waits for her log-on (the
+    // PIN screen in front, or her logged off) and Live's request is still
+    // open at the bank, she answers the request on its push and leaves the
+    // phone until the order's time limit has passed. Drawn from a stream of
+    // its own, so a seed that never comes to such a moment plays as before;
+    // true when it was played (the step's event).
+    bool answerBesideWaitingOrder();
+    // An order of a merchant app in this start of the app still waits for its answer.
+    bool orderWaits() const;
     // The merchant app's order was answered, and the bank paid nothing of it.
     bool answeredUnpaid(std::size_t merchant, const std::string& order) const;
     // She takes one of the roads to a payment's screen (a till found by
@@ -251,8 +261,16 @@ private:
     // Her last Pay has had no outcome shown yet, and her use of the app went on.
     bool outcomeAwaited() const;
 
+    // How often a moment that allows it plays her answer beside a waiting order.
+    static constexpr int kAnswerBesideOrderPercent = 15;
+
     Options options_;
     SeededRandom random_;
+    // The draws of the events played only at moments of their own, apart
+    // from the main stream, so that the rest of a seed's story stays its own.
+    SeededRandom aside_;
+    // A merchant app's order's time limit (seconds).
+    double orderLimit_ = 0;
     std::unique_ptr<DeviceRun> run_;
     std::FILE* sink_ = nullptr;
     ExploredHistory history_;
