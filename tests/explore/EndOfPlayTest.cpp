@@ -34,7 +34,7 @@ TEST_P(EndOfPlay, WaitsForTheTimeLimitOfAnOrderServedLate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EndOfPlay,
-                         ::testing::Values(KeptLinkSeed{18, "the hotel's app receives ?status=401 for order A8"},
+                         ::testing::Values(KeptLinkSeed{381, "the hotel's app receives ?status=401 for order A8"},
                                            KeptLinkSeed{260, "the hotel's app receives ?status=401 for order A10"}),
                          [](const ::testing::TestParamInfo<KeptLinkSeed>& info) {
                              return "seed" + std::to_string(info.param.seed);
