@@ -548,6 +548,7 @@ void Explorer::links() {
     const bool pauses = random_.chance(30);
     log("step " + std::to_string(step_) + ": links: " + told + (pauses ? " (a pause between)" : "") +
         (staysAway ? "; she stays in the merchant's app" : ""));
+    bool broughtToFront = false;
     for (const auto& link : urls) {
         const Merchant& merchant = kMerchants[link.merchant];
         // A link again waits for an answer of its own unless the order's last one still waits.
@@ -565,15 +566,22 @@ void Explorer::links() {
         const std::size_t reopening = history_.reopenings.size();
         if (!appRunning()) {
             launch(link.url, merchant.appIdentifier);
+            broughtToFront = false;
         } else {
-            if (active_) {
+            // She leaves for the merchant's app; a link that follows one the
+            // phone brought to the front reaches the app still in front.
+            if (active_ && !broughtToFront) {
                 run_->driver().resignActive();
                 run_->driver().enterBackground();
                 active_ = false;
+                leftApp();
             }
-            leftApp();
             run_->driver().openURL(link.url, std::string(merchant.appIdentifier));
             platform::MainLoop::main().runUntilIdle();
+            // The phone brings the app to the front on the link: the pause
+            // after it is time in front.
+            active_ = true;
+            broughtToFront = true;
         }
         if (link.order) history_.orders[*link.order].life = history_.life;
         else history_.reopenings[reopening - 1].life = history_.life;

@@ -533,7 +533,10 @@ void checkOutcomesTold(const ExploredHistory& history, Findings& found) {
         if (nextTap == tapped) continue;  // two fingers in one step: the later one's outcome counts
         // Only a tap the bank was asked to act on started a payment.
         if (firstIn(history.paymentCalls, tapped, nextTap) == kNever) continue;
-        const int ended = firstIn(history.endings, tapped, nextTap);
+        // Her confirmed deletion ends her use as well, whatever the bank
+        // answers: the phone removes her profile and shows the walkthrough.
+        const int ended =
+            std::min(firstIn(history.endings, tapped, nextTap), firstIn(history.deletionsConfirmed, tapped, nextTap));
         const int told = firstIn(history.outcomesTold, tapped, std::min(nextTap, ended == kNever ? kNever : ended + 1));
         if (told != kNever || ended != kNever) continue;
         if (nextTap == kNever && !history.settled) continue;  // it may still be told

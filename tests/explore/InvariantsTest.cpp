@@ -914,6 +914,14 @@ INSTANTIATE_TEST_SUITE_P(
                  h.endings = {3};
              },
              nullptr},
+        // She confirmed her profile's deletion before the outcome came: the
+        // phone removes her whatever the bank answers, and her use ends.
+        Case{"deletionConfirmedBeforeTheOutcome",
+             [](ExploredHistory& h) {
+                 h.outcomesTold.clear();
+                 h.deletionsConfirmed = {3};
+             },
+             nullptr},
         // A Pay the bank never heard of (the new phone's question came first) starts no payment.
         Case{"payThatReachedNoBank",
              [](ExploredHistory& h) {
