@@ -251,7 +251,10 @@ void WTDCManager::processAsyncQueue() {
     }
 }
 
-bool WTDCManager::collectionRest() {
+// The rest keeps a reference to the collection's moment, which it reads and
+// writes only under `threadsMutex_`; made before the lock is taken, since the
+// clock's own lock comes before it.
+KESTO_NO_THREAD_SAFETY_ANALYSIS bool WTDCManager::collectionRest() {
     WTClockRest rest(*clock_, clock_->loopTime() + kCollectionBeat, threadsMutex_, threadsWake_, collectionRestsUntil_);
     platform::MutexLock lock(threadsMutex_);
     return rest.wait(lock, stopping_);

@@ -129,7 +129,10 @@ void WTDCManager::startSendThread() {
     });
 }
 
-bool WTDCManager::restFor(double seconds) {
+// The rest keeps a reference to the sender's moment, which it reads and
+// writes only under `sendConditionMutex_`; made before the lock is taken,
+// since the clock's own lock comes before it.
+KESTO_NO_THREAD_SAFETY_ANALYSIS bool WTDCManager::restFor(double seconds) {
     WTClockRest rest(*clock_, clock_->loopTime() + seconds, sendConditionMutex_, sendThreadCondition_,
                      senderRestsUntil_);
     platform::MutexLock lock(sendConditionMutex_);

@@ -30,6 +30,10 @@
 #define KESTO_RELEASE(...) KESTO_THREAD_ANNOTATION(release_capability(__VA_ARGS__))
 #define KESTO_EXCLUDES(...) KESTO_THREAD_ANNOTATION(locks_excluded(__VA_ARGS__))
 #define KESTO_ACQUIRED_BEFORE(...) KESTO_THREAD_ANNOTATION(acquired_before(__VA_ARGS__))
+// A function the analysis cannot follow: it hands a guarded member on by
+// reference to an object that reads and writes it only under its lock (say
+// why at each use).
+#define KESTO_NO_THREAD_SAFETY_ANALYSIS KESTO_THREAD_ANNOTATION(no_thread_safety_analysis)
 
 namespace platform {
 
