@@ -316,7 +316,7 @@ void AppDelegate::logoutAppDueToOtherDevice(bool otherDevice) {
     auto manager = AppDelegateExtension::sharedManager();
     // The overlay blocks every touch on the window; the alert below must stay usable.
     manager->hideLoader();
-    manager->dropExternalPayment(PaymentDrop::abandoned);
+    manager->dropWithEndedSession();
     if (otherDevice) {
         presence.setLoggedOn(false);
         isPhoneDeactivated_ = true;
@@ -336,7 +336,7 @@ void AppDelegate::logoutAppDueToServerDown() {
     auto manager = AppDelegateExtension::sharedManager();
     // Hidden first: the service-down screen's only button must take touches.
     manager->hideLoader();
-    manager->dropExternalPayment(PaymentDrop::abandoned);
+    manager->dropWithEndedSession();
     bridge::setDeviceTokenId("");
     auto serviceDown = Utils::getViewControllerObjectFromStoryBoard(kKestoDownViewController);
     auto top = topViewController();

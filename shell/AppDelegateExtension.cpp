@@ -136,6 +136,11 @@ void AppDelegateExtension::checkConditionForExternalPayment() {
     if (p2p && p2p->isPaymentProcess() && opening_ != OutsidePayment::personToPerson) app()->setObjExternalPaymentP2p(nullptr);
 }
 
+void AppDelegateExtension::dropWithEndedSession() {
+    if (waitingInAppRequest()) dropMerchantPayment(PaymentDrop::abandoned);
+    checkConditionForExternalPayment();
+}
+
 void AppDelegateExtension::dropExternalPayment(PaymentDrop reason) {
     dropMerchantPayment(reason);
     if (opening_ != OutsidePayment::personToPerson) app()->setObjExternalPaymentP2p(nullptr);

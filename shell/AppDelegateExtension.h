@@ -69,6 +69,12 @@ public:
     float timeDifferenceForInacityLogout();
     void chekInActivityLogoutForInappPayment(float elapsed);
     void checkConditionForExternalPayment();
+    // The bank ended her session (1003, 1031) or its service is down (4060):
+    // a merchant app's order is answered now and what she had opened goes;
+    // what waits unopened (her button on a request's push, a merchant's push
+    // she has not opened) is hers and is carried out after her next log-on,
+    // as after an idle log-out. Dropped here, it would go without a word.
+    void dropWithEndedSession();
     // The drop of both waiting outside payments (a logout, an error, the end of
     // a flow either could have made): a merchant app's order is told the reason
     // first, and answered as it says.
@@ -144,6 +150,9 @@ public:
     // A merchant push ("aps" dictionary and its action) handed to the merchant push
     // handler by the app's state (AppDelegatePush.cpp).
     void processEcommP2bTransaction(const platform::Value& aps, const std::string& action);
+    // The push, once nothing kept before it waits, to the merchant push
+    // handler as it came (`foreground`: the app was in front when it came).
+    void handOnMerchantPushAsCame(const platform::Value& aps, const std::string& action, bool foreground);
     // Location services are on and the app may use them (always or while in use).
     bool checkLocationPermission() const;
 

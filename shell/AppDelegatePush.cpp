@@ -202,15 +202,32 @@ void AppDelegateExtension::processEcommP2bTransaction(const Value& aps, const st
             handler->setLocalNotificationForEcomP2bNotification(aps);
         return;
     }
+    if (!isMerchantPushAction(action) || !readPushDictionary(aps)) {
+        removeUIPopUpOnLogout();
+        return;
+    }
+    // What came before it and was kept for her outcome is still to be handed
+    // on: the push waits behind it, in the order they came, so that it is the
+    // newer and takes the older's place, never the other way round. It is
+    // handed on as it came, from away or in front.
+    const bool foreground = AppDelegate::shared()->isApplicationOnForeGround();
+    if (OutcomeHold::shared().keep("push " + action + " " + aps.describe(), [aps, action, foreground] {
+            sharedManager()->handOnMerchantPushAsCame(aps, action, foreground);
+            resumeAfterHandOn();
+        }))
+        return;
+    handOnMerchantPushAsCame(aps, action, foreground);
+}
+
+void AppDelegateExtension::handOnMerchantPushAsCame(const Value& aps, const std::string& action, bool foreground) {
     removeUIPopUpOnLogout();
-    if (!isMerchantPushAction(action) || !readPushDictionary(aps)) return;
+    auto handler = ShellServices::shared().merchantPushHandler;
     if (!handler) return;
     // The running payment is not disturbed: the push waits as a local notification.
     if (merchantPayScreenUp()) {
         handler->setLocalNotificationForEcomP2bNotification(aps);
         return;
     }
-    const bool foreground = AppDelegate::shared()->isApplicationOnForeGround();
     if (action == kPushActionInvoice) {
         if (foreground)
             handler->setLocalNotificationForEcomP2bNotification(aps);

@@ -136,6 +136,16 @@ protected:
 
     // Starts the app on the install and reads what the first screen is and
     // what each store holds of her.
+    // Her phone, with the mark of a deletion stored as the flag YES (as
+    // earlier versions of the app stored it: no answer of the bank), and the
+    // app ended.
+    void leaveAMarkWithoutAnAnswer() {
+        installHerPhone();
+        if (HasFatalFailure()) return;
+        platform::UserDefaults::standard()->setBool(true, "Profile Deletion Underway");
+        ASSERT_TRUE(platform::UserDefaults::standard()->synchronize());
+        environment.reset();
+    }
     Start startAgain() {
         Start start;
         // Her finger is not put on the sensor when the passcode screen asks:
@@ -258,11 +268,8 @@ TEST_F(ProfileDeletionKillTest, EveryStoreHoldsAllOrNoneOfHerAndAConfirmedDeleti
 // records no answer of the bank: the start wipes the phone and tells her the
 // bank did not confirm; her OK ends it, and the start after says nothing.
 TEST_F(ProfileDeletionKillTest, AMarkWithoutAnAnswerIsToldAtTheStartUntilSheAcknowledgesIt) {
-    installHerPhone();
+    leaveAMarkWithoutAnAnswer();
     if (HasFatalFailure()) return;
-    platform::UserDefaults::standard()->setBool(true, "Profile Deletion Underway");
-    ASSERT_TRUE(platform::UserDefaults::standard()->synchronize());
-    environment.reset();
 
     Start start = startAgain();
     if (HasFatalFailure()) return;
@@ -285,6 +292,44 @@ TEST_F(ProfileDeletionKillTest, AMarkWithoutAnAnswerIsToldAtTheStartUntilSheAckn
     if (HasFatalFailure()) return;
     EXPECT_TRUE(start.walkthrough);
     EXPECT_EQ(start.alert, "");
+    endApp();
+    install.reset();
+}
+
+// The alert of a deletion the bank did not confirm tells of the phone, not of
+// a session: a merchant app's link that comes with it up (and takes the
+// session's alert away) leaves it under the link's own alert, so she reads it
+// once she has answered that, and her OK ends it.
+TEST_F(ProfileDeletionKillTest, ALinkAtTheStartLeavesTheUnconfirmedDeletionsAlertUp) {
+    leaveAMarkWithoutAnAnswer();
+    if (HasFatalFailure()) return;
+
+    const Start start = startAgain();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(start.alert, bridge::localized("PROFILE_DELETION_NOT_CONFIRMED_TEXT"));
+    const auto frontmost = [] {
+        return std::dynamic_pointer_cast<platform::ui::AlertView>(platform::ui::AlertCenter::shared().frontmost());
+    };
+    for (const char* order : {"A5", "A6"})
+        driver->openURL(std::string("kesto://inapp?version=1&action=inAppPayment&appID=bryggen-app-1&amount=1O0x&orderID=") +
+                            order,
+                        std::string("test.hotel"));
+    settle();
+    // The links' alerts in front of it, each answered by her OK.
+    for (int links = 0; links < 3; ++links) {
+        auto alert = frontmost();
+        ASSERT_NE(alert, nullptr) << "the deletion's alert went with the links";
+        if (alert->message() == bridge::localized("PROFILE_DELETION_NOT_CONFIRMED_TEXT")) break;
+        alert->clickButtonAtIndex(0);
+        settle();
+    }
+    auto alert = frontmost();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), bridge::localized("PROFILE_DELETION_NOT_CONFIRMED_TEXT"));
+    EXPECT_TRUE(ProfileDeletion::untoldAnswer().has_value());
+    alert->clickButtonAtIndex(0);
+    settle();
+    EXPECT_FALSE(ProfileDeletion::untoldAnswer().has_value()) << "her OK ends it";
     endApp();
     install.reset();
 }

@@ -142,12 +142,15 @@ TEST_F(AppDelegateTest, OtherDeviceLogoutDropsPaymentsBeforeTheAlertThenLogsOut)
     logIn();
     bridge::setUserDefaultText("Application Launched First Time", "Already Launched First");
     Utils::setMobileNumberInKeychain("98765432");
-    // The alert is shown only after the waiting payment is gone.
+    // The alert is shown only after the waiting payment she had opened is gone.
     size_t alertsShownWhenDropped = 99;
     auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType::webShop);
+    request->paymentProcess = true;
     request->onRelease = [&] { alertsShownWhenDropped = ui::AlertCenter::shared().shown().size(); };
     app->setObjExternalPaymentRequest(std::move(request));
-    app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
+    auto p2p = std::make_shared<FakeExternalP2pPayment>();
+    p2p->paymentProcess = true;
+    app->setObjExternalPaymentP2p(std::move(p2p));
     auto presented = std::make_shared<ui::ViewController>();
     auto home = ui::NavigationController::withRoot(std::make_shared<FakeHomeTabBar>());
     setRoot(home);
@@ -215,6 +218,86 @@ TEST_F(AppDelegateTest, SessionExpiredShowsUntitledAlertAndKeepsPhoneActive) {
     EXPECT_FALSE(app->isPhoneDeactivated());
     EXPECT_FALSE(app->isUserLogin());
 }
+
+// What a session ended by the bank (or its service down) does to what waits
+// from outside: what she had opened goes with the session and a merchant
+// app's order is answered; what waits unopened (her button on a request's
+// push, a merchant's push) is hers and waits for her next log-on, as after an
+// idle log-out, instead of going without a word.
+struct EndedSessionCase {
+    const char* name;
+    bool p2p;             // her button on a person's request's push, else a merchant's payment
+    MerchantType kind;    // of the merchant's payment
+    bool opened;          // she had opened it (its details fetched, its screen up)
+    bool keptForLogOn;
+};
+
+void PrintTo(const EndedSessionCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<EndedSessionCase> endedSessionCases() {
+    return {
+        {"her unopened answer on a request's push waits", true, MerchantType::inApp, false, true},
+        {"her opened answer on a request's push goes", true, MerchantType::inApp, true, false},
+        {"an unopened web shop's push waits", false, MerchantType::webShop, false, true},
+        {"an unopened invoice's push waits", false, MerchantType::invoice, false, true},
+        {"an opened merchant's request goes", false, MerchantType::paymentRequest, true, false},
+        {"a merchant app's order is answered and goes", false, MerchantType::inApp, false, false},
+    };
+}
+
+enum class SessionEnd { expired, otherDevice, serviceDown };
+
+class EndedSessionTest : public AppDelegateTest,
+                         public ::testing::WithParamInterface<std::tuple<EndedSessionCase, SessionEnd>> {};
+
+TEST_P(EndedSessionTest, KeepsOnlyWhatWaitsUnopened) {
+    const auto& [c, end] = GetParam();
+    logIn();
+    bridge::setUserDefaultText("Application Launched First Time", "Already Launched First");
+    Utils::setMobileNumberInKeychain("98765432");
+    setRoot(ui::NavigationController::withRoot(std::make_shared<FakeHomeTabBar>()));
+    if (c.p2p) {
+        auto p2p = std::make_shared<FakeExternalP2pPayment>();
+        p2p->paymentProcess = c.opened;
+        app->setObjExternalPaymentP2p(std::move(p2p));
+    } else {
+        auto request = std::make_shared<FakeExternalMerchantPayment>(c.kind);
+        request->paymentProcess = c.opened;
+        app->setObjExternalPaymentRequest(std::move(request));
+    }
+
+    switch (end) {
+        case SessionEnd::expired: app->logoutAppDueToOtherDevice(false); break;
+        case SessionEnd::otherDevice: app->logoutAppDueToOtherDevice(true); break;
+        case SessionEnd::serviceDown: app->logoutAppDueToServerDown(); break;
+    }
+    platform::MainLoop::main().runUntilIdle();
+
+    const bool waits = c.p2p ? app->objExternalPaymentP2p() != nullptr : app->objExternalPaymentRequest() != nullptr;
+    EXPECT_EQ(waits, c.keptForLogOn);
+    EXPECT_FALSE(app->isUserLogin());
+    if (!c.p2p && c.kind == MerchantType::inApp) {
+        EXPECT_TRUE(log->contains("interApp.pendingPaymentDropped abandoned")) << "the merchant app is answered";
+    }
+
+    // Her next log-on carries out what waited.
+    app->setIsInterNetAvailbaleOrnot(true);
+    fakes->profile->immediateAnswer = 0;
+    AppDelegateExtension::sharedManager()->checkForInAppInstoreEcomP2bNotification();
+    const char* carriedOut = c.p2p ? "p2p.getUserDetailsResponce 0" : "merchantPush.getUserDetailsResponce 0";
+    EXPECT_EQ(log->contains(carriedOut), c.keptForLogOn) << ::testing::PrintToString(log->entries());
+}
+
+std::string endedSessionCaseName(const ::testing::TestParamInfo<std::tuple<EndedSessionCase, SessionEnd>>& info) {
+    static const char* const ends[] = {"SessionExpired", "OtherDevice", "ServiceDown"};
+    return kesto::testing::caseName(std::get<0>(info.param).name) + "_" + ends[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndedSessionTest,
+                         ::testing::Combine(::testing::ValuesIn(endedSessionCases()),
+                                            ::testing::Values(SessionEnd::expired, SessionEnd::otherDevice,
+                                                              SessionEnd::serviceDown)),
+                         endedSessionCaseName);
 
 TEST_F(AppDelegateTest, TheLoaderKeepsAFingerOffAButtonUntilItIsDown) {
     auto screen = std::make_shared<ui::ViewController>();

@@ -91,11 +91,13 @@ std::vector<ResumedRefreshCase> resumedRefreshCases() {
         {"details arrive", MerchantType::webShop,
          FakeReply::body(200, R"({"errorCode":"9000","firstName":"Kari"})"),
          "merchantPush.getUserDetailsResponce 0", false, false, false, ""},
+        // The session ended by the bank: the payment she has not opened yet
+        // waits for her next log-on.
         {"logged on elsewhere", MerchantType::webShop, FakeReply::body(200, R"({"errorCode":"1031"})"), "",
-         true, true, false, "LOGGED_ON_ANOTHER_DEVICE_TEXT"},
-        {"session expired", MerchantType::webShop, FakeReply::body(200, R"({"errorCode":"1003"})"), "", true,
+         false, true, false, "LOGGED_ON_ANOTHER_DEVICE_TEXT"},
+        {"session expired", MerchantType::webShop, FakeReply::body(200, R"({"errorCode":"1003"})"), "", false,
          true, false, "SESSION_EXPIRED"},
-        {"service down", MerchantType::webShop, FakeReply::body(200, R"({"errorCode":"4060"})"), "", true,
+        {"service down", MerchantType::webShop, FakeReply::body(200, R"({"errorCode":"4060"})"), "", false,
          true, true, ""},
         {"other code: its error and the logout", MerchantType::webShop,
          FakeReply::body(200, R"({"errorCode":"4002"})"), "", true, true, false, "ERROR_CODE_4002"},

@@ -47,6 +47,10 @@ public:
         notification.userInfo = json(R"({"action":"P2B","transactionId":"TX-1003","alert":"Pay"})");
         return notification;
     }
+    // A merchant's payment request as its push brings it.
+    static Value merchantRequestPush() {
+        return json(R"({"aps":{"action":"P2B","transactionId":"TX-1003","alert":"Pay at the till"}})");
+    }
     // A person's money request as its push brings it.
     static Value personRequestPush() {
         return json(R"({"aps":{"requestId":"R-7","alert":"Ola asks for 50 kr"}})");
@@ -687,6 +691,16 @@ std::vector<PressedAfterALink> pressesAfterALink() {
         {"her Accept on a person's request",
          [](OutcomeHoldTest& t) { EXPECT_TRUE(t.driver->pushAction(kAcceptAction, OutcomeHoldTest::personRequestPush())); },
          "p2p.receive ACCEPT_ACTION R-7", false},
+        {"a merchant's push that comes in front, on the log-on screen the watch asked for",
+         [](OutcomeHoldTest& t) { t.driver->remotePush(OutcomeHoldTest::merchantRequestPush(), true); },
+         "merchantPush.receive TAPONNOTIFICATION_FOREGROUND P2B TX-1003", true},
+        {"a merchant's push that comes while she is away, on the log-on screen the watch asked for",
+         [](OutcomeHoldTest& t) {
+             t.app->setIsApplicationOnForeGround(false);
+             t.driver->remotePush(OutcomeHoldTest::merchantRequestPush(), true);
+             t.app->setIsApplicationOnForeGround(true);
+         },
+         "merchantPush.receive TAPONNOTIFICATION P2B TX-1003", true},
     };
 }
 
