@@ -654,10 +654,13 @@ void P2bProcessPaymentViewController::countDownCompleted() {
             if (paymentStatus_ == PaymentOutcome::paid || paymentStatus_ == PaymentOutcome::rejected) moveToDetailPage();
             return;  // after a failure the tap decides
         case Lands::leaves:
-            if (paymentStatus_ == PaymentOutcome::paid)
+            if (paymentStatus_ == PaymentOutcome::paid) {
                 moveToDetailPage();
-            else
+            } else if (!safeCheck_) {
+                // A failure waits for her tap ("Tap to go on"): left after
+                // its one second, it would go before she could read it.
                 dismissViewController(true);
+            }
             return;
     }
 }

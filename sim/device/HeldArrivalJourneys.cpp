@@ -67,15 +67,6 @@ std::string tenths(double seconds) {
     return text.substr(0, text.find('.') + 2);
 }
 
-// The phone's time moves on by `seconds` while the screens are told.
-bool passesOnPhone(Narration& narration, double seconds, const std::string& what) {
-    bool fired = false;
-    auto timer = platform::MainLoop::main().scheduleTimer(seconds, false, [&fired] { fired = true; });
-    const bool waited = narration.waitFor(what, [&fired] { return fired; });
-    timer->invalidate();
-    return waited;
-}
-
 // How many payments to a business the bank has paid among those `which` picks.
 int paidAtBank(BackendDouble& backend, const std::function<bool(const MerchantPayment&)>& which) {
     int paid = 0;
@@ -145,7 +136,7 @@ bool DeviceRun::hotelLinkBringsHerBack(const std::string& order,
     OrderOfScreens back(*this, herOutcome, [&](const std::string& screen) { return !herOutcome(screen); });
     driver_->openURL(url, std::string(kHotelApp));
     const std::string moment = tenths(OutcomeHold::kHandOnDelay - 0.1) + " s";
-    if (!passesOnPhone(*this, OutcomeHold::kHandOnDelay - 0.1, moment + " back in the app")) return false;
+    if (!passesOnPhone(OutcomeHold::kHandOnDelay - 0.1, moment + " back in the app")) return false;
     // Back in front she has her outcome before her eyes for its moment:
     // nothing took its place within it.
     const bool stood = !back.otherAt && herOutcome(lastScreen_);
@@ -416,7 +407,7 @@ bool DeviceRun::heldPushComesIn(HeldPayment& held) {
     note("the push waits as a notification \"" + notification.alertBody + "\"" +
          (stays ? "; her payment stays on the screen" : "; " + std::string(request.requester) + "'s pay screen took its place"));
     // In front, the phone hands the app its notification when it fires, a second later.
-    if (!passesOnPhone(*this, 1.0, "a second on the phone")) return false;
+    if (!passesOnPhone(1.0, "a second on the phone")) return false;
     note("a second later the phone hands the app the notification, as it does while the app is in front");
     driver_->localNotification(notification);
     printIfChanged();
@@ -444,11 +435,11 @@ bool DeviceRun::heldSheLeaves(HeldPayment&) {
 bool DeviceRun::heldSheLeavesHerOutcome(HeldPayment&) {
     constexpr double kInFront = 0.3;
     constexpr double kAway = 4.0;
-    if (!passesOnPhone(*this, kInFront, "her outcome " + tenths(kInFront) + " s in front")) return false;
+    if (!passesOnPhone(kInFront, "her outcome " + tenths(kInFront) + " s in front")) return false;
     note(tenths(kInFront) + " s after her outcome was drawn, within its moment, she leaves the app");
     driver_->resignActive();
     driver_->enterBackground();
-    return passesOnPhone(*this, kAway, tenths(kAway) + " s away from the app");
+    return passesOnPhone(kAway, tenths(kAway) + " s away from the app");
 }
 
 // What she does once the other screen opened, and what must then hold.

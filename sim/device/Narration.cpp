@@ -4,6 +4,7 @@
 #include "sim/device/SecretInput.h"
 
 #include "platform/MainLoop.h"
+#include "platform/Timer.h"
 #include "platform/ui/TextDump.h"
 
 #include <algorithm>
@@ -63,6 +64,14 @@ bool Narration::settle(const std::string& what, const std::function<bool()>& don
     printIfChanged();
     note(ok ? "shown: " + what : "not shown in time: " + what);
     return ok;
+}
+
+bool Narration::passesOnPhone(double seconds, const std::string& what) {
+    bool fired = false;
+    auto timer = platform::MainLoop::main().scheduleTimer(seconds, false, [&fired] { fired = true; });
+    const bool waited = waitFor(what, [&fired] { return fired; });
+    timer->invalidate();
+    return waited;
 }
 
 }  // namespace kesto::sim

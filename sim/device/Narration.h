@@ -53,6 +53,8 @@ public:
     bool waitFor(const std::string& what, const std::function<bool()>& shown);
     // Runs the main loop until `done` answers true and prints the screen once.
     bool settle(const std::string& what, const std::function<bool()>& done);
+    // The phone's time moves on by `seconds` while the screens are told.
+    bool passesOnPhone(double seconds, const std::string& what);
 
     // The screen as last printed, and how many were printed.
     const std::string& screen() const { return lastScreen_; }

@@ -331,7 +331,15 @@ bool DeviceRun::payTillAnswerLost() {
     if (!tapShown(R"(button "Pay")", "Pay")) return false;
     if (!outcomeDrawnUnknown()) return false;
     const size_t asked = requestsTo(*backend_, kMerchantProcessPath);
-    // The screen goes by itself; she looks at her purchases, as it told her to.
+    // The outcome stands until her tap; then she looks at her purchases, as it told her to.
+    if (!passesOnPhone(3.0, "3 seconds with the outcome in front")) return false;
+    if (!onscreen::labelReading(bridge::localized("PAYMENT_OUTCOME_UNKNOWN"))) {
+        note("the outcome went before her tap");
+        return false;
+    }
+    note("3 seconds later the outcome still stands");
+    const std::string proceed = bridge::localized("TAP_TO_PROCEED_TEXT");
+    if (!fingerOnDrawn("^label \"" + literally(proceed) + "\"$", "the screen", 0)) return false;
     if (!waitFor("the tab bar again", [&] {
             return screenShows(lastScreen_, R"((^|\n)screens: NavigationController > HomeTabBarController > \w+\n)") &&
                    screenAtRest(lastScreen_);

@@ -214,7 +214,9 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          [](Run& run) { return run.payTill(TillOutcome::paid); }},
         {"pay-till-bankid", "a payment at the café's till where the limit is reached: a BankID check first",
          [](Run& run) { return run.payTill(TillOutcome::bankIdFirst); }},
-        {"pay-till-declined", "the bank refuses the payment at the café's till and she is back on the tab screen",
+        {"pay-till-declined",
+         "the bank refuses the payment at the café's till; the refusal stands until her tap, which takes her back "
+         "to the tab screen",
          [](Run& run) { return run.payTill(TillOutcome::declined); }},
         {"pay-till-small-fee",
          "the café's fee of 0,50 kr shows on the amount screen, the confirm screen and the receipt",
@@ -225,7 +227,8 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          [](Run& run) { return run.tillPaymentByTouch(false); }},
         {"pay-till-answer-lost",
          "the bank makes her payment at the café's till, then the connection ends before its answer: the outcome "
-         "is drawn as unknown (no failure cross, its whole message) and she finds the payment in her purchases",
+         "is drawn as unknown (no failure cross, its whole message) and stands until her tap; she finds the payment in "
+         "her purchases",
          [](Run& run) { return run.payTillAnswerLost(); }},
         {"pay-invoice-answer-lost",
          "the bank pays the invoice she opened from the due list, then answers 500: the outcome is drawn as "

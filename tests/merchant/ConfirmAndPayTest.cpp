@@ -163,7 +163,7 @@ protected:
 };
 
 // stays: Pay has no payment step for the kind; the screen stays with its dots.
-enum class Lands { detail, left, waitsForTap, bankId, answered, stays };
+enum class Lands { detail, waitsForTap, bankId, answered, stays };
 
 // A payment of a merchant kind, how the bank replies, and what the screen
 // sends, shows and lands on.
@@ -244,9 +244,9 @@ std::vector<KindReplyCase> kindReplyCases() {
          Lands::detail},
         {"till without 3-D Secure", 1, 0, "", "", std::nullopt, "", {"v1/payment/process"}, Out::paid, "", Lands::detail},
         {"till refused", 1, 0, "", "", code("6003"), "v1/payment/process", {"v1/payment/process"}, Out::refused, refused6003,
-         Lands::left},
+         Lands::waitsForTap},
         {"till: server error", 1, 0, "", "", status(502), "v1/payment/process", {"v1/payment/process"}, Out::unknown, unknown,
-         Lands::left},
+         Lands::waitsForTap},
         {"merchant app paid", 3, 0, "", "", std::nullopt, "", {"v1/payment/inapp/process"}, Out::paid, "", Lands::answered,
          "?status=100&transactionId=KT"},
         {"merchant app: the limit passes while the bank pays", 3, 0, "", "", slow(), "v1/payment/inapp/process",
@@ -261,7 +261,7 @@ std::vector<KindReplyCase> kindReplyCases() {
          {"v1/payment/inapp/process"}, Out::paid, "", Lands::bankId},
         // A reply without a code cannot say what the bank did: unknown, never "failed", on every road.
         {"till: no reply code", 1, 0, "", "", noCode(R"({"error":"upstream timeout"})"), "v1/payment/process",
-         {"v1/payment/process"}, Out::unknown, unknown, Lands::left},
+         {"v1/payment/process"}, Out::unknown, unknown, Lands::waitsForTap},
         {"request: a list for a reply", 7, 0, "TX-1003", "", noCode("[1,2,3]"), "v1/payment/p2b/approve",
          {"v1/payment/p2b/approve"}, Out::unknown, unknown, Lands::waitsForTap},
         {"invoice: reply information without a code", 6, 0, "", "INV-3001", noCode(R"({"responseInfo":{},"result":{}})"),
@@ -358,9 +358,6 @@ TEST_P(RepliesByMerchantKindTest, ToOutcomesAndLandings) {
             EXPECT_EQ(screen->viewInapp(), nullptr) << "the receipt view is dropped once the detail page shows";
             EXPECT_EQ(receipt->superview(), nullptr);
             break;
-        case Lands::left:
-            EXPECT_EQ(flow->presentingViewController(), nullptr) << "the payment flow is closed";
-            break;
         case Lands::waitsForTap:
             EXPECT_TRUE(screen->safeCheck());
             EXPECT_EQ(flow->topViewController(), screen);
@@ -369,6 +366,15 @@ TEST_P(RepliesByMerchantKindTest, ToOutcomesAndLandings) {
                 // Her finger anywhere on the screen.
                 ASSERT_TRUE(ui::testing::tapOnScreen(screen->viewInapp()));
                 settle();
+            }
+            if (c.kind == 1) {
+                // The till's failure stands until her finger: then the flow closes.
+                step(5);
+                settle();
+                EXPECT_EQ(flow->topViewController(), screen) << "the failure stands until her tap";
+                ASSERT_TRUE(ui::testing::tapOnScreen(screen->viewInapp()));
+                settle();
+                EXPECT_EQ(flow->presentingViewController(), nullptr) << "the payment flow is closed";
             }
             break;
         default:
