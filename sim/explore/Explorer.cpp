@@ -421,13 +421,16 @@ void Explorer::pass(double seconds) {
     // analytics library's threads are not waited for: what they send does
     // not change what the app does, and waiting for them at each of their
     // moments made a long wait cost seconds of real time. While her Pay still
-    // waits for its outcome a long wait looks every half second: the outcome
-    // may stand only its two seconds before what waited takes its place.
+    // waits for its outcome a long wait looks every tenth as well: the outcome
+    // may stand only its two seconds before what waited takes its place, and
+    // its first look must come within the count's slack of its first frame
+    // (looks half a second apart counted an outcome that stood its whole two
+    // seconds as 1.6).
     auto& loop = platform::MainLoop::main();
     for (double passed = 0; passed < seconds - 1e-9;) {
         // An outcome in front is timed look by look.
-        const double tick = std::min(seconds <= 5 || outcomeInFrontSince_ ? 0.1 : outcomeAwaited() ? 0.5 : 15.0,
-                                     seconds - passed);
+        const double tick =
+            std::min(seconds <= 5 || outcomeInFrontSince_ || outcomeAwaited() ? 0.1 : 15.0, seconds - passed);
         passed += tick;
         playedFor_ += tick;
         if (appRunning()) {
