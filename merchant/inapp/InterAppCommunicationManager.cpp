@@ -448,12 +448,13 @@ bool InterAppCommunicationManager::paymentSentToBank(const std::shared_ptr<P2BTr
     // On the phone before the call leaves it: an end of the app from here on
     // never lets a repeated link pay the order again.
     const bool calledBefore = order->reachedPaid;
+    const Stage stageBefore = order->stage;
     order->stage = Stage::paid;
     order->reachedPaid = true;
     if (!recordOrder(*order) && !calledBefore) {
         // The disk did not take it: the order stays as it was before her tap,
         // in the record too, its time limit running, and no call goes.
-        order->stage = Stage::waiting;
+        order->stage = stageBefore;
         order->reachedPaid = false;
         recordOrder(*order);
         return false;
