@@ -150,14 +150,14 @@ public:
     // A merchant push ("aps" dictionary and its action) handed to the merchant push
     // handler by the app's state (AppDelegatePush.cpp).
     void processEcommP2bTransaction(const platform::Value& aps, const std::string& action);
-    // The push, once nothing kept before it waits, to the merchant push
-    // handler as it came (`foreground`: the app was in front when it came).
-    void handOnMerchantPushAsCame(const platform::Value& aps, const std::string& action, bool foreground);
     // Location services are on and the app may use them (always or while in use).
     bool checkLocationPermission() const;
 
 private:
     void closePreviousPaymentFlow();
+    // The push, once nothing kept before it waits, to the merchant push
+    // handler as it came (`foreground`: the app was in front when it came).
+    void handOnMerchantPushAsCame(const platform::Value& aps, const std::string& action, bool foreground);
     // A merchant app's link as it comes (`handedOn` false: read on the next
     // turn) or as the hold hands it on in its turn (read at once).
     void receiveLink(const std::string& url, const std::string& sourceApplication, bool handedOn);

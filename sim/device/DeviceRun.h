@@ -664,6 +664,9 @@ private:
     // The merchant payment's outcome drawn as unknown: its own picture (not
     // the failure's cross, not the tick), its whole message, no failure headline.
     bool outcomeDrawnUnknown();
+    // Her failed or unknown outcome (`shown`, a label's text) still stands 3
+    // seconds after it was drawn, until her finger on "Tap to go on".
+    bool outcomeStandsUntilHerTap(const std::string& shown);
     // The purchases tab's list of merchants she has paid shows `merchant`.
     bool purchaseListed(const std::string& merchant);
     // The bank pays; its answer is lost (the connection drops after a till

@@ -144,14 +144,7 @@ bool DeviceRun::tillRefusedBackOnTheTab() {
     if (!waitFor("the refusal", [&] { return onscreen::labelReading(failed) != nullptr; })) return false;
     note("the screen says: " + onscreen::textOf(onscreen::screen()));
     // The failure stands until she taps the screen, as it asks her to.
-    if (!passesOnPhone(3.0, "3 seconds with the refusal in front")) return false;
-    if (!onscreen::labelReading(failed)) {
-        note("the refusal went before her tap");
-        return false;
-    }
-    note("3 seconds later the refusal still stands");
-    const std::string proceed = bridge::localized("TAP_TO_PROCEED_TEXT");
-    if (!fingerOnDrawn("^label \"" + literally(proceed) + "\"$", "the screen", 0)) return false;
+    if (!outcomeStandsUntilHerTap(failed)) return false;
     if (!waitFor("the tab screen again, the picker closed", [&] { return tabScreenAgain(lastScreen_); })) return false;
     const bool paid = paidAtTheCafe(*backend_) > 0;
     note(paid ? "the bank recorded a payment" : "the bank recorded no payment");

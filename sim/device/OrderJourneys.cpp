@@ -433,7 +433,9 @@ bool DeviceRun::invoiceAcceptOnPinLinkKept() {
     // Whatever follows (the hotel's time limit included), the order is told once.
     movePhoneClock(400);
     printIfChanged();
-    for (const auto& answer : hotelAnswers()) note("the hotel's app receives " + answer);
+    const size_t answered = hotelAnswers().size();
+    note("400 s later, the hotel's app has received " + std::to_string(answered) + " answer" +
+         (answered == 1 ? "" : "s") + " in all");
     int invoicePaid = 0;
     std::string webShopStatus;
     backend_->withWorld([&](World& world) {
@@ -449,7 +451,7 @@ bool DeviceRun::invoiceAcceptOnPinLinkKept() {
          std::to_string(registered) + " registration" + (registered == 1 ? "" : "s") +
          "), and Fjellsport's order as status " + webShopStatus);
     const auto told = answersFor("A7");
-    return hotelAnswers().size() == 1 && told.size() == 1 && told[0].starts_with("?status=999&") && orderPaid == 0 &&
+    return answered == 1 && told.size() == 1 && told[0].starts_with("?status=999&") && orderPaid == 0 &&
            orderAmount == 0 && registered == 0 && invoicePaid == 1 &&
            webShopStatus != std::to_string(PaymentStatus::paid);
 }

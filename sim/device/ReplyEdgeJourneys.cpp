@@ -332,14 +332,7 @@ bool DeviceRun::payTillAnswerLost() {
     if (!outcomeDrawnUnknown()) return false;
     const size_t asked = requestsTo(*backend_, kMerchantProcessPath);
     // The outcome stands until her tap; then she looks at her purchases, as it told her to.
-    if (!passesOnPhone(3.0, "3 seconds with the outcome in front")) return false;
-    if (!onscreen::labelReading(bridge::localized("PAYMENT_OUTCOME_UNKNOWN"))) {
-        note("the outcome went before her tap");
-        return false;
-    }
-    note("3 seconds later the outcome still stands");
-    const std::string proceed = bridge::localized("TAP_TO_PROCEED_TEXT");
-    if (!fingerOnDrawn("^label \"" + literally(proceed) + "\"$", "the screen", 0)) return false;
+    if (!outcomeStandsUntilHerTap(bridge::localized("PAYMENT_OUTCOME_UNKNOWN"))) return false;
     if (!waitFor("the tab bar again", [&] {
             return screenShows(lastScreen_, R"((^|\n)screens: NavigationController > HomeTabBarController > \w+\n)") &&
                    screenAtRest(lastScreen_);
@@ -367,6 +360,17 @@ bool DeviceRun::toTheCafesConfirmScreen() {
     if (!screenMatches("the fee", R"(label "Fee kr)")) return false;
     if (!tapShown(R"(bar button "Next"$)", "Next")) return false;
     return true;
+}
+
+bool DeviceRun::outcomeStandsUntilHerTap(const std::string& shown) {
+    if (!passesOnPhone(3.0, "3 seconds with the outcome in front")) return false;
+    if (!onscreen::labelReading(shown)) {
+        note("the outcome went before her tap");
+        return false;
+    }
+    note("3 seconds later the outcome still stands");
+    const std::string proceed = bridge::localized("TAP_TO_PROCEED_TEXT");
+    return fingerOnDrawn("^label \"" + literally(proceed) + "\"$", "the screen", 0);
 }
 
 bool DeviceRun::outcomeDrawnUnknown() {
