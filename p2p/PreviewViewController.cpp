@@ -1,5 +1,7 @@
 #include "p2p/PreviewViewController.h"
 
+#include "p2p/conversation/RemoteNotificationP2p.h"
+
 #include "model/Look.h"
 #include "p2p/MessageViewController.h"
 #include "p2p/PersonPicture.h"
@@ -173,6 +175,7 @@ void PreviewViewController::sucessfulPaymentProcess() {
     hideLoader();
     // The conversation or the group shows what was sent; what came meanwhile follows.
     outcomeHold_.release();
+    RemoteNotificationP2p::answerCarriedOut(objUserBo_);
     checkSettlementForNavigation();
 }
 
@@ -218,6 +221,7 @@ void PreviewViewController::webServiceError(int32_t code, int32_t, const std::st
     showPaymentFailure(*objUserBo_, code);
     // Told in an alert, which stays in front of whatever came meanwhile until she closes it.
     outcomeHold_.release();
+    RemoteNotificationP2p::answerCarriedOut(objUserBo_);
     if (code == ReplyCode::noNetwork) {
         if (isFromTransactionHistory_) checkTransactionHistory(); else dismissViewController(true);
         return;

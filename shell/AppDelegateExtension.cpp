@@ -143,7 +143,25 @@ void AppDelegateExtension::dropWithEndedSession() {
 
 void AppDelegateExtension::dropExternalPayment(PaymentDrop reason) {
     dropMerchantPayment(reason);
-    if (opening_ != OutsidePayment::personToPerson) app()->setObjExternalPaymentP2p(nullptr);
+    if (opening_ == OutsidePayment::personToPerson) return;
+    const auto p2p = app()->objExternalPaymentP2p();
+    if (!p2p) return;
+    app()->setObjExternalPaymentP2p(nullptr);
+    // Her Accept or Reject on a person's request's push that was never
+    // carried out (a link or a merchant's push took its place, her watch's
+    // log-on request, an error, a logout) goes with a word to her: she
+    // pressed it and would otherwise believe it done. Opened, its own flow
+    // told her what became of it. With no profile left on the phone there is
+    // no one to tell.
+    if (!p2p->isPaymentProcess() && phoneHoldsAProfile()) tellOfAnAnswerNotCarriedOut();
+}
+
+void AppDelegateExtension::tellOfAnAnswerNotCarriedOut() {
+    // Not the session's shared alert: a link or a logout that takes that one
+    // away without her tap would take this word with it.
+    ui::AlertView::make(bridge::localized("ALERT_WORD_TEXT"), bridge::localized("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT"),
+                        {}, bridge::localized("OK"), {})
+        ->show();
 }
 
 void AppDelegateExtension::dropMerchantPayment(PaymentDrop reason) {
@@ -176,8 +194,7 @@ void AppDelegateExtension::chekInActivityLogout() {
             // take the screen of that payment, or of its outcome: it waits as
             // an arrival does, and is carried out once she saw her outcome.
             const bool carriesOut = p2p ? !p2p->isPaymentProcess() : request && !request->isPaymentProcess();
-            if (carriesOut && OutcomeHold::shared().keep("a waiting payment", [] { sharedManager()->resumeInFront(); }))
-                return;
+            if (carriesOut && OutcomeHold::shared().keep("a waiting payment", {})) return;
             if (p2p) {
                 if (!p2p->isPaymentProcess()) processPaymentForExternalApplicationP2p();
             } else if (request) {
@@ -224,10 +241,19 @@ void AppDelegateExtension::chekInActivityLogout() {
     if (!delegate->isFromApplicationLunch() && request && !request->isValidateMerchant()) getUnAuthTokenForInapp();
 }
 
-void AppDelegateExtension::resumeInFront() {
-    auto application = ui::Application::shared();
-    if (application && application->applicationState() == ui::ApplicationState::Active && app()->isUserLogin())
+void AppDelegateExtension::resumeWhatWaits() {
+    if (app()->isUserLogin()) {
         chekInActivityLogout();
+        return;
+    }
+    // Logged off (the PIN screen): a merchant app's order is checked with the
+    // merchant there, as a link that comes in front is; what else waits is
+    // carried out after her log-on.
+    if (!waitingInAppRequest()) return;
+    if (!app()->isFromApplicationLunch())
+        chekInActivityLogout();
+    else
+        app()->resumeFailedLaunch();
 }
 
 void AppDelegateExtension::chekInActivityLogoutForInappPayment(float elapsed) {
@@ -524,39 +550,29 @@ void AppDelegateExtension::removeUIPopUpOnLogout() {
 }
 
 void AppDelegateExtension::openURLProcessingforInapp(const std::string& url, const std::string& sourceApplication) {
-    receiveLink(url, sourceApplication, false);
+    receiveLink(url, sourceApplication);
 }
 
-void AppDelegateExtension::receiveLink(const std::string& url, const std::string& sourceApplication, bool handedOn) {
-    // A link that comes while her own payment is at the bank waits until she
-    // has been shown its outcome; then it arrives as if it came then. While a
-    // merchant app's order is at the bank the coordinator keeps the link
-    // itself, as it answers at once the one a later link displaces.
-    const auto waiting = waitingInAppRequest();
-    const bool orderKeepsLinks = waiting && waiting->atBankOrIssuerPage();
+void AppDelegateExtension::receiveLink(const std::string& url, const std::string& sourceApplication) {
     // The same order's link again, while that order waits, is that wait: it
     // joins the order now, and the order's one answer answers it. Kept until
-    // her outcome was seen, it could find the order answered meanwhile
-    // (another order or a push taking its place) and open it again as a new
-    // attempt, so its app, which asked while it waited, would hear twice.
+    // she could act, it could find the order answered meanwhile (another
+    // order or a push taking its place) and open it again as a new attempt,
+    // so its app, which asked while it waited, would hear twice.
     if (const auto coordinator = services().interAppCoordinator; coordinator && coordinator->joinsOpenOrder(url)) return;
+    // While she cannot act (her payment at the bank, its outcome standing, a
+    // merchant app's order she paid not yet answered), or behind what came
+    // before it, the link waits its turn, and is then read as if it came
+    // then; what it leaves waiting is carried out once the hold has handed
+    // on everything kept with it.
     std::weak_ptr<AppDelegateExtension> weakSelf = weak_from_this();
-    if (!orderKeepsLinks &&
-        OutcomeHold::shared().keep("link " + sourceApplication + " " + url, [weakSelf, url, sourceApplication] {
-            if (auto self = weakSelf.lock()) self->receiveLink(url, sourceApplication, true);
+    if (OutcomeHold::shared().keep("link " + sourceApplication + " " + url, [weakSelf, url, sourceApplication] {
+            if (auto self = weakSelf.lock()) self->openLink(url, sourceApplication, false);
         }))
         return;
     // A URL that reaches the app while it is already in front brings no
     // return to the app after it, so nothing else would resume its request.
     const bool alreadyActive = ui::Application::shared()->applicationState() == ui::ApplicationState::Active;
-    // Handed on late, the link keeps its place among what was kept with it:
-    // it is opened now, before whatever came after it (her Accept on a
-    // notification, a later link) is handed on, so that the later arrival
-    // replaces it and never the other way round.
-    if (handedOn) {
-        openLink(url, sourceApplication, alreadyActive);
-        return;
-    }
     auto self = shared_from_this();
     platform::MainLoop::main().post(
         [self, url, sourceApplication, alreadyActive] { self->openLink(url, sourceApplication, alreadyActive); });
@@ -574,12 +590,7 @@ void AppDelegateExtension::openLink(const std::string& url, const std::string& s
     if (auto state = services().inAppPaymentState) state->setAppIdentifierString(sourceApplication);
     if (coordinator) coordinator->handleOpenUrl(url);
     // Resumed as a return to the app resumes it.
-    if (alreadyActive && waitingInAppRequest()) {
-        if (!app()->isFromApplicationLunch())
-            chekInActivityLogout();
-        else
-            app()->resumeFailedLaunch();
-    }
+    if (alreadyActive && waitingInAppRequest()) resumeWhatWaits();
 }
 
 // ---------------------------------------------------------------- business object

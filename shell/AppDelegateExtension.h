@@ -62,9 +62,11 @@ public:
     void logoutApplication();
     void logoutDueToInactivityLogout();
     void chekInActivityLogout();
-    // What waited for her outcome is handed on: while she is in the app and
-    // logged on, a waiting payment is carried out as on a return to the app.
-    void resumeInFront();
+    // What waited while she could not act was handed on (OutcomeHold): what
+    // waits now is carried out as on a return to the app (logged on: her
+    // answer on a person's request first, else the waiting merchant payment;
+    // logged off: a merchant app's order is checked with the merchant).
+    void resumeWhatWaits();
     // Seconds since the last touch, in single precision; also records endTime.
     float timeDifferenceForInacityLogout();
     void chekInActivityLogoutForInappPayment(float elapsed);
@@ -76,8 +78,10 @@ public:
     // as after an idle log-out. Dropped here, it would go without a word.
     void dropWithEndedSession();
     // The drop of both waiting outside payments (a logout, an error, the end of
-    // a flow either could have made): a merchant app's order is told the reason
-    // first, and answered as it says.
+    // a flow either could have made, a link or a push that replaces what
+    // waits): a merchant app's order is told the reason first, and answered
+    // as it says; her answer on a person's request that was never carried out
+    // is told to her in an alert.
     void dropExternalPayment(PaymentDrop reason);
     // The drop of the merchant's waiting payment alone, when its own flow ends
     // (its order answered, its pay screen closed, its time limit): her answer
@@ -155,12 +159,14 @@ public:
 
 private:
     void closePreviousPaymentFlow();
+    // Tells her that her answer on a person's request's push was not carried out.
+    void tellOfAnAnswerNotCarriedOut();
     // The push, once nothing kept before it waits, to the merchant push
     // handler as it came (`foreground`: the app was in front when it came).
     void handOnMerchantPushAsCame(const platform::Value& aps, const std::string& action, bool foreground);
-    // A merchant app's link as it comes (`handedOn` false: read on the next
-    // turn) or as the hold hands it on in its turn (read at once).
-    void receiveLink(const std::string& url, const std::string& sourceApplication, bool handedOn);
+    // A merchant app's link as it comes: read on the next turn, or kept by
+    // the hold and read in its turn.
+    void receiveLink(const std::string& url, const std::string& sourceApplication);
     // What opening a link does once it is not kept: read by the coordinator,
     // and its order resumed at once when the app was already in front.
     void openLink(const std::string& url, const std::string& sourceApplication, bool alreadyActive);

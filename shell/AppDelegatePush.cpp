@@ -49,10 +49,6 @@ bool herOutcomeNotYetSeen() {
     return hold.holding() || hold.outcomeStands();
 }
 
-// What was kept for her payment's outcome is handed on while she is in the
-// app: as on a return to the app, the waiting payment it made is resumed now.
-void resumeAfterHandOn() { AppDelegateExtension::sharedManager()->resumeInFront(); }
-
 // A notification button she pressed: handed on, unless a payment is at the
 // bank. That payment is not replaced (its outcome is told and a merchant app
 // answered once, with the bank's outcome); the push waits as a local
@@ -69,10 +65,8 @@ void handOnMerchantAction(const Value& aps, const std::string& identifier, const
         return;
     }
     if (OutcomeHold::shared().keep("action " + identifier + " " + aps.describe(), [aps, identifier, action] {
-            if (auto handler = ShellServices::shared().merchantPushHandler) {
+            if (auto handler = ShellServices::shared().merchantPushHandler)
                 handler->receiveEcomP2bNotification(aps, identifier, action);
-                resumeAfterHandOn();
-            }
         }))
         return;
     handler->receiveEcomP2bNotification(aps, identifier, action);
@@ -145,11 +139,7 @@ void AppDelegate::handleActionWithIdentifier(ui::Application&, const std::string
             auto handOn = [aps, identifier] {
                 if (auto handler = ShellServices::shared().p2pPushHandler) handler->receiveP2PNotification(aps, identifier);
             };
-            if (!OutcomeHold::shared().keep("request " + identifier + " " + *requestId, [handOn] {
-                    handOn();
-                    resumeAfterHandOn();
-                }))
-                handOn();
+            if (!OutcomeHold::shared().keep("request " + identifier + " " + *requestId, handOn)) handOn();
         }
     }
     if (completionHandler) completionHandler();
@@ -182,9 +172,7 @@ void AppDelegate::didReceiveLocalNotification(ui::Application&, const ui::LocalN
     const Value aps = push->aps;
     const std::string action = push->action;
     if (OutcomeHold::shared().keep("notification " + aps.describe(), [aps, action] {
-            if (merchantPayScreenUp()) return;
-            handOnMerchantPush(aps, kTapOnNotification, action);
-            resumeAfterHandOn();
+            if (!merchantPayScreenUp()) handOnMerchantPush(aps, kTapOnNotification, action);
         }))
         return;
     handOnMerchantPush(aps, kTapOnNotification, action);
@@ -213,7 +201,6 @@ void AppDelegateExtension::processEcommP2bTransaction(const Value& aps, const st
     const bool foreground = AppDelegate::shared()->isApplicationOnForeGround();
     if (OutcomeHold::shared().keep("push " + action + " " + aps.describe(), [aps, action, foreground] {
             sharedManager()->handOnMerchantPushAsCame(aps, action, foreground);
-            resumeAfterHandOn();
         }))
         return;
     handOnMerchantPushAsCame(aps, action, foreground);

@@ -86,6 +86,10 @@ public:
     // The waiting merchant app's payment is about to be dropped for `reason`:
     // its order is answered first as the reason says.
     virtual void pendingPaymentDropped(PaymentDrop /*reason*/) {}
+    // An order she paid is not answered yet (at the bank, or its outcome on
+    // her screen): what comes from outside waits for its answer
+    // (OutcomeHold), which then tells the hold to look again.
+    virtual bool orderAwaitsItsAnswer() const { return false; }
 };
 
 // The one in-app payment state.

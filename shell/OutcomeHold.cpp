@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "shell/AppDelegateExtension.h"
+#include "shell/ShellServices.h"
+
 #include "platform/MainLoop.h"
 #include "platform/ThreadCheck.h"
-#include "platform/Timer.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Frames.h"
@@ -47,9 +49,10 @@ OutcomeHold& OutcomeHold::shared() {
 void OutcomeHold::resetForTests() {
     auto& hold = shared();
     hold.endStand();
-    if (hold.handOnTimer_) hold.handOnTimer_->invalidate();
-    hold.handOnTimer_.reset();
+    hold.pauseTimer_.reset();
+    hold.returning_.reset();
     hold.kept_.clear();
+    hold.handing_ = false;
     hold.live_ = 0;
     ++hold.generation_;
 }
@@ -61,13 +64,23 @@ OutcomeHold::Token OutcomeHold::take() {
     return token;
 }
 
+bool OutcomeHold::orderAwaitsItsAnswer() {
+    const auto& coordinator = ShellServices::shared().interAppCoordinator;
+    return coordinator && coordinator->orderAwaitsItsAnswer();
+}
+
 bool OutcomeHold::keep(const std::string& key, std::function<void()> handOn) {
-    // Kept arrivals still wait for their turn while a hand-on is on its way.
-    if (!holding() && !standing_ && !handOnTimer_) return false;
+    // What an arrival does in its turn of the hand-on is that arrival's, not a new one.
+    if (handing_) return false;
+    // Whatever comes while something is kept waits behind it: a later
+    // arrival never overtakes an earlier one.
+    if (!holding() && !standing_ && kept_.empty() && !orderAwaitsItsAnswer()) return false;
     const bool known = std::any_of(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.key == key; });
     if (!known) kept_.push_back(Kept{key, std::move(handOn)});
     return true;
 }
+
+void OutcomeHold::lookAgain() { handOnWhenFree(); }
 
 void OutcomeHold::releaseAll() {
     if (live_ == 0 && !standing_) return;
@@ -78,8 +91,11 @@ void OutcomeHold::releaseAll() {
     // is no outcome of hers to be seen, so nothing more waits for one.
     endStand();
     if (kept_.empty()) return;
-    if (handOnTimer_) handOnTimer_->invalidate();
-    handOnTimer_ = platform::MainLoop::main().scheduleTimer(kHandOnDelay, false, [] { shared().handOnWhenFree(); });
+    pauseTimer_ = platform::MainLoop::main().scheduleTimer(kHandOnDelay, false, [] {
+        auto& hold = shared();
+        hold.pauseTimer_.reset();
+        hold.handOnWhenFree();
+    });
 }
 
 void OutcomeHold::lastTokenWent() {
@@ -87,8 +103,7 @@ void OutcomeHold::lastTokenWent() {
     // the app in front, however long she is away. An earlier outcome's wait
     // ends here: what it kept waits for this one.
     endStand();
-    if (handOnTimer_) handOnTimer_->invalidate();
-    handOnTimer_.reset();
+    pauseTimer_.reset();
     standing_ = true;
     const uint64_t stand = stand_;
     platform::ui::Frames::afterNext([stand] { shared().drawnInFront(stand); });
@@ -105,7 +120,6 @@ void OutcomeHold::drawnInFront(uint64_t stand) {
     for (const char* name : {platform::ui::kApplicationWillResignActiveNotification,
                              platform::ui::kApplicationDidEnterBackgroundNotification})
         leaving_.push_back(center.observe(name, [](const platform::Notification&) { shared().leftTheFront(); }));
-    if (seenTimer_) seenTimer_->invalidate();
     seenTimer_ = platform::MainLoop::main().scheduleTimer(kHandOnDelay, false, [] { shared().outcomeSeen(); });
 }
 
@@ -113,7 +127,6 @@ void OutcomeHold::leftTheFront() {
     // Entering the background follows a resignation already heard: the delay
     // stopped then.
     if (!seenTimer_) return;
-    seenTimer_->invalidate();
     seenTimer_.reset();
     leaving_.clear();
     // Frames are composed only in front: the next one is after her return,
@@ -127,36 +140,54 @@ void OutcomeHold::outcomeSeen() {
     leaving_.clear();
     standing_ = false;
     ++stand_;
-    if (!kept_.empty()) handOnWhenFree();
+    handOnWhenFree();
 }
 
 void OutcomeHold::endStand() {
     standing_ = false;
     ++stand_;
-    if (seenTimer_) seenTimer_->invalidate();
     seenTimer_.reset();
     leaving_.clear();
 }
 
 void OutcomeHold::handOnWhenFree() {
-    handOnTimer_.reset();
-    // Another payment of hers went to the bank meanwhile: its outcome comes
-    // first, and its token's going hands on what is kept.
-    if (holding()) return;
-    // An alert in front tells her something (her refusal, among others): she
-    // reads it first. Gone away after she saw her outcome, what was kept waits for her return.
+    if (kept_.empty() || handing_) return;
+    // A payment of hers at the bank, its outcome standing, the pause after a
+    // new first screen, or a merchant app's order she paid not yet answered:
+    // each tells the hold when it is over.
+    if (holding() || standing_ || pauseTimer_ || orderAwaitsItsAnswer()) return;
+    // Gone away after she saw her outcome, what was kept waits for her return.
     auto application = platform::ui::Application::shared();
-    const bool away = application && application->applicationState() != platform::ui::ApplicationState::Active;
-    if (away || platform::ui::AlertCenter::shared().frontmost()) {
-        handOnTimer_ =
-            platform::MainLoop::main().scheduleTimer(kAlertLookInterval, false, [] { shared().handOnWhenFree(); });
+    if (application && application->applicationState() != platform::ui::ApplicationState::Active) {
+        returning_ = platform::NotificationCenter::defaultCenter().observe(
+            platform::ui::kApplicationDidBecomeActiveNotification, [](const platform::Notification&) {
+                // Whatever her return does itself (the idle check) goes first.
+                platform::MainLoop::main().post([] { shared().handOnWhenFree(); });
+            });
         return;
     }
-    // Each goes once, in the order it came; one that comes back to the hold
-    // (a payment began while handing on) waits for the next outcome.
-    auto handing = std::exchange(kept_, {});
-    for (auto& arrival : handing)
-        if (arrival.handOn) arrival.handOn();
+    returning_.reset();
+    // An alert in front tells her something (her refusal, among others): she
+    // reads it first, and what was kept goes once it went.
+    if (platform::ui::AlertCenter::shared().frontmost()) {
+        platform::ui::AlertCenter::shared().afterNextGoes(
+            [] { platform::MainLoop::main().post([] { shared().handOnWhenFree(); }); });
+        return;
+    }
+    // Each goes once, in the order it came, as if it came now; should one
+    // start a payment of hers, the rest wait for its outcome.
+    handing_ = true;
+    bool handedOn = false;
+    while (!kept_.empty() && !holding()) {
+        Kept next = std::move(kept_.front());
+        kept_.erase(kept_.begin());
+        if (next.handOn) next.handOn();
+        handedOn = true;
+    }
+    handing_ = false;
+    // Then what waits is carried out once, as on a return to the app: her
+    // answer on a person's request before a merchant's order beside it.
+    if (handedOn && !holding()) AppDelegateExtension::sharedManager()->resumeWhatWaits();
 }
 
 }  // namespace kesto

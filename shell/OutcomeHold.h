@@ -1,41 +1,45 @@
 #pragma once
-// Her own payment at the bank keeps what comes from outside until she has been
-// shown its outcome. Every road she pays on (a till, a web shop, a merchant
-// app, a person, a money request, an invoice, a split-bill request) takes a
-// token at her Pay and lets it go once the outcome is drawn (paid, refused or
-// unknown), and on every other path as well: the screen goes, the bank's own
-// question takes over, a logout lets every token go at once. The card issuer's
-// page is part of her payment: it holds while it is up, whoever opened it.
+// The one owner of what waits for her while she cannot act, and of the moment
+// she can act again.
 //
-// An outcome drawn is not yet an outcome seen: the last token going leaves
-// the outcome standing until a frame of the screen was composed with the app
-// in front (platform/ui/Frames.h), and for its hand-on delay after that
-// frame. Drawn while she was away, it stands until she is back and has had
-// it before her eyes. The delay counts only time in front: should she leave
-// (the app resigns active, for the background or under something of the
-// phone's) before it is over, it starts again, whole, from the first frame
-// after her return, whatever brings her back.
+// What waits: a merchant app's link, a merchant's push or notification she
+// opened, her button on a notification (a merchant's, or a person's
+// request's). Each is kept here, once per key, in the order it came. Nothing
+// else keeps an arrival: the waiting payments (ShellServices::waitingPayment,
+// AppDelegate::objExternalPaymentP2p) are what an arrival becomes once handed
+// on.
 //
-// The entry points of links and notifications ask it first: while a token is
-// held or an outcome stands, a push becomes a local notification (the push
-// dispatch does that), and a link or a notification she opened is kept here,
-// once per key, in the order it came, whether or not anything was kept before.
-// Once the outcome was seen, what was kept is handed on, once the app is in
-// front and no alert is (a refusal told in an alert is read before anything
-// takes its place), and each is handed on once.
+// When it keeps them: while a payment of hers is at the bank or on the card
+// issuer's page (a token taken at her Pay on every road, or by the issuer's
+// page, let go once its outcome is drawn, or when the screen goes or a logout
+// lets every token go); while that outcome stands (drawn, and not yet before
+// her eyes for its hand-on delay, counted only while the app is in front:
+// should she leave within it, it runs whole again from the first frame after
+// her return); while a merchant app's order she paid is not answered yet (the
+// coordinator says so, and tells the hold when it was answered); and whatever
+// comes while something is kept ahead of it waits behind it, whatever the
+// moment, so that no later arrival overtakes an earlier one. With nothing of
+// that, an arrival goes on at once (on the PIN screen too: a link is read and
+// checked with the merchant there).
+//
+// When she can act again (none of the above, the app in front and no alert
+// telling her something), each is handed on in the order it came, as if it
+// came then, under the rules of what it is handed to: a link or a merchant's
+// push replaces the waiting payment (the order it replaces answered once),
+// her answer on a person's request waits beside a merchant's order. Then what
+// waits is carried out once, as a return to the app carries it out (her
+// answer on a person's request first, AppDelegateExtension::resumeWhatWaits).
+// It hears of her return and of an alert's going; it does not look again and
+// again.
 //
 // One process-wide instance. Main thread only.
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/NotificationCenter.h"
-
-namespace platform {
-class Timer;
-}
+#include "platform/Timer.h"
 
 namespace kesto {
 
@@ -44,10 +48,9 @@ public:
     // Seconds in front, from the first frame that showed her the outcome, to
     // what was kept being handed on: the outcome stands its second and the
     // screen moves on to what follows it (a receipt, the conversation) before
-    // anything takes its place.
+    // anything takes its place. Also the pause after a new first screen
+    // (releaseAll) before what was kept is handed on over it.
     static constexpr double kHandOnDelay = 2.0;
-    // Seconds between two looks while an alert is in front or the app is away.
-    static constexpr double kAlertLookInterval = 0.5;
 
     // A payment of hers at the bank: held from her Pay until released, moved,
     // destroyed, or every token is let go.
@@ -82,15 +85,19 @@ public:
     // was drawn while she was away, or no frame has shown it in front yet,
     // or its delay is not over).
     bool outcomeStands() const { return standing_; }
-    // While holding, while an outcome stands or while what was kept waits to
-    // be handed on: keeps `handOn` under `key` (a key already kept is not kept
-    // twice) and answers true, so the caller stops. Otherwise answers false
-    // and the caller goes on at once.
+    // While she cannot act, or while something kept waits ahead of it: keeps
+    // `handOn` under `key` (a key already kept is not kept twice) and answers
+    // true, so the caller stops. Otherwise answers false and the caller goes
+    // on at once.
     bool keep(const std::string& key, std::function<void()> handOn);
+    // Something that kept her from acting went (a merchant app's order she
+    // paid was answered): what was kept is handed on if she can act now.
+    void lookAgain();
     // A logout, or a new first screen: every token goes at once, and no
     // outcome stands (the screens that follow are not her outcome). What was
-    // kept is handed on after the hand-on delay, once the app is in front
-    // and no alert is (a link still gets its merchant app's answer).
+    // kept is handed on after the hand-on delay, once she can act (a link
+    // still gets its merchant app's answer, her answer on a request is
+    // carried out after her next log-on).
     void releaseAll();
     // How many tokens are held, and how many arrivals are kept.
     // Nothing in the app calls them.
@@ -109,20 +116,29 @@ private:
     void leftTheFront();
     void outcomeSeen();
     void endStand();
+    // A merchant app's order she paid waits for its answer.
+    static bool orderAwaitsItsAnswer();
+    // Hands on what was kept, in order, if she can act now; otherwise waits
+    // to hear of what keeps her (her return, an alert's going).
     void handOnWhenFree();
 
     int live_ = 0;
     uint64_t generation_ = 1;
     std::vector<Kept> kept_;
+    // What was kept is being handed on: what each arrival does in its turn
+    // is not kept again.
+    bool handing_ = false;
     // The outcome stands from the last token's going until it was seen; each
     // stand has its own number, so a frame awaited by an earlier one is let be.
     bool standing_ = false;
     uint64_t stand_ = 0;
-    std::shared_ptr<platform::Timer> seenTimer_;
+    platform::TimerHandle seenTimer_;
     // While the delay runs: the application's leaving the front.
     std::vector<platform::NotificationCenter::Subscription> leaving_;
-    // What was kept waits for an alert to go or for her return.
-    std::shared_ptr<platform::Timer> handOnTimer_;
+    // The pause after a new first screen, before what was kept is handed on.
+    platform::TimerHandle pauseTimer_;
+    // What was kept waits for her return to the app.
+    platform::NotificationCenter::Subscription returning_;
 };
 
 }  // namespace kesto

@@ -17,6 +17,7 @@
 #include "platform/ui/Application.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
+#include "shell/OutcomeHold.h"
 #include "shell/ShellBridges.h"
 #include "shell/ShellNotifications.h"
 #include "shell/ShellServices.h"
@@ -46,6 +47,11 @@ void InterAppCommunicationManager::setAppIdentifierString(const std::string& ide
     incomingIdentifier_ = identifier;
     if (anyOrderAfterPay()) return;
     request().appIdentifierString = identifier;
+}
+
+bool InterAppCommunicationManager::orderAwaitsItsAnswer() const {
+    KESTO_MAIN_THREAD_ONLY();
+    return anyOrderAfterPay();
 }
 
 bool InterAppCommunicationManager::anyOrderAfterPay() const {
@@ -96,7 +102,6 @@ std::string InterAppCommunicationManager::orderKey(const InAppPaymentProcessMana
 
 bool InterAppCommunicationManager::isOpenOrder(const std::string& key) const {
     if (key.empty()) return false;
-    if (held_ && held_->key == key) return true;
     // Open, or refused and waiting for her tap on its note.
     const auto names = [&](const OrderPtr& order) { return orderKey(order->request) == key; };
     return std::any_of(open_.begin(), open_.end(), names) || std::any_of(noted_.begin(), noted_.end(), names);
@@ -123,8 +128,7 @@ bool InterAppCommunicationManager::takeBankIdFirst(const std::shared_ptr<P2BTran
 void InterAppCommunicationManager::handleOpenUrl(const std::string& url) {
     KESTO_MAIN_THREAD_ONLY();
     // The link is read on its own: the shared request keeps what it holds
-    // until the link turns out to be a new order, and a link held meanwhile
-    // keeps what was read of it. Its app identifier is the source
+    // until the link turns out to be a new order. Its app identifier is the source
     // application's, which the query's own "appIdentifier" replaces.
     InAppPaymentProcessManager link;
     link.appIdentifierString = incomingIdentifier_;
@@ -134,8 +138,8 @@ void InterAppCommunicationManager::handleOpenUrl(const std::string& url) {
 
 void InterAppCommunicationManager::openLink(const std::string& url, InAppPaymentProcessManager link) {
     const std::string key = orderKey(link);
-    // A link that names an order still waiting, at the bank, held or under
-    // its note is that order: it joins it, so the order keeps its one screen
+    // A link that names an order still waiting, at the bank or under its
+    // note is that order: it joins it, so the order keeps its one screen
     // and its one answer.
     if (isOpenOrder(key)) return;
     // One the bank was asked to pay, in this start of the app or an earlier
@@ -148,15 +152,6 @@ void InterAppCommunicationManager::openLink(const std::string& url, InAppPayment
             answerAgain(std::move(link), std::move(*entry));
             return;
         }
-    }
-    // The order at the bank finishes first: its app gets the bank's outcome
-    // and she sees it; the newer request (the last, if several) waits.
-    if (anyOrderAfterPay()) {
-        // Only one request waits: the one it displaces is answered now, as a
-        // second order before Pay answers the first.
-        if (held_) answerUnopened(*held_);
-        held_ = HeldRequest{url, link, link.appIdentifierString, key};
-        return;
     }
     // A new request, to be answered once, from the values of its own URL.
     auto order = std::make_shared<Order>();
@@ -541,7 +536,8 @@ void InterAppCommunicationManager::answer(OrderPtr order, bool success, const st
     if (!order || order->answered()) return;
     // A payment at the bank whose outcome never came back is not called failed
     // in the answer's text either: it may have gone through.
-    const bool outcomeUnknown = !success && order->afterPay() && status == InAppStatus::text(InAppStatus::timeLimit);
+    const bool wasAfterPay = order->afterPay();
+    const bool outcomeUnknown = !success && wasAfterPay && status == InAppStatus::text(InAppStatus::timeLimit);
     order->stage = Stage::answered;
     std::erase(open_, order);
     std::erase(noted_, order);
@@ -562,13 +558,11 @@ void InterAppCommunicationManager::answer(OrderPtr order, bool success, const st
     const std::string url = told.getFallbackUrlWithIsSuccessStatus(success, status);
     if (!url.empty())
         if (auto app = ui::Application::shared()) app->openURL(url);
-    if (held_ && !anyOrderAfterPay()) {
-        // The pay screen shows the outcome and leaves it first; a second later
-        // the waiting request opens in its place.
-        std::weak_ptr<InterAppCommunicationManager> weak = weak_from_this();
-        platform::MainLoop::main().scheduleTimer(kHeldRequestDelay, false, [weak] {
-            if (auto self = weak.lock()) self->openHeldRequest();
-        });
+    if (wasAfterPay && !anyOrderAfterPay()) {
+        // What came meanwhile waited for this answer (OutcomeHold): the pay
+        // screen shows the outcome and leaves it first; a second later what
+        // waits is handed on in its place.
+        platform::MainLoop::main().scheduleTimer(kHandOnAfterAnswerDelay, false, [] { OutcomeHold::shared().lookAgain(); });
     }
 }
 
@@ -610,41 +604,6 @@ void InterAppCommunicationManager::answerAgain(InAppPaymentProcessManager link, 
     const std::string url = link.getFallbackUrlWithIsSuccessStatus(told.success, told.status);
     if (!url.empty())
         if (auto app = ui::Application::shared()) app->openURL(url);
-}
-
-void InterAppCommunicationManager::answerUnopened(const HeldRequest& unopened) {
-    // No payment call went out for it: a link that names it again opens it as a new attempt.
-    // Its own values, as read when it came: the shared request and the order
-    // at the bank keep theirs.
-    InAppPaymentProcessManager told = unopened.link;
-    const bool valid = !unopened.url.empty() && told.isInAppDataValid();
-    told.appIdentifierString = unopened.appIdentifier;
-    told.errorMessageString = localized("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT");
-    const int status = !valid ? InAppStatus::invalid : !told.isActionSale() ? InAppStatus::notASale : InAppStatus::other;
-    const std::string url = told.getFallbackUrlWithIsSuccessStatus(false, InAppStatus::text(status));
-    if (!url.empty())
-        if (auto app = ui::Application::shared()) app->openURL(url);
-}
-
-void InterAppCommunicationManager::openHeldRequest() {
-    if (!held_) return;
-    const HeldRequest next = *held_;
-    held_.reset();
-    request().appIdentifierString = next.appIdentifier;
-    openLink(next.url, next.link);
-    // Opened while she is logged on, it is registered and shown now, as a
-    // request the app resumes on its return; otherwise the log-on resumes it,
-    // and meanwhile the merchant is validated and the time limit runs as for
-    // a request that comes while she is logged out (no return to the app
-    // follows when the app is already in front).
-    if (!pendingPayment()) return;
-    if (AppDelegate::shared()->isUserLogin()) {
-        shell()->startInAppTransactionTimer();
-        getTransactionDetailForPayment(false);
-    } else if (ui::Application::shared() &&
-               ui::Application::shared()->applicationState() == ui::ApplicationState::Active) {
-        shell()->chekInActivityLogout();
-    }
 }
 
 void InterAppCommunicationManager::showAlertWithMessage(const std::string& message, int tag, const OrderPtr& order,

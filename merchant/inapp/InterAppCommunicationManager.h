@@ -13,7 +13,7 @@
 // shown about it and the status that note answers are kept together, and its
 // answer is built from them, whatever URL came since. A link that names an
 // order still open (the same merchant app and order id: waiting, at the
-// bank, held) is that order, not a new one. Where each order stands lives
+// bank, or refused under its note) is that order, not a new one. Where each order stands lives
 // on the phone (MerchantOrderRecord), written before its registration goes
 // to the bank, before her Pay's call and at its answer, so across ends of
 // the app an order the bank was asked to pay is never registered or paid
@@ -28,7 +28,8 @@
 // logout) answers its order first: 999 before Pay. Once the customer has
 // tapped Pay, neither the time limit nor a drop ends the order: the answer
 // follows the bank's outcome; and a second merchant app's request that
-// arrives meanwhile waits until that answer is sent, then opens.
+// arrives meanwhile waits (OutcomeHold, which asks orderAwaitsItsAnswer) until
+// that answer is sent, then opens.
 //
 // One instance for the process, installed by the app. Main thread only.
 #include <memory>
@@ -55,9 +56,9 @@ class InterAppCommunicationManager : public InterAppCoordinator,
                                      public std::enable_shared_from_this<InterAppCommunicationManager> {
 public:
     static constexpr int kAnswerAlertTag = 100121;
-    // Seconds between the answer to a request at the bank and the opening of
-    // the request that waited for it.
-    static constexpr double kHeldRequestDelay = 1.0;
+    // Seconds between the answer to an order she paid and the hand-on of
+    // what came meanwhile (OutcomeHold).
+    static constexpr double kHandOnAfterAnswerDelay = 1.0;
 
     // ---- InterAppCoordinator
     void handleOpenUrl(const std::string& url) override;
@@ -90,6 +91,7 @@ public:
                             const std::shared_ptr<Response>& response) override;
     // ---- the waiting payment's drop (InterAppCoordinator)
     void pendingPaymentDropped(PaymentDrop reason) override;
+    bool orderAwaitsItsAnswer() const override;
 
     void clickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
     // An alert that goes without her tap (a logout, another URL) answers too.
@@ -148,7 +150,7 @@ private:
     // Which order a request names: its merchant app and order id; "" for a
     // request that does not read, which names none.
     static std::string orderKey(const InAppPaymentProcessManager& request);
-    // An open order, a held request or an order whose note is up that
+    // An open order or an order whose note is up that
     // `key` names: a link that names it joins it and opens nothing of its own.
     bool isOpenOrder(const std::string& key) const;
     // Tells the merchant app of a link that repeats an order the bank was
@@ -187,16 +189,9 @@ private:
     // An open order is after her Pay (Stage::paid): at the bank, at the card
     // issuer's page or asked BankID again.
     bool anyOrderAfterPay() const;
-    // The request that waited for the one at the bank: read and resumed now.
-    void openHeldRequest();
     // A link read (`link`, from `url`): joins the order it names, tells an
-    // order paid before its first answer, waits while one is at the bank, or
-    // opens as a new order.
+    // order paid before its first answer, or opens as a new order.
     void openLink(const std::string& url, InAppPaymentProcessManager link);
-    struct HeldRequest;
-    // Answers a request that is never opened (a later one took its place) with
-    // the failure it would have got.
-    void answerUnopened(const HeldRequest& unopened);
 
     // Every order with a payment not answered yet (one, or two when one at
     // the bank lost its payment to a logout), and the latest request.
@@ -206,16 +201,6 @@ private:
     std::shared_ptr<P2BTransactionBMO> registering_;
     // The orders whose note is up, each answered by its own note.
     std::vector<OrderPtr> noted_;
-    // A merchant app's request (its URL and source application) that came
-    // while an order was at the bank, and the order it names.
-    struct HeldRequest {
-        std::string url;
-        // The link as read when it came.
-        InAppPaymentProcessManager link;
-        std::string appIdentifier;
-        std::string key;
-    };
-    std::optional<HeldRequest> held_;
     // The source application of the URL being handed on, as the shell stored it.
     std::string incomingIdentifier_;
 };

@@ -39,6 +39,10 @@ std::shared_ptr<P2pUser> RemoteNotificationP2p::pendingPerson() {
     return payment ? payment->person() : nullptr;
 }
 
+void RemoteNotificationP2p::answerCarriedOut(const std::shared_ptr<P2pUser>& person) {
+    if (person && pendingPerson() == person) AppDelegate::shared()->setObjExternalPaymentP2p(nullptr);
+}
+
 void RemoteNotificationP2p::receiveP2PNotification(const platform::Value& aps, const std::string& identifier) {
     manager()->removeUIPopUpOnLogout();
     auto person = std::make_shared<P2pUser>();

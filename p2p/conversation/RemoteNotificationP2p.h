@@ -69,6 +69,12 @@ public:
 
     // The waiting person, null when none.
     static std::shared_ptr<P2pUser> pendingPerson();
+    // Her payment of the request of `person` is done (its outcome is told):
+    // when it is the waiting one,
+    // it goes, alone. A merchant's order that waited beside it is what waits
+    // now, carried out at her next return or log-on (or answered by its time
+    // limit); kept, her spent answer would stand before that order for ever.
+    static void answerCarriedOut(const std::shared_ptr<P2pUser>& person);
 
     // Declared for a posted push's details; nothing fills or reads it.
     const platform::Value& dicReceivePostNotification() const { return dicReceivePostNotification_; }

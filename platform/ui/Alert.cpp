@@ -1,6 +1,7 @@
 #include "platform/ui/Alert.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/ui/View.h"
 
@@ -37,6 +38,7 @@ void Alert::dismissWithClickedButtonIndex(int index, bool) {
     std::erase(AlertCenter::shared().visible_, self);
     Display::changed();
     notifyDidDismiss(index);
+    AlertCenter::shared().went();
 }
 
 void Alert::clickButtonAtIndex(int index) {
@@ -64,10 +66,21 @@ AlertCenter& AlertCenter::shared() {
     return center;
 }
 
+void AlertCenter::afterNextGoes(std::function<void()> then) {
+    if (then) afterNextGoes_.push_back(std::move(then));
+}
+
+void AlertCenter::went() {
+    // Those waiting for this one go; one that asks again waits for the next.
+    auto waiting = std::exchange(afterNextGoes_, {});
+    for (auto& then : waiting) then();
+}
+
 void AlertCenter::reset() {
     auto& c = shared();
     c.visible_.clear();
     c.shown_.clear();
+    c.afterNextGoes_.clear();
     Display::changed();
 }
 

@@ -10,6 +10,7 @@
 //   - the app dismisses it (dismissWithClickedButtonIndex): only willDismiss
 //     and didDismiss; no click is reported.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,11 +76,18 @@ public:
     const std::vector<std::shared_ptr<Alert>>& visible() const { return visible_; }
     std::shared_ptr<Alert> frontmost() const { return visible_.empty() ? nullptr : visible_.back(); }
     const std::vector<std::shared_ptr<Alert>>& shown() const { return shown_; }
+    // `then` runs once, after the next alert or sheet leaves the screen (its
+    // delegate has heard it go), so one who waits for the screen to be free
+    // of alerts hears of it rather than looking again and again. A reset
+    // forgets the waits, none of them run.
+    void afterNextGoes(std::function<void()> then);
 
 private:
     friend class Alert;
+    void went();
     std::vector<std::shared_ptr<Alert>> visible_;
     std::vector<std::shared_ptr<Alert>> shown_;
+    std::vector<std::function<void()>> afterNextGoes_;
 };
 
 }  // namespace platform::ui

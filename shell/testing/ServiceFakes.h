@@ -265,6 +265,9 @@ public:
     void fordMessage() override { log_->add("interApp.fordMessage"); }
     // Logs "interApp.pendingPaymentDropped <answered|abandoned|replacedByPush>".
     void pendingPaymentDropped(PaymentDrop reason) override;
+    bool orderAwaitsItsAnswer() const override { return orderAwaitingAnswer; }
+    // What orderAwaitsItsAnswer answers.
+    bool orderAwaitingAnswer = false;
 
 private:
     std::shared_ptr<CallLog> log_;

@@ -195,7 +195,7 @@ void DeviceRun::pressLiveRequestFromAway(bool accept, const std::string& back) {
 }
 
 bool DeviceRun::acceptedRequestToPreview() {
-    if (!waitFor("the amount entry for Live's request", [&] {
+    if (!waitOnPhone("the amount entry for Live's request", [&] {
             return onTop(lastScreen_, "InitiatePaymentViewController") && screenAtRest(lastScreen_) &&
                    screenShows(lastScreen_, R"(label "Fee kr [^"]+")");
         }))
@@ -206,7 +206,7 @@ bool DeviceRun::acceptedRequestToPreview() {
     // Next takes her finger: the locked amount is one the screen accepts.
     const std::string next = platform::Resources::main().text("NEXT_BUTTON_TEXT");
     if (!tapShown("^bar button \"" + literally(next) + "\"$", next)) return false;
-    if (!waitFor("the preview", [&] { return onTop(lastScreen_, "PreviewViewController") && screenAtRest(lastScreen_); }))
+    if (!waitOnPhone("the preview", [&] { return onTop(lastScreen_, "PreviewViewController") && screenAtRest(lastScreen_); }))
         return false;
     note("the preview reads \"" + readOff(lastScreen_, R"re(\n\s*label "([^"\n]*\d,\d\d kr)"\n)re") + "\"");
     return true;

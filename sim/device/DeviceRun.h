@@ -523,6 +523,15 @@ private:
     // Accept on the invoice's notification on the PIN screen: after her
     // log-on the invoice opens and is paid, the hotel's app is told 999 once.
     bool invoiceAcceptOnPinLinkKept();
+    // KeptLinkJourneys.cpp: her Accept on a person's request's push pressed
+    // while the hotel's links wait behind her own payment (within her
+    // outcome's moment on a road, or on the PIN screen behind the hotel's
+    // order at the bank): her Accept is carried out first, every order is
+    // answered once.
+    bool acceptWithinDelayBesideKeptLink();
+    bool acceptOnPinBehindKeptLink();
+    // `seconds` of the phone's clock pass (moved on as she waits, when it is virtual).
+    bool phoneTimePasses(double seconds, const std::string& what);
     // The invoice push from Oslo Energi arrives in front and waits as a
     // notification, the last one scheduled (InAppJourneys.cpp).
     bool invoicePushWaitsAsANotification();
@@ -581,6 +590,15 @@ private:
     int heldPaidSince(const HeldPayment& held);
     bool heldTillToPay();
     bool heldPersonToPay();
+    // From the people tab: 100 kr to Anne Larsen up to her preview.
+    bool personPreviewFromTabBar();
+    // On `road`, her Pay; the hotel's `orders` kept behind it; within her
+    // outcome's moment her Accept on Live's request `requestId` from away:
+    // her Accept carried out, then at her next return the newest order
+    // opens and she cancels it.
+    bool keptLinkAcceptRound(PaymentRoad road, const std::vector<std::string>& orders, const std::string& requestId);
+    // After the idle log-out and her next log-on: each of `orders` told once.
+    bool keptOrdersAnsweredOnce(const std::vector<std::string>& orders);
     bool heldInvoiceToPay();
     bool heldMoneyRequestToPay();
     bool heldGroupRequestToPay();

@@ -305,8 +305,9 @@ bool DeviceRun::heldTillToPay() {
     return toTheCafesConfirmScreen();
 }
 
-bool DeviceRun::heldPersonToPay() {
-    if (!logOnByTouch()) return false;
+bool DeviceRun::heldPersonToPay() { return logOnByTouch() && personPreviewFromTabBar(); }
+
+bool DeviceRun::personPreviewFromTabBar() {
     if (!waitFor("Anne Larsen's row", [] { return onscreen::rowShowing(onscreen::frontList(), "Anne Larsen") != nullptr; }))
         return false;
     note("she swipes Anne Larsen's row to the right");

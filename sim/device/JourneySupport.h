@@ -155,6 +155,10 @@ std::optional<std::string> merchantAnswer(const std::string& opened, const std::
 std::vector<std::string> hotelAnswers();
 // `hotelPaymentUrl(amount)` for the order `order` (instead of "A1").
 std::string hotelOrderUrl(const std::string& amount, const std::string& order);
+// The answers the hotel's app received for `order`, in order (OrderJourneys.cpp).
+std::vector<std::string> answersFor(const std::string& order);
+// Where the app has the bank carry out a merchant app's order.
+inline constexpr const char* kOrderProcessPath = "/p2bMobileWebService/v1/payment/inapp/process";
 // A registration reply (at a till, for a merchant app) whose
 // "transactionInfo"."amount" the bank gives as `amount`: a JSON null for
 // Value::null(), left out of the reply for nullopt.

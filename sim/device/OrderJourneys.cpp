@@ -35,18 +35,16 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr const char* kOrderProcessPath = "/p2bMobileWebService/v1/payment/inapp/process";
 constexpr const char* kOrderRegisterPath = "/p2bMobileWebService/v1/payment/inapp/register";
 
-// The answers the hotel's app received for `order`.
+}  // namespace
+
 std::vector<std::string> answersFor(const std::string& order) {
     std::vector<std::string> found;
     for (const auto& answer : hotelAnswers())
         if (answer.ends_with("&orderID=" + order)) found.push_back(answer);
     return found;
 }
-
-}  // namespace
 
 // What the bank recorded as paid for `order`, in øre, and how many payments.
 std::pair<int, int64_t> DeviceRun::paidForOrder(const std::string& order) {

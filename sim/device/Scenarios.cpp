@@ -408,6 +408,18 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          "invoice's notification: the hotel's app is told 999 once, and after her log-on the invoice opens and is "
          "paid (simulated time)",
          [](Run& run) { return run.invoiceAcceptOnPinLinkKept(); }, true},
+        {"accept-within-delay-beside-kept-link",
+         "at the café's till (then to Anne Larsen) the hotel's app opens one order (then two) right after her Pay; "
+         "within her outcome's moment she presses Accept on Live Brekke's request's push from away: her Accept is "
+         "carried out first and Live's request paid once; at her next return the hotel's newest order opens and "
+         "she cancels it; after the idle log-out and her next log-on each order was told once (simulated time)",
+         [](Run& run) { return run.acceptWithinDelayBesideKeptLink(); }, true},
+        {"accept-on-pin-behind-kept-link",
+         "the bank works 17 s on her payment of the hotel's A6 while the hotel's A8 comes; her watch asks her to "
+         "log on and on the PIN screen she presses Accept on Live Brekke's request's push: A6 is told 100, her "
+         "log-on carries her Accept out first (Live's request paid once), and at her next return A8 opens and is "
+         "paid; each order told once (simulated time)",
+         [](Run& run) { return run.acceptOnPinBehindKeptLink(); }, true},
         {"purchases",
          "the purchases tab's due list with its badges; an invoice paid and a web shop's order rejected from the "
          "drawer, an expired invoice removed; the merchants paid and the history with one by month, where a "

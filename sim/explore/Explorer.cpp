@@ -101,6 +101,9 @@ constexpr const char* kLiveNumber = "91234567";
 // How much shorter than the hold's delay an outcome may be seen standing:
 // the first look may come a tick after the frame that first showed it.
 constexpr double kLookSlack = 0.2;
+// How long after the hold's delay a free moment is counted as her having been
+// able to act: what was kept goes on a turn of the loop after it.
+constexpr double kFreeAfterDelay = 0.5;
 
 // The groups whose settlement she pays or asks for.
 constexpr const char* kSettleGroup = "Båttur";
@@ -1892,7 +1895,7 @@ void Explorer::noteOutcomeTold() {
                                    [&](const char* screen) { return chain.ends_with(std::string(" ") + screen); });
     if (!free) freeSince_.reset();
     else if (!freeSince_) freeSince_ = playedFor_;
-    if (free && playedFor_ - *freeSince_ >= OutcomeHold::kHandOnDelay + OutcomeHold::kAlertLookInterval - 1e-9 &&
+    if (free && playedFor_ - *freeSince_ >= OutcomeHold::kHandOnDelay + kFreeAfterDelay - 1e-9 &&
         (history_.loggedOnInFront.empty() || history_.loggedOnInFront.back() != step_))
         history_.loggedOnInFront.push_back(step_);
     // Told only once it stood in front, look after look, for the hold's

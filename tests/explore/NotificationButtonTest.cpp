@@ -28,18 +28,17 @@ TEST(NotificationButton, BringsTheAppToTheFrontFromAway) {
 
 // Staying in a merchant's app after its link (the phone brought the app to
 // the front for the link), she is away from the app: a button she presses
-// then is pressed away, and brings the app back. In seed 500047 the hotel's
-// order waits on its pay screen when she presses Reject on a person's
-// request; played as if she were away while the app stayed in front, the
-// press brought no return, and the order's time-out dropped her Reject with
-// the order, so it never reached the bank.
+// then is pressed away, and brings the app back. Played as if she were away
+// while the app stayed in front, the press would bring no return (seed
+// 500047 found it so, where a hotel's order's time-out then dropped her
+// Reject with the order). Seed 500018 plays such a press now.
 TEST(NotificationButton, AfterStayingInAMerchantsAppIsPressedAway) {
-    const auto events = playWithoutFindings(500047);
+    const auto events = playWithoutFindings(500018);
     const auto stayed = std::find(events.begin(), events.end(),
-                                  "step 36: links: the hotel's app asks 99.00 kr for A8; she stays in the merchant's app");
+                                  "step 11: links: the café's app asks 111.00 kr for F1; she stays in the merchant's app");
     ASSERT_NE(stayed, events.end());
     const auto pressed = std::find(stayed, events.end(),
-                                   "step 37: a push says \"Live Brekke asks you for 120 kr\"; she presses Reject on it");
+                                   "step 12: a push says \"Live Brekke asks you for 120 kr\"; she presses Reject on it");
     EXPECT_NE(pressed, events.end());
 }
 

@@ -502,7 +502,8 @@ TEST_F(InAppAtTheBankTest, ASecondLinkWaitsForThePaymentAtTheBank) {
     EXPECT_NE(got[0].find("?status=100&transactionId="), std::string::npos) << got[0];
     EXPECT_NE(got[0].find("orderID=A1"), std::string::npos) << got[0];
     EXPECT_EQ(paidAtBank("A1"), 1);
-    // Then B2: registered and on its own pay screen.
+    // Then, once her outcome has stood its moment, B2: registered and on its own pay screen.
+    step(kesto::OutcomeHold::kHandOnDelay);
     settle();
     settle();
     auto next = payScreen();
@@ -512,11 +513,12 @@ TEST_F(InAppAtTheBankTest, ASecondLinkWaitsForThePaymentAtTheBank) {
     EXPECT_EQ(answers().size(), 1u) << "B2 is not answered before she acts";
 }
 
-// Two more links come while the bank has A1. Two orders (B2, then C3): only
-// the last waits, and the one it displaces (B2) is answered at once rather
+// Two more links come while the bank has A1. Both wait, in the order they
+// came, and nothing is answered before A1. Two orders (B2, then C3): handed
+// on after A1's answer, C3 takes B2's place, and B2 is answered then rather
 // than never. The same order twice (B2, B2): it is one order that waits, not
-// a second that displaces the first, so B2 is told nothing. After A1's answer
-// the waiting order opens on its pay screen, unanswered until she acts.
+// a second that displaces the first, so B2 is told nothing. The waiting order
+// opens on its pay screen, unanswered until she acts.
 // B2's link once more: displaced without a payment call, B2 opens anew in
 // place of C3; on the screen, it is that order.
 // The two links that come while the bank has A1.
@@ -524,7 +526,7 @@ struct DisplacedLinkCase {
     const char* name;
     const char* second;
     const char* third;
-    const char* displaced;  // answered 999 at once; nullptr: none
+    const char* displaced;  // answered 999 once handed on; nullptr: none
     const char* opens;
 };
 
@@ -552,18 +554,19 @@ TEST_P(ALinkDisplacedWhileThePaymentIsAtTheBankTest, IsAnswered) {
         step(0.5);
     }
     auto got = answers();
-    ASSERT_EQ(got.size(), c.displaced ? 1u : 0u) << ::testing::PrintToString(got);
-    if (c.displaced) {
-        EXPECT_EQ(got[0].rfind("?status=999", 0), 0u) << got[0];
-        EXPECT_NE(got[0].find(c.displaced), std::string::npos) << got[0];
-    }
+    EXPECT_TRUE(got.empty()) << "answered while A1 is at the bank: " << ::testing::PrintToString(got);
     for (int i = 0; i < 100 && first->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
     EXPECT_EQ(first->paymentStatus(), kesto::PaymentOutcome::paid);
+    step(kesto::OutcomeHold::kHandOnDelay);
     settle();
     settle();
     got = answers();
     ASSERT_EQ(got.size(), c.displaced ? 2u : 1u) << ::testing::PrintToString(got);
-    EXPECT_NE(got.back().find("orderID=A1"), std::string::npos) << got.back();
+    EXPECT_NE(got[0].find("orderID=A1"), std::string::npos) << "A1 is answered first: " << got[0];
+    if (c.displaced) {
+        EXPECT_EQ(got[1].rfind("?status=999", 0), 0u) << got[1];
+        EXPECT_NE(got[1].find(c.displaced), std::string::npos) << got[1];
+    }
     auto shown = payScreen();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->payment()->transaction->orderId, c.opens);
@@ -642,7 +645,7 @@ TEST_P(ALinkThatRepeatsAnOrderTest, IsThatOrder) {
     EXPECT_EQ(screen->paymentStatus(), kesto::PaymentOutcome::paid);
     settle();
     if (again == Again::afterTheAnswer) repeat();
-    step(InterAppCommunicationManager::kHeldRequestDelay + 1.0);
+    step(InterAppCommunicationManager::kHandOnAfterAnswerDelay + 1.0);
     settle();
     settle();
     EXPECT_FALSE(payScreen()) << "no second pay screen for A1";
@@ -1076,7 +1079,7 @@ TEST_F(InAppAtTheBankTest, ALinkThatWaitedOpensWhileSheIsLoggedOutAndIsAnsweredA
     auto got = answers();
     ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
     EXPECT_EQ(got[0].rfind("?status=100&", 0), 0u) << got[0];
-    step(InterAppCommunicationManager::kHeldRequestDelay + 1.0);
+    step(InterAppCommunicationManager::kHandOnAfterAnswerDelay + 1.0);
     settle();
     EXPECT_EQ(validations(), validatedBefore + 1) << "B2's merchant is validated";
     step(coordinator()->inAppTransactionTimeout() + 1.0);

@@ -238,7 +238,8 @@ TEST_F(OutcomeHoldTest, AnAlertInFrontIsReadBeforeAnythingIsHandedOn) {
     auto alert = app->sharedAlertView();
     ASSERT_TRUE(alert);
     alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
-    pass(OutcomeHold::kAlertLookInterval);
+    // Heard as it goes, on the next turn: no look after a while.
+    platform::MainLoop::main().runUntilIdle();
     EXPECT_EQ(handed, 1);
 }
 
@@ -804,23 +805,29 @@ TEST_P(AWaitingPaymentTest, IsCarriedOutOnlyOnceSheSawHerOutcome) {
 INSTANTIATE_TEST_SUITE_P(Payments, AWaitingPaymentTest, ::testing::ValuesIn(paymentsWaitingOverHers()),
                          ByCaseName{});
 
-// A merchant app's order at the bank has its coordinator keep the next link
-// itself (it answers at once the one a later link displaces): the link goes
-// on to it even while her payment holds.
-TEST_F(OutcomeHoldTest, ALinkDuringAMerchantAppsOrderAtTheBankGoesToItsCoordinator) {
-    auto order = std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp);
-    order->paymentProcessStatus = true;
-    order->atBank = true;
-    app->setObjExternalPaymentRequest(order);
-    auto token = hold().take();
+// A merchant app's order she paid keeps what comes from outside until its
+// app was answered, even once her outcome was seen (its answer may come
+// later, at her tap): a link waits in the one queue, and whatever comes after
+// it waits behind it. Told that the order was answered, the hold hands them
+// on in the order they came.
+TEST_F(OutcomeHoldTest, AMerchantAppsOrderAwaitingItsAnswerKeepsWhatComesInOrder) {
+    auto coordinator = std::dynamic_pointer_cast<FakeInterAppCoordinator>(ShellServices::shared().interAppCoordinator);
+    ASSERT_TRUE(coordinator);
+    coordinator->orderAwaitingAnswer = true;
     const std::string link = "kesto://inapp?orderID=B2";
     app->openURL(link, "test.hotel");
     platform::MainLoop::main().runUntilIdle();
-    EXPECT_EQ(log->count("interApp.handleOpenUrl " + link), 1u);
-    EXPECT_EQ(hold().keptCount(), 0u);
-    token.release();
+    int later = 0;
+    EXPECT_TRUE(keepCounting("her Accept", later)) << "what comes after a kept link waits behind it";
+    EXPECT_EQ(hold().keptCount(), 2u);
     pass(OutcomeHold::kHandOnDelay * 2);
+    EXPECT_EQ(log->count("interApp.handleOpenUrl " + link), 0u) << "handed on while the order awaits its answer";
+    EXPECT_EQ(later, 0);
+    coordinator->orderAwaitingAnswer = false;
+    hold().lookAgain();
     EXPECT_EQ(log->count("interApp.handleOpenUrl " + link), 1u);
+    EXPECT_EQ(later, 1);
+    EXPECT_EQ(hold().keptCount(), 0u);
 }
 
 // A way her screens go.
