@@ -507,7 +507,7 @@ std::string BrowserPage::browserStandIn(const std::string& action, const platfor
         }
         const std::string* button = press->asText();
         if (!button || (*button != "accept" && *button != "reject")) {
-            // The value as the page sent it (JSON writes only a list whole).
+            // The value as the page sent it, in JSON (the writer takes a list, not a lone value).
             platform::Value sent = platform::Value::array();
             sent.push(*press);
             const auto written = platform::Json::write(sent);
