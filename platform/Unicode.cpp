@@ -63,6 +63,8 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+bool isControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
+
 size_t utf16Length(std::string_view text) {
     size_t units = 0;
     for (size_t i = 0; i < text.size();) units += decodeUtf8(text, i) >= 0x10000 ? 2 : 1;

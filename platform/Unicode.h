@@ -19,6 +19,9 @@ std::optional<char32_t> decodeUtf8Strictly(std::string_view text, size_t& i);
 bool isValidUtf8(std::string_view text);
 void appendUtf8(std::string& out, char32_t codePoint);
 size_t utf16Length(std::string_view text);
+// The control characters: U+0000 to U+001F and U+007F to U+009F (tab and the
+// line breaks among them).
+bool isControl(char32_t codePoint);
 std::u16string toUtf16(std::string_view text);
 std::string fromUtf16(std::u16string_view text);
 

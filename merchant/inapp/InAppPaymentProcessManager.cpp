@@ -34,6 +34,8 @@ InAppPaymentProcessManager& InAppPaymentProcessManager::sharedManager() {
 void InAppPaymentProcessManager::resetForTests() { sharedManager() = InAppPaymentProcessManager{}; }
 
 bool InAppPaymentProcessManager::isAppAddress(const std::string& address) {
+    // An address with a control character names nothing the phone can open.
+    if (isControlCharacterPresent(address)) return false;
     const size_t colon = address.find(':');
     if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(address[0]))) return false;
     std::string scheme;
@@ -176,6 +178,17 @@ bool InAppPaymentProcessManager::isWhiteSpacePresent(const std::string& text) {
     return false;
 }
 
+bool InAppPaymentProcessManager::isControlCharacterPresent(const std::string& text, bool whiteSpaceAllowed) {
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = platform::Unicode::decodeUtf8(text, i);
+        if (!platform::Unicode::isControl(c)) continue;
+        std::string one;
+        platform::Unicode::appendUtf8(one, c);
+        if (!whiteSpaceAllowed || !isWhiteSpacePresent(one)) return true;
+    }
+    return false;
+}
+
 bool InAppPaymentProcessManager::isAmountValid(const std::string& amount) {
     std::string digits;
     for (char c : amount) {
@@ -195,18 +208,24 @@ bool InAppPaymentProcessManager::isInAppDataValid() {
     if (versionNumberString.empty()) versionNumberString = "1";
     if (versionNumberString != "1") return false;
     if (!queryDecodes) return false;
-    if (appIdString.empty() || isWhiteSpacePresent(appIdString)) return false;
+    // No control character in what names the app, the order, the merchant or
+    // the answer's address (the address's own check), and none but white
+    // space in the message and data: a NUL in an order id is shown, recorded
+    // and answered as another order than the merchant's.
+    if (appIdString.empty() || isWhiteSpacePresent(appIdString) || isControlCharacterPresent(appIdString)) return false;
     if (!isAmountValid(amountString)) return false;
     // The amount checked is the amount used: its digits only.
     std::erase(amountString, ' ');
-    if (orderIdString.empty() || length(orderIdString) > 200 || isWhiteSpacePresent(orderIdString)) return false;
+    if (orderIdString.empty() || length(orderIdString) > 200 || isWhiteSpacePresent(orderIdString) ||
+        isControlCharacterPresent(orderIdString))
+        return false;
     if (merchantSerialNumberString.empty() || length(merchantSerialNumberString) > 6 ||
-        isWhiteSpacePresent(merchantSerialNumberString))
+        isWhiteSpacePresent(merchantSerialNumberString) || isControlCharacterPresent(merchantSerialNumberString))
         return false;
     if (fallbackUrlString.empty() || isWhiteSpacePresent(fallbackUrlString) || !isAppAddress(fallbackUrlString))
         return false;
-    if (length(messageString) > 200) return false;
-    if (length(dataString) > 128) return false;
+    if (length(messageString) > 200 || isControlCharacterPresent(messageString, true)) return false;
+    if (length(dataString) > 128 || isControlCharacterPresent(dataString, true)) return false;
     return true;
 }
 

@@ -84,9 +84,14 @@ public:
     // Minor units: digits (plain spaces ignored), at least 100 and at most 99999999.
     static bool isAmountValid(const std::string& amount);
     static bool isWhiteSpacePresent(const std::string& text);
-    // Whether an answer may be opened at `address`: it names a scheme, and not
-    // one that would run a script, show data or a local file, or open a page in
-    // place of the merchant's app. Schemes compare without regard to case.
+    // Whether the text holds a control character (U+0000 to U+001F, U+007F to
+    // U+009F); with `whiteSpaceAllowed`, the ones that are white space (tab,
+    // the line breaks, vertical tab, form feed) do not count.
+    static bool isControlCharacterPresent(const std::string& text, bool whiteSpaceAllowed = false);
+    // Whether an answer may be opened at `address`: it holds no control
+    // character and names a scheme, and not one that would run a script, show
+    // data or a local file, or open a page in place of the merchant's app.
+    // Schemes compare without regard to case.
     static bool isAppAddress(const std::string& address);
     // The fallback URL with the answer appended; "" without a fallback URL.
     std::string getFallbackUrlWithIsSuccessStatus(bool success, const std::string& status) const;

@@ -22,6 +22,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/InActivityLogout.h"
 #include "shell/OnboardingServices.h"
+#include "shell/PushPayload.h"
 
 #include "platform/Clock.h"
 #include "platform/CurlTransport.h"
@@ -36,6 +37,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/VirtualClock.h"
 #include "platform/WatchSession.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 
 #include <algorithm>
@@ -374,6 +376,18 @@ void AppRun::letPhoneLieIdle(double seconds) {
 void AppRun::deliverPush(const platform::Value& userInfo, const std::string& name) {
     narration_.note("a push arrives: " + name);
     driver_->remotePush(userInfo, true);
+}
+
+void AppRun::pressOnPushFromAway(const platform::Value& userInfo, bool accept, const std::string& from) {
+    if (platform::ui::Application::shared()->applicationState() != platform::ui::ApplicationState::Background) {
+        narration_.note("she leaves the app (it goes to the background)");
+        driver_->enterBackground();
+    }
+    narration_.note("a push arrives " + from + " while she is away: \"" + pushAlertText(userInfo) + "\"; she presses " +
+                    platform::Resources::main().text(accept ? "ACCEPT_TEXT" : "REJECT_TEXT") + " on it");
+    driver_->pushAction(accept ? kAcceptAction : kRejectAction, userInfo);
+    narration_.note("the phone brings the app to the front");
+    driver_->enterForeground();
 }
 
 void AppRun::prepareReturningProfile() {

@@ -172,6 +172,11 @@ public:
 
     // Hands the push `userInfo` (told as `name`) to the app, with a fetch handler.
     void deliverPush(const platform::Value& userInfo, const std::string& name);
+    // She presses the push's Accept (or Reject) from away, told as coming
+    // `from`: the app goes to the background first when it is in front, the
+    // press is handed to the app, and the phone brings the app to the front,
+    // as either button does.
+    void pressOnPushFromAway(const platform::Value& userInfo, bool accept, const std::string& from);
     // Her watch: paired, the app installed, reachable; kept across restarts.
     void pairWatch();
     // Prints what reached the watch since the last call: as it came, or

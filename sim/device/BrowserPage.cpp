@@ -190,6 +190,9 @@ struct BrowserPage::Browser {
     // person's number), to tell what the bank recorded; the SMS the bank
     // sent, to tell each as it arrives.
     std::map<std::pair<std::string, std::string>, std::size_t> conversationItems;
+    // The status of each money request at the bank as last told, by customer
+    // and the request's id.
+    std::map<std::pair<std::string, std::string>, std::string> requestStatuses;
     std::size_t smsTold = 0;
     // The status of each merchant payment at the bank as last told, by its
     // place in the bank's list, to tell each one paid, rejected or removed.
@@ -495,7 +498,23 @@ std::string BrowserPage::browserStandIn(const std::string& action, const platfor
     if (action == "push") {
         const auto read = platform::Json::read(text("payload"));
         if (!read.ok() || !read.value->isObject()) return "a push is a JSON object (its user information)";
-        app_.deliverPush(*read.value, "from the page");
+        // Without "press" the push comes as it comes; with it she presses
+        // one of its buttons from away.
+        const platform::Value* press = request.find("press");
+        if (!press) {
+            app_.deliverPush(*read.value, "from the page");
+            return "";
+        }
+        const std::string* button = press->asText();
+        if (!button || (*button != "accept" && *button != "reject")) {
+            // The value as the page sent it, in JSON (the writer takes a list, not a lone value).
+            platform::Value sent = platform::Value::array();
+            sent.push(*press);
+            const auto written = platform::Json::write(sent);
+            return "\"press\" is \"accept\" or \"reject\" (the push's button she presses from away), not " +
+                   (written ? written->substr(1, written->size() - 2) : press->describe());
+        }
+        app_.pressOnPushFromAway(*read.value, *button == "accept", "from the page");
         return "";
     }
     if (action == "open-url") {
@@ -629,14 +648,23 @@ void BrowserPage::noteBankRecords(bool tell) {
         // who registered since (she may be one of them).
         auto tellOf = [&](const std::string& customer, const P2pConversations& conversations) {
             for (const auto& conversation : conversations) {
+                std::string name = conversation.mobileNumber;
+                for (const auto& person : world.p2p.people)
+                    if (person.mobileNumber == conversation.mobileNumber) name = person.name();
                 auto& known = browser_->conversationItems[{customer, conversation.mobileNumber}];
-                for (std::size_t i = known; tell && i < conversation.items.size(); ++i) {
-                    std::string name = conversation.mobileNumber;
-                    for (const auto& person : world.p2p.people)
-                        if (person.mobileNumber == conversation.mobileNumber) name = person.name();
+                for (std::size_t i = known; tell && i < conversation.items.size(); ++i)
                     lines.push_back("the bank recorded with " + name + ": " + describeP2pItem(conversation.items[i]));
-                }
                 known = conversation.items.size();
+                // A money request answered (paid or rejected) keeps its place in
+                // the conversation: its new status is told.
+                for (const auto& item : conversation.items) {
+                    if (item.type != "300") continue;
+                    auto& status = browser_->requestStatuses[{customer, item.transactionId}];
+                    if (tell && status != item.status && (item.status == "6" || item.status == "7"))
+                        lines.push_back("the bank recorded with " + name + ": " + describeP2pItem(item) +
+                                        (item.status == "6" ? ", paid" : ", rejected"));
+                    status = item.status;
+                }
             }
         };
         tellOf(world.p2p.customer, world.p2p.conversations);

@@ -483,6 +483,11 @@ private:
     // `mismatched`: the bank registers 150 kr as 10 kr, "1e3" øre and
     // 999 999,99 kr instead (refused, answered 999), then as 150 kr (paid).
     bool inAppRegisteredAmounts(bool mismatched = false);
+    // On the PIN screen, the hotel's app opens order B11 with a NUL in its id:
+    // the app's note tells her the input is not valid, the hotel's app is
+    // answered 201 once when she dismisses it, the merchant is not validated
+    // and no Pay is offered.
+    bool inAppRefusesAControlCharacter();
     // OrderJourneys.cpp: orders that meet on the phone.
     // She leaves the app, the hotel's app opens `urls` one after the other,
     // and she is back in this app.

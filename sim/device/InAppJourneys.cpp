@@ -519,6 +519,27 @@ bool DeviceRun::inAppEnded(const InAppRow& row) {
 
 namespace kesto::sim {
 
+bool DeviceRun::inAppRefusesAControlCharacter() {
+    const size_t before = answers().size();
+    const size_t validations = callsTo(*backend_, "validate/v01/inApp");
+    const std::string url = hotelOrderUrl("15000", "B11%00X");
+    note("the hotel's app opens " + url);
+    driver_->openURL(url, std::string(kHotelApp));
+    const std::string invalid = bridge::localized("IN_APP_INPUT_IS_NOT_VALID");
+    if (!waitFor("the app's note on order B11", [&] { return alertSays(lastScreen_, invalid); })) return false;
+    const bool payOffered = onscreen::buttonSaying(bridge::localized("PAY_BUTTON_TEXT")) != nullptr ||
+                            onTop(lastScreen_, "P2bProcessPaymentViewController");
+    if (!inAppAnswersTheNote("the app's note on order B11")) return false;
+    if (!waitFor("the answer to the hotel's app", [&] { return answers().size() == before + 1; })) return false;
+    const std::string answer = answers().back();
+    const size_t validated = callsTo(*backend_, "validate/v01/inApp") - validations;
+    note(std::string(payOffered ? "a Pay button was offered" : "no Pay button was offered") + ", the merchant was " +
+         (validated ? "validated" : "not validated") + "; the hotel's app receives " + answer);
+    // The answer gives the hotel back its own order id, NUL and all.
+    return !payOffered && validated == 0 && answer.starts_with("?status=201&") &&
+           answer.ends_with("&orderID=B11" + std::string(1, '\0') + "X");
+}
+
 bool DeviceRun::inAppRegisteredAmounts(bool mismatched) {
     // The hotel's app asks again, each time for 150 kr with an order of its
     // own; the bank registers it but gives the amount (in øre) as below.

@@ -5,11 +5,32 @@
 
 #include "platform/MainLoop.h"
 #include "platform/Timer.h"
+#include "platform/Unicode.h"
 #include "platform/ui/TextDump.h"
 
 #include <algorithm>
 
 namespace kesto::sim {
+
+std::string transcriptText(const std::string& text) {
+    // A NUL would end the line where it stands, and an escape or a backspace
+    // would rewrite what a terminal shows: each control character but the
+    // line break is written as its code point. Other bytes go as they are.
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const size_t at = i;
+        const char32_t c = platform::Unicode::decodeUtf8(text, i);
+        if (c == '\n' || !platform::Unicode::isControl(c)) {
+            out.append(text, at, i - at);
+            continue;
+        }
+        char code[8];
+        std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c));
+        out += code;
+    }
+    return out;
+}
 
 Narration::Narration(std::FILE* out, double patience) : out_(out), patience_(patience) {}
 
@@ -26,7 +47,8 @@ void Narration::takePictures(const std::filesystem::path& folder, const std::str
 }
 
 void Narration::note(const std::string& line) {
-    std::fprintf(out_, "kesto-device: %s\n", line.c_str());
+    const std::string told = "kesto-device: " + transcriptText(line) + "\n";
+    std::fwrite(told.data(), 1, told.size(), out_);
     std::fflush(out_);
     lastNote_ = line;
     if (pictures_) pictures_->note(line);
@@ -39,7 +61,8 @@ void Narration::printIfChanged() {
     const std::string screen = secretsHidden(platform::ui::TextDump::ofApplication());
     if (screen == lastScreen_) return;
     lastScreen_ = screen;
-    std::fprintf(out_, "--- screen %d\n%s", ++screens_, screen.c_str());
+    const std::string printed = "--- screen " + std::to_string(++screens_) + "\n" + transcriptText(screen);
+    std::fwrite(printed.data(), 1, printed.size(), out_);
     std::fflush(out_);
     for (auto* watcher : watchers_) watcher->printed(screens_, lastScreen_);
     if (pictures_) pictures_->screen(screens_);

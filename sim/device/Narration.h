@@ -20,6 +20,10 @@ namespace kesto::sim {
 
 class JourneyPictures;
 
+// `text` as the transcript writes it: whole, each control character but the
+// line break written as its code ("\u0000" for a NUL).
+std::string transcriptText(const std::string& text);
+
 class Narration {
 public:
     // What follows the narration: each line told and each screen printed.

@@ -312,11 +312,15 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
         {"inapp-no-profile", "a hotel's app asks for a payment by URL on a phone with no profile",
          [](Run& run) { return run.inApp(InAppCase::noProfile); }},
         {"inapp-invalid",
-         "a hotel's app asks for a payment by URL with an amount the bank does not accept; then the bank registers "
+         "a hotel's app asks for a payment by URL with an amount the bank does not accept, then for order B11 with "
+         "a NUL in its id (refused alike, no Pay offered); then the bank registers "
          "its payments with amounts no bank could mean (-150, 0, 1.5 øre, 1e30, \"NaN\") or none (left out, null), "
          "which are refused, and "
          "with 15000 øre as text and as a number, which she pays; the hotel's app is answered once each",
-         [](Run& run) { return run.inApp(InAppCase::invalid) && run.inAppRegisteredAmounts(); }},
+         [](Run& run) {
+             return run.inApp(InAppCase::invalid) && run.inAppRefusesAControlCharacter() &&
+                    run.inAppRegisteredAmounts();
+         }},
         {"inapp-refused", "a hotel's app asks for a payment by URL; the bank refuses the request",
          [](Run& run) { return run.inApp(InAppCase::refused); }},
         {"inapp-timeout",

@@ -19,6 +19,8 @@ can reach and where), as a person reads the screen. Standard library only.
   phone_page.py --device PATH card       a forgotten PIN confirmed with her card's digits tapped on the keys
   phone_page.py --device PATH crosssite  pages of other sites try every action on the phone: nothing happens
   phone_page.py --device PATH webshop    a web shop's order paid at her card issuer's page: Failed, Cancel, then OK
+  phone_page.py --device PATH request    money requests pushed to her: a wrong press refused; Reject and Accept
+                                         pressed from away, each bringing the app to the front; the bank records both
   phone_page.py --device PATH picture --out FILE   the payment, then a picture of the page (for the README)
 
 Exits 0 when the walk went as expected; otherwise 1 with what went wrong and the
@@ -485,7 +487,10 @@ class Page:
             raise Failure("the device tells what she keeps to herself: " + told)
 
     def press(self, action):
-        self.browser.evaluate("document.querySelector('button[data-do=%s]').click()" % action)
+        self.press_button("button[data-do=%s]" % action)
+
+    def press_button(self, selector):
+        self.browser.evaluate("document.querySelector('%s').click()" % selector)
 
 
 def on_top(name):
@@ -924,12 +929,67 @@ def card(page, device):
               and "Enter the new PIN again" in s.get("dump", ""))
 
 
+def request_push(name, amount, request_id):
+    """A person's money request as the bank pushes it, with its two buttons."""
+    return json.dumps({"aps": {"alert": "%s asks you for %s kr" % (name, amount), "category": "REQUEST_PAYMENT_FLOW",
+                               "requestId": request_id}})
+
+
+def request(page, device):
+    """Money requests pushed to her while she is away, answered with the push's
+    buttons: a press that is neither button is refused and nothing happens; she
+    rejects Live Brekke's from away (the page's Reject button) and the bank
+    records it rejected; she accepts Hanna Dahl's from away and pays it. Each
+    press brings the app to the front."""
+    log_on(page)
+    before = len(device.lines)
+    for press, shown in (("later", '"later"'), (True, "true"), (None, "null"), ("Accept", '"Accept"')):
+        answer = page.act({"do": "push", "payload": request_push("Live Brekke", "120", "7003"), "press": press})
+        error = json.loads(answer[1]).get("error") if answer[0] == 409 else None
+        if error != '"press" is "accept" or "reject" (the push\'s button she presses from away), not ' + shown:
+            raise Failure("a press of %r was answered %s" % (press, answer))
+    time.sleep(1)
+    carried = [line for line in device.lines[before:] if CARRIED_OUT.search(line) or "presses" in line]
+    if carried:
+        raise Failure("a press that is neither button was carried out: %s" % carried)
+    if page.state().get("state") != "active":
+        raise Failure("a refused press moved the app: %s" % page.state().get("state"))
+
+    page.browser.evaluate("document.getElementById('push').value = %s" % json.dumps(request_push("Live Brekke", "120", "7003")))
+    page.press_button("button[data-press=reject]")
+    page.wait("the app in front after her Reject from away, the request rejected at the bank",
+              lambda s: s.get("state") == "active"
+              and told(s, r'^a push arrives from the page while she is away: "Live Brekke asks you for 120 kr"; '
+                          r'she presses Reject on it$')
+              and told(s, r"^the phone brings the app to the front$")
+              and told(s, r'^the bank recorded with Live Brekke: a money request of 120 kr, "Pizza", rejected$'))
+
+    answer = page.act({"do": "push", "payload": request_push("Hanna Dahl", "240", "7101"), "press": "accept"})
+    if answer[0] != 200:
+        raise Failure("her Accept from away was answered %s" % answer)
+    state = page.wait("the app in front after her Accept from away, on the amount entry of Hanna's 240 kr",
+                      lambda s: s.get("state") == "active" and on_top("InitiatePaymentViewController")(s) and settled(s)
+                      and told(s, r'^a push arrives from the page while she is away: "Hanna Dahl asks you for 240 kr"; '
+                                  r'she presses Accept on it$')
+                      and 'field "240,00" (disabled)' in s.get("dump", "") and page.control(s, r'^bar button "Next"$'))
+    page.click(state, r'^bar button "Next"$')
+    state = page.wait("the preview", lambda s: on_top("PreviewViewController")(s) and page.control(s, r'^button "Send"$'))
+    page.click(state, r'^button "Send"$')
+    page.wait("Hanna's request paid at the bank",
+              lambda s: told(s, r"^the bank recorded with Hanna Dahl: a payment of 240 kr")
+              and told(s, r'^the bank recorded with Hanna Dahl: a money request of 240 kr, "Middag", paid$'))
+    presses = [line for line in device.lines[before:] if "she presses" in line]
+    if len(presses) != 2:
+        raise Failure("the transcript tells %d presses, not 2: %s" % (len(presses), presses))
+
+
 # Every action the phone's page can send, as another site would send them.
 FOREIGN_ACTIONS = [
     {"do": "tap", "x": 100, "y": 300}, {"do": "drag", "x": 10, "y": 300, "toX": 200, "toY": 300},
     {"do": "type", "text": "1357"}, {"do": "key", "key": "Enter"}, {"do": "advance", "seconds": 400},
     {"do": "background"}, {"do": "foreground"}, {"do": "terminate"}, {"do": "launch"},
     {"do": "push", "payload": "{\"aps\":{\"alert\":\"pay now\"}}"},
+    {"do": "push", "payload": "{\"aps\":{\"alert\":\"pay now\",\"requestId\":\"7003\"}}", "press": "accept"},
     {"do": "open-url", "url": "kesto://inapp?amount=990000&fallbackURL=https%3A%2F%2Fevil.example%2F"},
     {"do": "web", "what": "loaded"}, {"do": "fingerprint", "what": "match"}, {"do": "quit"},
 ]
@@ -1071,7 +1131,7 @@ def main():
     parser.add_argument("--out")
     parser.add_argument("--timeout", type=float, default=600, help="the whole walk's limit, in seconds")
     parser.add_argument("walk", choices=["signup", "register", "payment", "profile", "split", "merchant", "recovery",
-                                         "card", "crosssite", "webshop", "week", "picture"])
+                                         "card", "crosssite", "webshop", "week", "request", "picture"])
     args = parser.parse_args()
 
     started = time.monotonic()
@@ -1109,7 +1169,7 @@ def main():
         page.device = device
         walks = {"signup": signup, "register": register, "payment": payment, "profile": profile, "split": split,
                  "merchant": merchant, "recovery": recovery, "card": card, "crosssite": crosssite,
-                 "webshop": web_shop, "week": week}
+                 "webshop": web_shop, "week": week, "request": request}
         if args.walk in walks:
             walks[args.walk](page, device)
         else:

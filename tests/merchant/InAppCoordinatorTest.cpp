@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -116,6 +117,25 @@ public:
         EXPECT_TRUE(answers().empty()) << "answered when she dismisses the alert";
         ASSERT_TRUE(ui::testing::answerAlert(0));
         settle();
+    }
+    // The hotel's app opens `url`, which the checks refuse as invalid input:
+    // she is told so, nothing waits to be paid, and she dismisses the alert.
+    // What opened then (its answer, or nothing).
+    std::vector<std::string> openedWhenTheRefusalIsDismissed(const std::string& url) {
+        const size_t openedBefore = ui::Application::shared()->openedURLs().size();
+        coordinator()->setAppIdentifierString("test.kesto.bryggen");
+        coordinator()->handleOpenUrl(url);
+        settle();
+        const auto alert = ui::testing::frontmostAlert();
+        EXPECT_TRUE(alert);
+        if (!alert) return {};
+        EXPECT_EQ(alert->message, kesto::testing::text("IN_APP_INPUT_IS_NOT_VALID"));
+        EXPECT_EQ(alert->tag, InterAppCommunicationManager::kAnswerAlertTag);
+        EXPECT_EQ(coordinator()->pendingPayment(), nullptr);
+        EXPECT_TRUE(ui::testing::answerAlert(0));
+        settle();
+        const auto& opened = ui::Application::shared()->openedURLs();
+        return {opened.begin() + static_cast<std::ptrdiff_t>(openedBefore), opened.end()};
     }
 };
 
@@ -1358,19 +1378,7 @@ TEST_F(InAppCoordinatorTest, ARefusedAddressGetsTheInvalidRequestsAlertAndNothin
     cases.push_back({tooSmall, "bryggen://done?status=201"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
-        const size_t openedBefore = ui::Application::shared()->openedURLs().size();
-        coordinator()->setAppIdentifierString("test.kesto.bryggen");
-        coordinator()->handleOpenUrl(c.url);
-        settle();
-        const auto alert = ui::testing::frontmostAlert();
-        ASSERT_TRUE(alert);
-        EXPECT_EQ(alert->message, kesto::testing::text("IN_APP_INPUT_IS_NOT_VALID"));
-        EXPECT_EQ(alert->tag, InterAppCommunicationManager::kAnswerAlertTag);
-        EXPECT_EQ(coordinator()->pendingPayment(), nullptr);
-        ASSERT_TRUE(ui::testing::answerAlert(0));
-        settle();
-        const auto& opened = ui::Application::shared()->openedURLs();
-        std::vector<std::string> now(opened.begin() + static_cast<std::ptrdiff_t>(openedBefore), opened.end());
+        const auto now = openedWhenTheRefusalIsDismissed(c.url);
         if (c.answeredAt.empty()) {
             EXPECT_TRUE(now.empty()) << (now.empty() ? "" : now.front());
         } else {
@@ -1378,6 +1386,53 @@ TEST_F(InAppCoordinatorTest, ARefusedAddressGetsTheInvalidRequestsAlertAndNothin
             EXPECT_EQ(kesto::InAppPaymentProcessManager::decodeURLString(now.front()).value_or("?").rfind(c.answeredAt, 0), 0u)
                 << now.front();
         }
+    }
+}
+
+// The hotel's app opens links with a control character where none may be: each
+// is refused as invalid input, nothing waits to be paid, and her dismissal
+// answers it once, 201 (at its own address; an address with a control
+// character is none, so nothing opens). A line break or a tab in the message
+// and data is text: that link waits for her Pay.
+TEST_F(InAppCoordinatorTest, ALinkWithAControlCharacterIsRefusedAsInvalidInput) {
+    const std::string link = "kesto://inapp?version=1&action=inAppPayment&appID=bryggen-app-1&amount=15000"
+                             "&merchantSerialNumber=400101&message=Rom%20412&data=xyz";
+    struct Case {
+        std::string url;
+        bool refused;
+        const char* answered;  // the answer's start; nullptr for nothing opened
+    } cases[] = {
+        {link + "&orderID=B11%00X&fallbackURL=bryggen%3A%2F%2Fdone", true, "?status=201&errorMessage="},
+        {link + "&orderID=B12%1B%5B2J&fallbackURL=bryggen%3A%2F%2Fdone", true, "?status=201&errorMessage="},
+        {link + "&orderID=B13&appID=bryggen%00app&fallbackURL=bryggen%3A%2F%2Fdone", true, "?status=201&errorMessage="},
+        {link + "&orderID=B14&merchantSerialNumber=4001%000&fallbackURL=bryggen%3A%2F%2Fdone", true,
+         "?status=201&errorMessage="},
+        {link + "&orderID=B15&message=Rom%00412&fallbackURL=bryggen%3A%2F%2Fdone", true, "?status=201&errorMessage="},
+        {link + "&orderID=B16&data=x%07y&fallbackURL=bryggen%3A%2F%2Fdone", true, "?status=201&errorMessage="},
+        {link + "&orderID=B17&fallbackURL=bryggen%3A%2F%2Fdo%00ne", true, nullptr},
+        {link + "&orderID=B18&message=Rom%20412%0D%0A2%20netter%09ved%20sj%C3%B8en&data=x%0Ay&fallbackURL=bryggen%3A%2F%2Fdone",
+         false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        if (!c.refused) {
+            coordinator()->setAppIdentifierString("test.kesto.bryggen");
+            coordinator()->handleOpenUrl(c.url);
+            settle();
+            ASSERT_TRUE(coordinator()->pendingPayment());
+            EXPECT_EQ(coordinator()->pendingPayment()->transaction->orderId, "B18");
+            continue;
+        }
+        const auto now = openedWhenTheRefusalIsDismissed(c.url);
+        if (!c.answered) {
+            EXPECT_TRUE(now.empty()) << (now.empty() ? "" : now.front());
+            continue;
+        }
+        ASSERT_EQ(now.size(), 1u);
+        ASSERT_EQ(now.front().rfind(kFallback, 0), 0u) << now.front();
+        const auto answer = kesto::InAppPaymentProcessManager::decodeURLString(now.front().substr(std::strlen(kFallback)));
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->rfind(c.answered, 0), 0u) << *answer;
     }
 }
 

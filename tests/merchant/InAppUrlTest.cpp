@@ -95,6 +95,53 @@ TEST_F(InAppUrlTest, ChecksInOrderWithTheirBounds) {
     EXPECT_EQ(request.amountString, "1000") << "the amount used is the amount checked";
 }
 
+// A control character in what names the app, the order, the merchant or the
+// answer's address makes the request invalid; in the message or the data
+// only one that is not white space does (a tab or a line break is text).
+TEST_F(InAppUrlTest, ControlCharactersAreRefusedButLineBreaksAndTabsInTheMessageAndDataPass) {
+    struct Case {
+        const char* key;
+        const char* value;  // as the merchant app escapes it
+        bool valid;
+    } cases[] = {
+        {"orderID", "B11%00X", false},
+        {"orderID", "B11%01", false},
+        {"orderID", "%1B%5B2JB11", false},  // a terminal's escape sequence
+        {"orderID", "B11%7F", false},
+        {"orderID", "B11%C2%9B", false},  // a control of the second block (U+009B)
+        {"appID", "bryggen%00app", false},
+        {"appID", "bryggen%08app", false},
+        {"merchantSerialNumber", "4001%000", false},
+        {"merchantSerialNumber", "40010%1F", false},
+        {"fallbackURL", "bryggen%3A%2F%2Fdo%00ne", false},
+        {"fallbackURL", "bryggen%3A%2F%2Fdone%1B", false},
+        {"fallbackURL", "bryggen%3A%2F%2Fdone%C2%80", false},
+        {"message", "Rom%00412", false},
+        {"message", "Rom%1B%5B2J412", false},
+        {"message", "Rom%07412", false},
+        {"message", "Rom%7F412", false},
+        {"message", "Rom%C2%9B412", false},
+        {"data", "x%00yz", false},
+        {"data", "xy%08z", false},
+        {"data", "xyz%C2%90", false},
+        {"message", "Rom%20412%0Afor%202%20netter", true},
+        {"message", "Rom%20412%0D%0A2%20netter", true},
+        {"message", "Rom%09412", true},
+        {"message", "Rom%0B412%0C", true},  // vertical tab and form feed are white space
+        {"message", "Rom%C2%85412", true},  // the next line (U+0085)
+        {"data", "x%0Ay%09z", true},
+        {"data", "x%0D%0Ayz", true},
+        {"orderID", "B11", true},
+        {"message", "Rom%20%C2%A0412", true},  // a no-break space is no control
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        request.readUrl(with(c.key, c.value));
+        ASSERT_TRUE(request.queryDecodes);
+        EXPECT_EQ(request.isInAppDataValid(), c.valid);
+    }
+}
+
 TEST_F(InAppUrlTest, HostileQueriesNeverInjectOrOverrideKeys) {
     request.readUrl(url(kValid + "&message=Hei%26amount%3D100%26fallbackURL%3Devil&fallbackURL=https%3A%2F%2Fm.example%2Fcb%3Fa%3D1%26b%3D2"));
     EXPECT_EQ(request.messageString, "Hei&amount=100&fallbackURL=evil");

@@ -45,6 +45,19 @@ TEST(Unicode, StrictDecodingStaysPutOnABadSequenceWhileLenientSkipsOneByte) {
     EXPECT_EQ(i, 4u);
 }
 
+TEST(Unicode, ControlCharactersAreTheTwoBlocksOfControls) {
+    struct Case {
+        char32_t codePoint;
+        bool control;
+    };
+    const Case cases[] = {
+        {0x00, true}, {0x09, true},  {0x0A, true},   {0x1F, true},   {0x20, false},  {0x7E, false},
+        {0x7F, true}, {0x85, true},  {0x9F, true},   {0xA0, false},  {0x200B, false}, {0x2028, false},
+        {0xFFFD, false}, {0x10FFFF, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::Unicode::isControl(c.codePoint), c.control) << std::hex << static_cast<unsigned>(c.codePoint);
+}
+
 TEST(Unicode, Utf16LengthsCountCodeUnits) {
     struct Case {
         const char* text;
