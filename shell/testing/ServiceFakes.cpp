@@ -166,6 +166,7 @@ void FakeInAppPaymentState::setAppIdentifierString(const std::string& identifier
 
 void FakeP2pPushHandler::receiveP2PNotification(const platform::Value& aps, const std::string& identifier) {
     log_->add("p2p.receive " + identifier + " " + pushIdText(aps, "requestId").value_or("-"));
+    if (received) received();
 }
 
 void FakeMerchantPushHandler::receiveEcomP2bNotification(const platform::Value& aps, const std::string& identifier,

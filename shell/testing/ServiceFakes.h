@@ -235,10 +235,12 @@ private:
 class FakeP2pPushHandler : public P2pPushHandler {
 public:
     explicit FakeP2pPushHandler(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
-    // Logs "p2p.receive <identifier> <requestId>".
+    // Logs "p2p.receive <identifier> <requestId>", then runs `received` (a
+    // test's stand-in for the request it records), when set.
     void receiveP2PNotification(const platform::Value& aps, const std::string& identifier) override;
     void processTransaction(bool keepOpenFlows) override;
     void getUserDetailsResponceWithStatusP2P(int code) override;
+    std::function<void()> received;
 
 private:
     std::shared_ptr<CallLog> log_;

@@ -830,6 +830,78 @@ TEST_F(OutcomeHoldTest, AMerchantAppsOrderAwaitingItsAnswerKeepsWhatComesInOrder
     EXPECT_EQ(hold().keptCount(), 0u);
 }
 
+// Handed on, what was kept only becomes what waits: it is carried out once,
+// after every arrival had its turn, as a return to the app carries it out.
+// A merchant app's order waits, and her Accept on a person's request came
+// after it: her Accept is carried out first, and the order is not started
+// under it (its flow would then lose the screen to hers).
+TEST_F(OutcomeHoldTest, WhatWaitsIsCarriedOutOnceAfterEverythingKeptWasHandedOnHerAnswerFirst) {
+    logIn();
+    app->setStartTime(bridge::systemUpTime());
+    app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp));
+    auto token = hold().take();
+    const std::string link = "kesto://inapp?orderID=A7";
+    app->openURL(link, "test.hotel");
+    EXPECT_TRUE(driver->pushAction(kAcceptAction, personRequestPush()));
+    platform::MainLoop::main().runUntilIdle();
+    EXPECT_EQ(hold().keptCount(), 2u);
+    // Handed on, her Accept waits beside the order, as the handler records it.
+    auto handler = std::dynamic_pointer_cast<FakeP2pPushHandler>(ShellServices::shared().p2pPushHandler);
+    ASSERT_TRUE(handler);
+    handler->received = [this] { app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>()); };
+    log->clear();
+    token.release();
+    pass(OutcomeHold::kHandOnDelay);
+    EXPECT_TRUE(log->inOrder({"interApp.handleOpenUrl " + link, "p2p.receive ACCEPT_ACTION R-7",
+                              "p2p.processTransaction NO"}));
+    EXPECT_EQ(log->count("p2p.processTransaction NO"), 1u) << "carried out once";
+    EXPECT_EQ(log->count("interApp.getTransactionDetailForPayment NO"), 0u)
+        << "the order was started under her answer";
+    handler->received = nullptr;
+}
+
+// Her answer on a person's request's push, dropped with both waiting
+// payments (a link or a push that replaces what waits, her watch's log-on
+// request, an error, a logout) before it was carried out, is told to her in
+// an alert of its own; once opened, its own flow told her what became of it;
+// with no profile on the phone there is no one to tell.
+struct DroppedAnswer {
+    const char* name;
+    bool opened;
+    bool profile;
+    bool told;
+};
+
+void PrintTo(const DroppedAnswer& c, std::ostream* out) { *out << c.name; }
+
+class ADroppedAnswerTest : public OutcomeHoldTest, public ::testing::WithParamInterface<DroppedAnswer> {};
+
+TEST_P(ADroppedAnswerTest, IsToldOnlyWhenNeverCarriedOut) {
+    const auto& c = GetParam();
+    if (!c.profile) bridge::setUserDefaultText(kLaunchedFirstTimeKey, "");
+    auto answer = std::make_shared<FakeExternalP2pPayment>();
+    answer->paymentProcess = c.opened;
+    app->setObjExternalPaymentP2p(answer);
+    const size_t shownBefore = ui::AlertCenter::shared().shown().size();
+    manager->dropExternalPayment(PaymentDrop::replacedByPush);
+    EXPECT_FALSE(app->objExternalPaymentP2p());
+    const auto& shown = ui::AlertCenter::shared().shown();
+    const std::string text = bridge::localized("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT");
+    const bool told = shown.size() > shownBefore && shown.back()->message() == text;
+    EXPECT_EQ(told, c.told);
+    if (!told) return;
+    EXPECT_TRUE(shown.back()->isVisible());
+    // A link or a logout takes the session's shared alert away; this one stays.
+    manager->removeUIPopUpOnLogout();
+    EXPECT_TRUE(shown.back()->isVisible()) << "taken away with the session's shared alert";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ADroppedAnswerTest,
+                         ::testing::Values(DroppedAnswer{"never carried out", false, true, true},
+                                           DroppedAnswer{"opened, its flow told her", true, true, false},
+                                           DroppedAnswer{"no profile on the phone", false, false, false}),
+                         ByCaseName{});
+
 // A way her screens go.
 struct HerScreensGoing {
     const char* name;
