@@ -14,7 +14,7 @@
 //
 // For her the payment is under way from her Pay, the issuer's page included:
 // the page holds what comes from outside (OutcomeHold) from its making until
-// it ends, whoever opened it. Its report is handed to the opener first, which
+// it ends, unless its opener holds through it (setHeldByOpener). Its report is handed to the opener first, which
 // holds anew while the bank answers it; a Cancel that closes the flow, the
 // page going, and a logout end the hold as well.
 //
@@ -47,6 +47,9 @@ public:
     const std::string& d3SecureUrl() const { return d3SecureUrl_; }
     void setDelegate(std::weak_ptr<d3SecurevalidationDelegate> delegate) { delegate_ = std::move(delegate); }
     void setIsFromMerchnatPaymnet(bool merchant) { isFromMerchnatPaymnet_ = merchant; }
+    // Its opener holds her payment through the page itself (the merchant pay
+    // screen's stage at the bank): the page lets go of its own hold.
+    void setHeldByOpener() { outcomeHold_.release(); }
     bool isFromMerchnatPaymnet() const { return isFromMerchnatPaymnet_; }
     void setIsFromInvoicePayment(bool invoice) { isFromInvoicePayment_ = invoice; }
     const std::shared_ptr<platform::ui::WebView>& webView3DSecure() const { return webView3DSecure_; }

@@ -227,10 +227,26 @@ void P2bProcessPaymentViewController::showBankIdAlert() {
               kBankIdAlertTag);
 }
 
+bool P2bProcessPaymentViewController::toBankStage(BankStage stage) {
+    const BankStage before = transactionInProcess_->bankStage;
+    if (stage == BankStage::atBank && before != BankStage::atBank && rules().lands == Lands::merchantApp) {
+        const auto inApp = InAppPaymentAnswer::shared();
+        // At her Pay a refused write stops the call; after the card issuer's
+        // page the call is on the record already, and the report goes.
+        if (inApp && inApp->isOrderOpen(transactionInProcess_) && !inApp->paymentSentToBank(transactionInProcess_) &&
+            before != BankStage::issuerPage)
+            return false;
+    }
+    transactionInProcess_->bankStage = stage;
+    const bool holds = (stage == BankStage::atBank || stage == BankStage::issuerPage) && !outcomeShownOrGone_;
+    if (holds && !outcomeHold_.holds()) outcomeHold_ = OutcomeHold::shared().take();
+    if (!holds) outcomeHold_.release();
+    return true;
+}
+
 void P2bProcessPaymentViewController::askForBankIdAgain() {
-    transactionInProcess_->bankStage = BankStage::bankIdAgain;
     // The bank's question is what she is shown; paying after BankID holds anew.
-    outcomeHold_.release();
+    toBankStage(BankStage::bankIdAgain);
     designNavigationBar();
     showBankIdAlert();
 }
@@ -296,27 +312,27 @@ void P2bProcessPaymentViewController::startPayment() {
     }
     const KindRules& kind = rules();
     auto inApp = kind.lands == Lands::merchantApp ? InAppPaymentAnswer::shared() : nullptr;
-    // Her order is on the phone's record before her Pay's call leaves it: a
-    // disk that does not take it sends nothing, and Pay stays hers to tap.
-    if (inApp && inApp->isOrderOpen(transactionInProcess_) && !inApp->paymentSentToBank(transactionInProcess_)) {
+    if (inApp && !inApp->isOrderOpen(transactionInProcess_)) {
+        // Its merchant app was answered meanwhile (a push took its place):
+        // the screen goes unpaid and leaves the waiting payment be.
+        takeNoMoreActions();
+        timeOutObserver_.reset();
+        dismissViewControllerAnimated(true);
+        return;
+    }
+    // At the bank from here: a push she answers from its notification
+    // meanwhile does not replace it. Her order is on the phone's record
+    // before her Pay's call leaves it: a disk that does not take it sends
+    // nothing, and Pay stays hers to tap.
+    if (kind.step != Step::none && !toBankStage(BankStage::atBank)) {
         AppDelegate::shared()->customAlert(localized("ERROR_TEXT"), localized("PAYMENT_NOT_KEPT_ON_PHONE_TEXT"),
                                            localized("OK_BUTTON_TEXT"));
         return;
     }
     takeNoMoreActions();
-    if (inApp && !inApp->isOrderOpen(transactionInProcess_)) {
-        // Its merchant app was answered meanwhile (a push took its place):
-        // the screen goes unpaid and leaves the waiting payment be.
-        timeOutObserver_.reset();
-        dismissViewControllerAnimated(true);
-        return;
-    }
-    // A push she answers from its notification meanwhile does not replace it.
-    if (kind.step != Step::none) transactionInProcess_->bankStage = BankStage::atBank;
     // From here the bank decides: the time limit no longer closes the
     // screen, and the merchant app is told the bank's outcome.
     if (inApp) timeOutObserver_.reset();
-    if (kind.step != Step::none) outcomeHold_ = OutcomeHold::shared().take();
     setWhiteNavigationTitleImage();
     if (viewInapp_) viewInapp_->showStartPayment(localized("IN_APP_PAYMENT_PROCESSING_TEXT"));
     switch (kind.step) {
@@ -347,17 +363,17 @@ void P2bProcessPaymentViewController::check3DSecure() {
 
 void P2bProcessPaymentViewController::open3DSecurePage() {
     trackWebTrendEventsWithEventDescription("send_summary page", "Send_payment", 11);
-    // The bank has the payment again only once the page reports.
-    transactionInProcess_->bankStage = BankStage::issuerPage;
+    // The bank has the payment again only once the page reports; her hold
+    // goes on through the page.
+    toBankStage(BankStage::issuerPage);
     auto page = ui::Storyboard::storyboardWithName(kMainStoryboard)
                     ->instantiate<D3SecureVerifyViewController>(kD3SecureVerifyViewController);
+    page->setHeldByOpener();
     page->setD3SecureUrl(transactionInProcess_->transaction->secure3dUrl);
     page->setDelegate(std::static_pointer_cast<d3SecurevalidationDelegate>(self()));
     page->setIsFromMerchnatPaymnet(true);
     awaiting3DSecureReport_ = true;
     if (auto nav = navigationController()) nav->pushViewController(page, true);
-    // Her payment goes on at the card issuer's page, which holds until it ends.
-    outcomeHold_.release();
 }
 
 void P2bProcessPaymentViewController::d3SecureValidationSucceed(bool success, const std::string&) {
@@ -372,12 +388,10 @@ void P2bProcessPaymentViewController::d3SecureValidationSucceed(bool success, co
         dismissViewControllerAnimated(true);
         return;
     }
-    transactionInProcess_->bankStage = BankStage::atBank;
-    // Her Pay put the order's call on the phone's record already: the
-    // report goes whether or not the disk takes this write.
-    if (inApp) static_cast<void>(inApp->paymentSentToBank(transactionInProcess_));
     // The page's report goes to the bank, which answers it with the outcome.
-    outcomeHold_ = OutcomeHold::shared().take();
+    // Her Pay put the order's call on the phone's record already: the report
+    // goes whether or not the disk takes this write.
+    toBankStage(BankStage::atBank);
     transactionInProcess_->authenticateRequestFor3DSecureStatus(success, answerTo(Answer::authenticate));
     if (auto nav = navigationController(); nav && nav->topViewController().get() != this) nav->popViewControllerAnimated(false);
 }
@@ -421,8 +435,7 @@ void P2bProcessPaymentViewController::answered(Answer answer, const std::shared_
         auto s = weak.lock();
         if (!s) return;
         if (tookOver) {
-            s->transactionInProcess_->bankStage = BankStage::answered;
-            s->outcomeHold_.release();
+            s->toBankStage(BankStage::answered);
             if (s->viewInapp_) s->viewInapp_->stopPaymentProcessAnimation();
             // No tap on this screen follows: the merchant app hears the
             // bank's refusal now.
@@ -603,11 +616,11 @@ void P2bProcessPaymentViewController::bankIDValidationCompletedWithSuccess(bool 
 
 void P2bProcessPaymentViewController::paymentSucessStatus(const std::string& message) {
     if (viewInapp_) viewInapp_->paymentCompletedWithStatus(true, message, paymentStatus_);
-    // She is shown the outcome: what came meanwhile follows once the screen moved on.
-    outcomeHold_.release();
-    // The outcome is told; a merchant app's payment stays at the bank until
-    // its app is answered, which drops it.
-    if (rules().lands != Lands::merchantApp) transactionInProcess_->bankStage = BankStage::answered;
+    // She is shown the outcome: what came meanwhile follows once the screen
+    // moved on. A merchant app's payment stays at the bank until its app is
+    // answered, which drops it (the coordinator keeps what comes meanwhile).
+    outcomeShownOrGone_ = true;
+    toBankStage(rules().lands == Lands::merchantApp ? transactionInProcess_->bankStage : BankStage::answered);
     if (rules().lands == Lands::merchantApp) {
         countDownCompleted();
         return;
@@ -768,7 +781,9 @@ void P2bProcessPaymentViewController::dismissViewController(bool animated) {
 }
 
 void P2bProcessPaymentViewController::timeOutFunctionCall() {
-    outcomeHold_.release();
+    // The screen goes: no outcome of it is to come before her eyes.
+    outcomeShownOrGone_ = true;
+    toBankStage(transactionInProcess_->bankStage);
     AppDelegateExtension::sharedManager()->dropMerchantPayment(PaymentDrop::abandoned);
     // Whatever the screen put up goes with it: its question (BankID, cancel)
     // would stay over the home tab and lead nowhere, and its loader.

@@ -81,6 +81,14 @@ public:
 
     // ---- outcome and return
     void paymentSucessStatus(const std::string& message);
+    // Where her payment stands with the bank, in one step: the payment's
+    // bankStage (what the shell and the in-app coordinator read), her hold on
+    // what comes from outside (held while the bank has it or its card
+    // issuer's page is up, until its outcome is drawn), and, when the bank
+    // gets a merchant app's order, its coordinator told (the payment call on
+    // the phone's record). False when that record refused her first Pay's
+    // call: nothing changed, and no call may go.
+    bool toBankStage(P2BTransactionBMO::BankStage stage);
     void updateViewAfterPaymentFailure() override;
     void handleTapOnAnywhereOnSceen();
     void timeOutFunctionCall();
@@ -181,8 +189,14 @@ private:
     platform::NotificationCenter::Subscription timeOutObserver_;
     // Until the check whether BankID is needed has run.
     platform::NotificationCenter::Subscription newDeviceObserver_;
-    // From her Pay until she is shown the outcome: nothing from outside takes the screen meanwhile.
+    // From her Pay until she is shown the outcome (the card issuer's page
+    // included): nothing from outside takes the screen meanwhile. Taken and
+    // let go only by toBankStage.
     OutcomeHold::Token outcomeHold_;
+    // Her outcome was drawn, or the screen goes before any: the bank's stage
+    // may stay "at the bank" (a merchant app's order until its app is
+    // answered), her hold goes.
+    bool outcomeShownOrGone_ = false;
 };
 
 }  // namespace kesto

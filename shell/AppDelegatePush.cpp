@@ -36,12 +36,6 @@ bool merchantPayScreenUp() {
     return ShellServices::shared().waitingPayment->payScreenUp();
 }
 
-// She has paid the waiting merchant request and the bank has it, or its card
-// issuer's page is open: its outcome is still to be told.
-bool merchantPaymentAtBankOrIssuerPage() {
-    return ShellServices::shared().waitingPayment->atBankOrIssuerPage();
-}
-
 // A payment of hers is at the bank, or its outcome stands: drawn, and not yet
 // shown to her in front for its moment.
 bool herOutcomeNotYetSeen() {
@@ -60,7 +54,7 @@ void handOnMerchantAction(const Value& aps, const std::string& identifier, const
     if (!handler) return;
     // A merchant app's payment stays at the bank until its app is answered,
     // which may come after she was shown its outcome.
-    if (merchantPaymentAtBankOrIssuerPage() || OutcomeHold::shared().holding()) {
+    if (OutcomeHold::shared().paymentAtBank()) {
         handler->setLocalNotificationForEcomP2bNotification(aps);
         return;
     }

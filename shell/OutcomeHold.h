@@ -65,7 +65,6 @@ public:
 
         // Lets go; the last token to go lets what was kept be handed on. Twice is once.
         void release();
-        // Nothing in the app calls it.
         bool holds() const { return generation_ != 0; }
 
     private:
@@ -81,6 +80,11 @@ public:
     [[nodiscard]] Token take();
     // A payment of hers is at the bank and its outcome not yet drawn.
     bool holding() const { return live_ > 0; }
+    // A payment of hers is at the bank: its outcome not yet drawn, or a
+    // merchant app's order she paid not yet answered (its outcome may be on
+    // her screen). What she presses on a merchant's notification meanwhile
+    // waits as a notification.
+    bool paymentAtBank() const { return holding() || orderAwaitsItsAnswer(); }
     // Her outcome was drawn and she has not yet seen it for its delay (it
     // was drawn while she was away, or no frame has shown it in front yet,
     // or its delay is not over).

@@ -148,7 +148,7 @@ void InterAppCommunicationManager::openLink(const std::string& url, InAppPayment
     // out for (she cancelled, its time limit, another order took its place,
     // a refusal) opens as a new attempt below.
     if (!key.empty()) {
-        if (auto entry = MerchantOrderRecord::find(link.appIdString, link.orderIdString); entry && entry->reachedPaid) {
+        if (auto entry = MerchantOrderRecord::find(link.appIdString, link.orderIdString); entry && entry->paymentCalled) {
             answerAgain(std::move(link), std::move(*entry));
             return;
         }
@@ -281,8 +281,10 @@ void InterAppCommunicationManager::getTransactionDetailForPayment(bool keepOpenF
     payment->isValidateMerchant = true;
     payment->isPaymentProcess = true;
     payment->isPaymentProcessStatus = true;
-    // The order is on the phone before the bank hears of it.
-    if (const auto order = orderOf(payment)) recordOrder(*order);
+    // Written before the bank hears of it. A write the disk refuses costs
+    // nothing that rests on it: no payment call went out for the order yet,
+    // and an order the record does not know opens anew, as a waiting one does.
+    if (const auto order = orderOf(payment)) static_cast<void>(recordOrder(*order));
     std::weak_ptr<InterAppCommunicationManager> weak = weak_from_this();
     payment->registerInAppWithCompletionHandler([weak, payment](const std::shared_ptr<Response>& response) {
         auto self = weak.lock();
@@ -312,8 +314,9 @@ void InterAppCommunicationManager::registerPayment(const std::shared_ptr<P2BTran
             registeredAmountRefused();
             return;
         }
-        // With the bank's id of its payment.
-        if (const auto order = orderOf(payment)) recordOrder(*order);
+        // With the bank's id of its payment; refused, the write at her Pay
+        // (which stops the call when refused) carries the id.
+        if (const auto order = orderOf(payment)) static_cast<void>(recordOrder(*order));
         presentPayScreenFor(payment);
         return;
     }
@@ -442,16 +445,17 @@ bool InterAppCommunicationManager::paymentSentToBank(const std::shared_ptr<P2BTr
     if (!order) return false;
     // On the phone before the call leaves it: an end of the app from here on
     // never lets a repeated link pay the order again.
-    const bool calledBefore = order->reachedPaid;
+    const bool calledBefore = order->paymentCalled;
     const Stage stageBefore = order->stage;
-    order->stage = Stage::paid;
-    order->reachedPaid = true;
+    order->stage = Stage::afterPay;
+    order->paymentCalled = true;
     if (!recordOrder(*order) && !calledBefore) {
         // The disk did not take it: the order stays as it was before her tap,
         // in the record too, its time limit running, and no call goes.
         order->stage = stageBefore;
-        order->reachedPaid = false;
-        recordOrder(*order);
+        order->paymentCalled = false;
+        // Refused again, the disk still holds the state from before her tap.
+        static_cast<void>(recordOrder(*order));
         return false;
     }
     if (payment == pendingPayment()) shell()->invalidateTimer();
@@ -552,9 +556,12 @@ void InterAppCommunicationManager::answer(OrderPtr order, bool success, const st
                                                : localized("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT");
     if (success && order->payment) told.transactionIdString = order->payment->transaction->kestoTransactionId;
     // Its first answer, on the phone before it goes: a link that repeats an
-    // order a payment call went out for is told it again.
-    recordOrder(*order, MerchantOrderAnswer{success, status, success ? told.transactionIdString : std::string(),
-                                            success ? std::string() : told.errorMessageString});
+    // order a payment call went out for is told it again. Refused, such a
+    // link is told the outcome is unknown (401), and nothing is paid again:
+    // the record took the payment call before it went.
+    static_cast<void>(recordOrder(*order, MerchantOrderAnswer{success, status,
+                                                             success ? told.transactionIdString : std::string(),
+                                                             success ? std::string() : told.errorMessageString}));
     const std::string url = told.getFallbackUrlWithIsSuccessStatus(success, status);
     if (!url.empty())
         if (auto app = ui::Application::shared()) app->openURL(url);
@@ -572,14 +579,14 @@ bool InterAppCommunicationManager::recordOrder(const Order& order, const std::op
     // nothing of her payments is kept: only an order the bank was asked to
     // pay, by its merchant app and order id.
     const bool hers = phoneHoldsAProfile();
-    if (!hers && !order.reachedPaid) return true;
+    if (!hers && !order.paymentCalled) return true;
     MerchantOrderEntry entry;
     entry.appID = order.request.appIdString;
     entry.orderID = order.request.orderIdString;
     entry.state = told || order.answered() ? MerchantOrderState::answered
                   : order.afterPay()       ? MerchantOrderState::atTheBank
                                            : MerchantOrderState::waiting;
-    entry.reachedPaid = order.reachedPaid;
+    entry.paymentCalled = order.paymentCalled;
     if (order.payment && hers) entry.transactionId = order.payment->transaction->kestoTransactionId;
     if (hers) entry.answer = told;
     else if (told) entry.state = MerchantOrderState::afterHerDeletion;

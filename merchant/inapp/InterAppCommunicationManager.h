@@ -111,11 +111,12 @@ private:
     enum class Stage {
         // Opened, before her tap on Pay (or answered before it).
         waiting,
-        // She tapped Pay: where it stands with the bank its payment's
-        // bankStage tells. At the bank only the bank's outcome answers it;
-        // while the bank asks her something first (BankID again, the card
-        // issuer's page) a drop answers it as before Pay.
-        paid,
+        // After her tap on Pay (whatever the bank does with it: `paid` names
+        // only what the bank paid): where it stands with the bank its
+        // payment's bankStage tells. At the bank only the bank's outcome
+        // answers it; while the bank asks her something first (BankID again,
+        // the card issuer's page) a drop answers it as before Pay.
+        afterPay,
         // Its merchant app was told its answer.
         answered,
     };
@@ -123,10 +124,10 @@ private:
         InAppPaymentProcessManager request;
         std::shared_ptr<P2BTransactionBMO> payment;
         Stage stage = Stage::waiting;
-        // It reached Stage::paid (her Pay's call went to the bank), and keeps
-        // that once answered: it is never paid again, and a link that repeats
-        // it is told its first answer.
-        bool reachedPaid = false;
+        // Her Pay's payment call went to the bank (it reached
+        // Stage::afterPay), and it keeps that once answered: it is never paid
+        // again, and a link that repeats it is told its first answer.
+        bool paymentCalled = false;
         // Dropped while its registration was under way: the bank's reply answers it.
         bool awaitsRegistration = false;
         // Its registration asked for BankID first; its pay screen takes it.
@@ -138,9 +139,9 @@ private:
         int noteStatus = InAppStatus::other;
 
         bool answered() const { return stage == Stage::answered; }
-        // After her Pay and not answered yet (Stage::paid), wherever it stands
+        // After her Pay and not answered yet (Stage::afterPay), wherever it stands
         // with the bank.
-        bool afterPay() const { return stage == Stage::paid; }
+        bool afterPay() const { return stage == Stage::afterPay; }
         // After her Pay, not answered, and the bank has it (not the card
         // issuer's page, not BankID again).
         bool bankHasIt() const { return afterPay() && payment && payment->bankHasIt(); }
@@ -159,7 +160,8 @@ private:
     void answerAgain(InAppPaymentProcessManager link, MerchantOrderEntry entry);
     // Writes where `order` stands to the phone's record of orders; true when
     // it is on the disk or the record keeps nothing of it.
-    static bool recordOrder(const Order& order, const std::optional<MerchantOrderAnswer>& told = std::nullopt);
+    [[nodiscard]] static bool recordOrder(const Order& order,
+                                          const std::optional<MerchantOrderAnswer>& told = std::nullopt);
     bool movebackToInappApplicationForInactiveProfile(const OrderPtr& order);
     void initilizeExternalPayment(const OrderPtr& order);
     void registerPayment(const std::shared_ptr<P2BTransactionBMO>& payment, const std::string& message, int code);
@@ -186,7 +188,7 @@ private:
     void answerFailure(OrderPtr order, int status);
     // The status her note about `order` answers while it is up, else `status`.
     static int knownStatusOr(const Order& order, int status);
-    // An open order is after her Pay (Stage::paid): at the bank, at the card
+    // An open order is after her Pay (Stage::afterPay): at the bank, at the card
     // issuer's page or asked BankID again.
     bool anyOrderAfterPay() const;
     // A link read (`link`, from `url`): joins the order it names, tells an

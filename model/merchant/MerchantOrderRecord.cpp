@@ -48,7 +48,7 @@ Value written(const MerchantOrderEntry& entry) {
     Value object = Value::object({{"appID", entry.appID},
                                   {"orderID", entry.orderID},
                                   {"state", nameOf(entry.state)},
-                                  {"paymentCalled", entry.reachedPaid},
+                                  {"paymentCalled", entry.paymentCalled},
                                   {"changedAt", entry.changedAt}});
     if (!entry.transactionId.empty()) object.set("transactionId", Value(entry.transactionId));
     if (entry.answer)
@@ -71,7 +71,7 @@ std::optional<MerchantOrderEntry> read(const Value& object) {
     if (entry.appID.empty() || entry.orderID.empty() || !state || !changedAt || !changedAt->isNumber())
         return std::nullopt;
     entry.state = *state;
-    entry.reachedPaid = flagAt(object, "paymentCalled");
+    entry.paymentCalled = flagAt(object, "paymentCalled");
     entry.transactionId = textAt(object, "transactionId");
     entry.changedAt = changedAt->doubleValue();
     if (const Value* answer = object.find("answer"); answer && answer->isObject())
@@ -143,7 +143,7 @@ bool MerchantOrderRecord::put(MerchantOrderEntry entry) {
 bool MerchantOrderRecord::forgetHer() {
     KESTO_MAIN_THREAD_ONLY();
     auto entries = kept(wallClock());
-    std::erase_if(entries, [](const MerchantOrderEntry& entry) { return !entry.reachedPaid; });
+    std::erase_if(entries, [](const MerchantOrderEntry& entry) { return !entry.paymentCalled; });
     for (auto& entry : entries) {
         entry.transactionId.clear();
         entry.answer.reset();

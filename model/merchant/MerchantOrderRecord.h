@@ -48,10 +48,10 @@ struct MerchantOrderEntry {
     std::string appID;
     std::string orderID;
     MerchantOrderState state = MerchantOrderState::waiting;
-    // It reached its paid stage (her Pay's payment call went to the bank),
-    // whatever its state now: it is never paid again. Stored as
+    // Her Pay's payment call went to the bank (whatever the bank did with
+    // it), whatever its state now: it is never paid again. Stored as
     // "paymentCalled".
-    bool reachedPaid = false;
+    bool paymentCalled = false;
     // The bank's id of the payment, once it registered the order.
     std::string transactionId;
     // The first answer its merchant app was told.

@@ -49,8 +49,10 @@ public:
     bool isPaymentProcess = false;
     bool isValidateMerchant = false;
     bool isPaymentProcessStatus = false;
-    // Where her payment stands with the bank since her Pay: the one record of
-    // it. The pay screen writes it; the shell and the in-app coordinator read it.
+    // Where her payment stands with the bank since her Pay. The pay screen
+    // writes it in one step with her hold on what comes from outside
+    // (P2bProcessPaymentViewController::toBankStage); the in-app coordinator
+    // reads it for its order, and the shell asks the hold (OutcomeHold).
     enum class BankStage {
         // Not paid yet.
         notSent,

@@ -1792,7 +1792,7 @@ TEST_P(HerPayOnADiskThatTakesNoWriteTest, SendsNothingAndLeavesTheOrderAsBeforeH
     EXPECT_FALSE(screen->btnPay()->isHidden());
     const auto entry = kesto::MerchantOrderRecord::find("bryggen-app-1", "A1");
     ASSERT_TRUE(entry);
-    EXPECT_FALSE(entry->reachedPaid);
+    EXPECT_FALSE(entry->paymentCalled);
     EXPECT_EQ(entry->state, kesto::MerchantOrderState::waiting);
     ASSERT_TRUE(ui::testing::answerAlert(0));
     settle();

@@ -23,13 +23,13 @@ namespace {
 
 constexpr double kDay = 24 * 3600.0;
 
-MerchantOrderEntry order(const std::string& orderID, MerchantOrderState state, bool reachedPaid,
+MerchantOrderEntry order(const std::string& orderID, MerchantOrderState state, bool paymentCalled,
                          std::optional<MerchantOrderAnswer> answer = std::nullopt) {
     MerchantOrderEntry entry;
     entry.appID = "bryggen-app-1";
     entry.orderID = orderID;
     entry.state = state;
-    entry.reachedPaid = reachedPaid;
+    entry.paymentCalled = paymentCalled;
     entry.transactionId = "KT-" + orderID;
     entry.answer = std::move(answer);
     return entry;
@@ -62,7 +62,7 @@ TEST_F(MerchantOrderRecordTest, OneEntryPerOrderReadAsItWasWritten) {
     const auto a1 = MerchantOrderRecord::find("bryggen-app-1", "A1");
     ASSERT_TRUE(a1);
     EXPECT_EQ(a1->state, MerchantOrderState::answered);
-    EXPECT_TRUE(a1->reachedPaid);
+    EXPECT_TRUE(a1->paymentCalled);
     EXPECT_EQ(a1->transactionId, "KT-A1");
     EXPECT_EQ(a1->answer, kPaid);
     EXPECT_DOUBLE_EQ(a1->changedAt, clock->now());
@@ -108,7 +108,7 @@ TEST_F(MerchantOrderRecordTest, HerDeletionKeepsOnlyTheOrdersTheBankWasAskedToPa
         SCOPED_TRACE(entry.orderID);
         EXPECT_TRUE(entry.orderID == "PAID" || entry.orderID == "AT-BANK");
         EXPECT_EQ(entry.appID, "bryggen-app-1");
-        EXPECT_TRUE(entry.reachedPaid);
+        EXPECT_TRUE(entry.paymentCalled);
         EXPECT_EQ(entry.state, MerchantOrderState::afterHerDeletion);
         EXPECT_TRUE(entry.transactionId.empty());
         EXPECT_FALSE(entry.answer);
@@ -142,7 +142,7 @@ TEST_F(MerchantOrderRecordTest, EachStoredStateReadsAsItsState) {
         const auto a1 = MerchantOrderRecord::find("bryggen-app-1", "A1");
         ASSERT_TRUE(a1);
         EXPECT_EQ(a1->state, state);
-        EXPECT_TRUE(a1->reachedPaid);
+        EXPECT_TRUE(a1->paymentCalled);
         // Written again as it was read.
         ASSERT_TRUE(MerchantOrderRecord::put(*a1));
         const auto again = *platform::UserDefaults::standard()->arrayForKey(MerchantOrderRecord::kKey);
@@ -190,7 +190,7 @@ TEST_F(MerchantOrderRecordTest, AKillWhileTheRecordIsWrittenLeavesTheOldRecordOr
         const auto a1 = MerchantOrderRecord::find("bryggen-app-1", "A1");
         ASSERT_TRUE(a1);
         EXPECT_EQ(a1->state, killed ? MerchantOrderState::waiting : MerchantOrderState::atTheBank);
-        EXPECT_EQ(a1->reachedPaid, !killed);
+        EXPECT_EQ(a1->paymentCalled, !killed);
         const auto b2 = MerchantOrderRecord::find("bryggen-app-1", "B2");
         ASSERT_TRUE(b2);
         EXPECT_EQ(b2->answer, kPaid);

@@ -624,7 +624,7 @@ TEST_F(ProfileDeletionOnAFullDiskTest, HerOrdersTheDiskKeptAreForgottenAtTheNext
     ASSERT_TRUE(platform::UserDefaults::standard()->synchronize());
     const auto file = *platform::UserDefaults::standard()->path();
     const auto forgotten = [](const std::vector<MerchantOrderEntry>& entries) {
-        return entries.size() == 1 && entries[0].orderID == "A1" && entries[0].reachedPaid &&
+        return entries.size() == 1 && entries[0].orderID == "A1" && entries[0].paymentCalled &&
                entries[0].transactionId.empty() && !entries[0].answer;
     };
 

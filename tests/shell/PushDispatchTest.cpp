@@ -4,6 +4,7 @@
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/CaseNames.h"
 
+#include "shell/OutcomeHold.h"
 #include "shell/PushPayload.h"
 #include "shell/ShellBridges.h"
 #include "shell/widgets/AGPushNoteView.h"
@@ -293,9 +294,10 @@ TEST_F(PushDispatchTest, RemoteActionGoesToTheHandlerOfItsAction) {
     }
 }
 
-// While the waiting merchant payment is at the bank, a merchant push's
+// While a merchant app's order she paid is at the bank, a merchant push's
 // button (remote or local) does not replace it: the push waits as a local
-// notification. A person-to-person push's button is handed on as ever.
+// notification. Her button on a person's request waits for the order's
+// answer, and is handed on then.
 TEST_F(PushDispatchTest, AMerchantActionWaitsWhileAPaymentIsAtTheBank) {
     ui::LocalNotification local;
     local.category = "INVOICE_REQUEST_PAYMENT";
@@ -304,13 +306,20 @@ TEST_F(PushDispatchTest, AMerchantActionWaitsWhileAPaymentIsAtTheBank) {
     request->paymentProcessStatus = true;
     request->atBank = true;
     app->setObjExternalPaymentRequest(request);
+    auto coordinator = std::dynamic_pointer_cast<FakeInterAppCoordinator>(ShellServices::shared().interAppCoordinator);
+    ASSERT_TRUE(coordinator);
+    coordinator->orderAwaitingAnswer = true;
     EXPECT_TRUE(driver->pushAction("ACCEPT_ACTION", json(R"({"aps":{"action":"ECOMM","transactionId":"T-3"}})")));
     EXPECT_TRUE(driver->localAction("ACCEPT_ACTION", local));
     EXPECT_TRUE(driver->pushAction("ACCEPT_ACTION", json(R"({"aps":{"requestId":"R-7","alert":"x"}})")));
     EXPECT_EQ(log->entries(), (std::vector<std::string>{"merchantPush.setLocalNotification",
-                                                        "merchantPush.setLocalNotification",
-                                                        "p2p.receive ACCEPT_ACTION R-7"}));
+                                                        "merchantPush.setLocalNotification"}));
     EXPECT_EQ(app->objExternalPaymentRequest(), request) << "the payment at the bank stays";
+    // The order answered, her Accept is handed on.
+    coordinator->orderAwaitingAnswer = false;
+    OutcomeHold::shared().lookAgain();
+    EXPECT_EQ(log->count("p2p.receive ACCEPT_ACTION R-7"), 1u);
+    OutcomeHold::resetForTests();
 }
 
 TEST_F(PushDispatchTest, LocalActionsAndLocalNotificationsReachOnlyTheMerchantHandler) {
