@@ -17,6 +17,7 @@
 #include "foundation/Utils/KeychainItems.h"
 
 #include "platform/SystemLog.h"
+#include "platform/ThreadCheck.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/Value.h"
@@ -50,6 +51,7 @@ void deleteWatchData() {
 }  // namespace
 
 bool ProfileDeletion::markUnderway() {
+    KESTO_MAIN_THREAD_ONLY();
     auto defaults = platform::UserDefaults::standard();
     defaults->setInteger(static_cast<int64_t>(DeletionAnswer::none), kUnderwayKey);
     if (!defaults->synchronize()) {
@@ -64,7 +66,10 @@ bool ProfileDeletion::markUnderway() {
     return true;
 }
 
-bool ProfileDeletion::underway() { return DeletionHold::underway(); }
+bool ProfileDeletion::underway() {
+    KESTO_MAIN_THREAD_ONLY();
+    return DeletionHold::underway();
+}
 
 namespace {
 
@@ -85,17 +90,20 @@ std::weak_ptr<platform::ui::AlertView>& unconfirmedAlert() {
 }  // namespace
 
 void ProfileDeletion::recordAnswer(bool confirmedByBank) {
+    KESTO_MAIN_THREAD_ONLY();
     if (!underway()) return;
     const auto answer = confirmedByBank ? DeletionAnswer::confirmed : DeletionAnswer::notConfirmed;
     platform::UserDefaults::standard()->setInteger(static_cast<int64_t>(answer), kUnderwayKey);
 }
 
 std::optional<DeletionAnswer> ProfileDeletion::answerRecorded() {
+    KESTO_MAIN_THREAD_ONLY();
     if (!underway()) return std::nullopt;
     return answerKept(platform::UserDefaults::standard()->integerForKey(kUnderwayKey));
 }
 
 std::optional<DeletionAnswer> ProfileDeletion::untoldAnswer() {
+    KESTO_MAIN_THREAD_ONLY();
     auto defaults = platform::UserDefaults::standard();
     if (!defaults->objectForKey(kNotConfirmedKey)) return std::nullopt;
     const auto answer = answerKept(defaults->integerForKey(kNotConfirmedKey));
@@ -104,6 +112,7 @@ std::optional<DeletionAnswer> ProfileDeletion::untoldAnswer() {
 }
 
 bool ProfileDeletion::tellWhatTheBankDidNotConfirm() {
+    KESTO_MAIN_THREAD_ONLY();
     const auto answer = untoldAnswer();
     if (!answer) return false;
     if (auto shown = unconfirmedAlert().lock(); shown && shown->isVisible()) return true;
@@ -132,6 +141,7 @@ bool ProfileDeletion::tellWhatTheBankDidNotConfirm() {
 }
 
 void ProfileDeletion::deleteFromPhone(const ProfileDeletionScreenSteps& screen) {
+    KESTO_MAIN_THREAD_ONLY();
     auto app = AppDelegate::shared();
     app->setIsActivitTimeOut(false);
     CustomerProfile::customerProfileShareInsatnce()->makeCustomerProfileobjectNilAfterlogout();

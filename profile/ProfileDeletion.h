@@ -26,7 +26,9 @@
 // identifiers (vendor id, push token, the watch's folder address), the
 // analytics events of the screens she passed, the app's certificate pins.
 //
-// Stateless; the stores are the process-wide ones. Main thread only.
+// Stateless; the stores are the process-wide ones. Main thread only: its entry
+// points stop a sanitizer build at a call from another thread
+// (KESTO_MAIN_THREAD_ONLY).
 #include "shell/ProfileServices.h"
 
 #include "backend/road/DeletionHold.h"
