@@ -119,18 +119,16 @@ bool ProfileDeletion::tellWhatTheBankDidNotConfirm() {
     // A failed call says the bank could not remove it; with no answer the
     // bank may have removed it or not, and only says it did not confirm.
     const bool failed = *answer == DeletionAnswer::notConfirmed;
-    // The alert tells of the phone, not of a session: a log-out or a link,
-    // which take the session's alert away, leave this one up under what they
-    // bring, so she reads it when she has answered that. Taken away, it would
-    // wait unread for the next start, which may never come.
-    auto app = AppDelegate::shared();
-    const auto sessionAlert = app->sharedAlertView();
-    auto alert = AlertView::make(
+    // The alert tells of the phone, not of a session, so it is not the
+    // session's shared alert: a log-out or a link, which take that alert away,
+    // leave this one up under what they bring, so she reads it when she has
+    // answered that. Taken away, it would wait unread for the next start,
+    // which may never come.
+    auto alert = AlertView::makeUnshared(
         bridge::localized("ERROR_TEXT"),
         bridge::localized(failed ? "PROFILE_NOT_DELETED_AT_BANK_TEXT" : "PROFILE_DELETION_NOT_CONFIRMED_TEXT"),
         bridge::localized("OK_BUTTON_TEXT"), {});
     unconfirmedAlert() = alert->activeAlert();
-    app->setSharedAlertView(sessionAlert);
     // Only her OK ends it: an app ended while it was up leaves the note for
     // the next start.
     alert->showWithDismissHandler([](int, const std::string&) {
