@@ -1,26 +1,24 @@
 #include "WTDC/WTClockRest.h"
 
-#include "platform/VirtualClock.h"
-
 #include <chrono>
 
 namespace kesto {
 
 WTClockRest::WTClockRest(platform::Clock& clock, double until, platform::Mutex& mutex,
                          std::condition_variable& condition, std::optional<double>& restsUntil)
-    : clock_(clock), until_(until), condition_(condition), restsUntil_(restsUntil) {
-    if (auto* moved = clock.isVirtual() ? dynamic_cast<platform::VirtualClock*>(&clock) : nullptr) {
-        registration_ = moved->restUntil(
-            [&mutex, &restsUntil, until] {
-                platform::MutexLock lock(mutex);
-                return restsUntil.value_or(until);
-            },
-            [&mutex, &condition] {
-                platform::MutexLock lock(mutex);
-                condition.notify_all();
-            });
-    }
-}
+    : clock_(clock),
+      until_(until),
+      condition_(condition),
+      restsUntil_(restsUntil),
+      registration_(clock.restUntil(
+          [&mutex, &restsUntil, until] {
+              platform::MutexLock lock(mutex);
+              return restsUntil.value_or(until);
+          },
+          [&mutex, &condition] {
+              platform::MutexLock lock(mutex);
+              condition.notify_all();
+          })) {}
 
 bool WTClockRest::wait(platform::MutexLock& lock, const bool& stopped) {
     restsUntil_ = until_;

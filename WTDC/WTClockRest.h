@@ -1,13 +1,13 @@
 #pragma once
 // A rest of one of the library's own threads (the collection thread between
 // its batches, the send thread between passes and posts) until a moment of the
-// app's clock. On a virtual clock (tests, and the simulated phone's journeys
-// on its own clock) the rest is registered with the clock, which wakes the
-// thread each time it moves, so the thread goes on at that moment of the
-// phone's time however the machine is loaded; on a clock that moves by itself
-// the thread times its own wait. Made on the resting thread before it takes
-// its lock, and gone after the lock is let go of: the clock wakes a rest under
-// a lock of its own and then takes the thread's.
+// app's clock. The rest is enrolled with the clock (Clock::restUntil): a clock
+// that is moved (tests, and the simulated phone's journeys on its own clock)
+// wakes the thread each time it moves, so the thread goes on at that moment of
+// the phone's time however the machine is loaded; a clock that moves by itself
+// takes no enrolment, and the thread times its own wait. Made on the resting
+// thread before it takes its lock, and gone after the lock is let go of: the
+// clock wakes a rest under a lock of its own and then takes the thread's.
 #include "platform/Clock.h"
 #include "platform/ThreadSafety.h"
 

@@ -52,6 +52,9 @@ namespace kesto {
 
 class WTEvent;
 class WTReachability;
+namespace testing {
+class AnalyticsThreads;
+}
 
 inline constexpr const char* kWTDCEventSentNotification = "WTDCEventSentNotification";
 
@@ -167,42 +170,6 @@ public:
     // Nothing in the app calls it.
     bool sendThreadRunning() const;
 
-    // ---- what the threads are doing (for a test or a run that moves the
-    // phone's clock, and for a run that ends the app)
-    // True while neither of the library's threads has anything to do before
-    // a moment of the clock still ahead: each rests until such a moment, the
-    // sender waits for a resume, or the thread does not run. A thread whose
-    // moment the clock has reached counts as busy until it rests again, so a
-    // clock moved only while this holds sees every thread do its work at the
-    // moment it meant to, however long the work takes.
-    // Nothing in the app calls it.
-    bool threadsAtRest() const;
-    // The earliest moment of the clock a thread of the library rests until;
-    // none while neither rests on the clock.
-    // Nothing in the app calls it.
-    std::optional<double> nextRestEnd() const;
-    // For a run that moves a virtual clock far at once: while the library
-    // would find nothing to do at its threads' coming moments (nothing queued,
-    // the session record written, and the sender waiting for a resume or,
-    // with nothing stored, neither paused nor in a pass, its last pass done,
-    // on a network it can reach), moves
-    // each thread's rest on to its first moment at or after `horizon` along
-    // the thread's own beat (the moments it would have rested until one after
-    // the other, finding nothing at each), so the threads are in the state
-    // they would be in at `horizon` without waking at each of those moments.
-    // That nothing gives the library work before `horizon` (the app's next
-    // timer, an answer to come) is the caller's to know, and so is the
-    // phone's battery, read at each pass and taken as it was at the last. False, and nothing
-    // moved, when the library has something to do or the clock is not virtual.
-    // Nothing in the app calls it.
-    bool passIdleRestsUntil(double horizon);
-    // True from the moment the sender begins a pass until the pass is over: a
-    // pause asked for meanwhile lets the pass finish, and none begins after it.
-    // Nothing in the app calls it.
-    bool sendPassUnderWay() const;
-    // The passes the sender has ended so far, skipped ones included.
-    // Nothing in the app calls it.
-    int passesMade() const;
     // True while something the library was given is still to go out: strings
     // still queued, or stored rows that the sender means to post at its next
     // pass (it runs, is not paused, and its last pass was neither skipped nor
@@ -247,6 +214,12 @@ public:
     void takeVisitOver(const std::string& url);
 
 private:
+    // The test-only operations on what the threads are doing (at rest, their
+    // next moment, their idle rests passed over, the sender's passes) read
+    // and move the threads' state below; tests and the simulated device link
+    // them (WTDC/testing/AnalyticsThreads).
+    friend class testing::AnalyticsThreads;
+
     WTDCManager();
     void init();
     void startAsyncCollectionThread();

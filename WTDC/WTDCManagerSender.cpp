@@ -148,90 +148,9 @@ bool WTDCManager::waitWhilePaused(platform::MutexLock& lock) {
     return !cancelled_;
 }
 
-bool WTDCManager::sendPassUnderWay() const {
-    platform::MutexLock lock(sendConditionMutex_);
-    return senderInPass_;
-}
-
-int WTDCManager::passesMade() const {
-    platform::MutexLock lock(sendConditionMutex_);
-    return passesMade_;
-}
-
-bool WTDCManager::threadsAtRest() const {
-    // Read before the locks: the clock's own lock comes after theirs.
-    const double now = clock_->loopTime();
-    {
-        platform::MutexLock lock(sendConditionMutex_);
-        const bool resting = senderRestsUntil_ && *senderRestsUntil_ > now;
-        if (sendThread_.joinable() && !senderEnded_ && !senderWaitsForResume_ && !resting) return false;
-    }
-    platform::MutexLock lock(threadsMutex_);
-    const bool resting = collectionRestsUntil_ && *collectionRestsUntil_ > now;
-    return !collectionThread_.joinable() || collectionEnded_ || resting;
-}
-
-bool WTDCManager::passIdleRestsUntil(double horizon) {
-    if (!clock_->isVirtual()) return false;
-    // Read before the locks: the clock's own lock comes after theirs.
-    const double now = clock_->loopTime();
-    if (pendingQueueSize() > 0) return false;
-    {
-        platform::MutexLock lock(sessionMutex_);
-        if (sessionChanged_) return false;
-    }
-    if (currentNetwork_->currentReachabilityStatus() == WTReachability::NotReachable) return false;
-    // Each thread rests on a moment still ahead, the sender between two passes
-    // of which the last went through; a thread that does not run, or a sender
-    // waiting for a resume, has no rest to move. The threads go on only when
-    // the clock moves, which is the caller's to do, so what is read here
-    // holds until the rests are moved.
-    bool senderRuns = false;
-    {
-        platform::MutexLock lock(sendConditionMutex_);
-        senderRuns = sendThread_.joinable() && !senderEnded_ && !senderWaitsForResume_;
-        if (senderRuns && !(senderRestsUntil_ && *senderRestsUntil_ > now && senderBetweenPasses_ && !paused_ &&
-                            !cancelled_ && toldPassOutcome_ == PassOutcome::done))
-            return false;
-    }
-    // What is stored waits for the sender's next pass.
-    if (senderRuns && currentQueueSize() > 0) return false;
-    bool collectorRuns = false;
-    {
-        platform::MutexLock lock(threadsMutex_);
-        collectorRuns = collectionThread_.joinable() && !collectionEnded_;
-        if (collectorRuns && !(collectionRestsUntil_ && *collectionRestsUntil_ > now && !stopping_)) return false;
-    }
-    // Each moment as the thread would have reckoned it, waking at the one before.
-    const auto passOn = [horizon](std::optional<double>& until, double beat) {
-        while (*until < horizon) *until += beat;
-    };
-    if (senderRuns) {
-        const double beat = restBetweenPasses();
-        platform::MutexLock lock(sendConditionMutex_);
-        passOn(senderRestsUntil_, beat);
-    }
-    if (collectorRuns) {
-        platform::MutexLock lock(threadsMutex_);
-        passOn(collectionRestsUntil_, kCollectionBeat);
-    }
-    return true;
-}
-
 void WTDCManager::setBetweenPasses(bool between) {
     platform::MutexLock lock(sendConditionMutex_);
     senderBetweenPasses_ = between;
-}
-
-std::optional<double> WTDCManager::nextRestEnd() const {
-    std::optional<double> sender;
-    {
-        platform::MutexLock lock(sendConditionMutex_);
-        sender = senderRestsUntil_;
-    }
-    platform::MutexLock lock(threadsMutex_);
-    if (!collectionRestsUntil_) return sender;
-    return sender ? std::min(*sender, *collectionRestsUntil_) : collectionRestsUntil_;
 }
 
 bool WTDCManager::hasEventsToSend() {

@@ -53,6 +53,10 @@ std::string detectZone() {
 
 }  // namespace
 
+std::shared_ptr<void> Clock::restUntil(std::function<double()> /*moment*/, std::function<void()> /*wake*/) {
+    return nullptr;
+}
+
 std::shared_ptr<Clock> Clock::current() {
     auto& s = state();
     MutexLock lock(s.mutex);

@@ -6,6 +6,7 @@
 // replaced by a VirtualClock in tests and reset afterwards. The local time-zone id
 // lives here too, because it is process-wide and injectable in the same way.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,15 @@ public:
     virtual double loopTime() const = 0;
     // True for a clock that only moves when a test moves it.
     virtual bool isVirtual() const { return false; }
+    // A thread of its own that rests until a moment of this clock (the
+    // analytics library's threads between their beats) enrols here: `moment`
+    // answers the loop time it rests until, asked each time the clock looks
+    // (it may move later while the rest lasts), and `wake` makes the thread
+    // read the time again. A clock that only moves when it is moved calls the
+    // wake at each move, for as long as the answered token lives, and never
+    // after the token went. A clock that moves by itself calls no one and
+    // answers no token: the thread times its own wait.
+    virtual std::shared_ptr<void> restUntil(std::function<double()> moment, std::function<void()> wake);
 
     // The process-wide clock (a SystemClock until replaced).
     static std::shared_ptr<Clock> current();

@@ -33,15 +33,14 @@ public:
     // library's send thread resting between passes) registers the moment, as
     // loop time, and a wake, which the clock calls each time it moves, so the
     // thread reads the time again. The rest lasts as long as the answered
-    // token; the wake is never called after the token went. (On a clock that
-    // moves by itself such a thread times its own wait.)
+    // token; the wake is never called after the token went.
     std::shared_ptr<void> restUntil(double loopTime, std::function<void()> wake);
     // The same for a rest whose moment may move later while it lasts (a
-    // thread with nothing to do whose rests a run passes over at once):
-    // `moment` answers it, as loop time, each time the clock looks (under the
+    // thread with nothing to do whose rests a run passes over at once), as
+    // every clock offers it (Clock::restUntil): `moment` is asked under the
     // clock's lock of its rests, as a wake is called, so it reads no time of
-    // this clock).
-    std::shared_ptr<void> restUntil(std::function<double()> moment, std::function<void()> wake);
+    // this clock.
+    std::shared_ptr<void> restUntil(std::function<double()> moment, std::function<void()> wake) override;
     // A thread that waits for something else within a limit on this clock (a
     // request's time-out while the answer is awaited) is woken each time the
     // clock moves, as long as the answered token lives, and reads the time

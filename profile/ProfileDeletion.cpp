@@ -17,6 +17,7 @@
 #include "foundation/Utils/KeychainItems.h"
 
 #include "platform/SystemLog.h"
+#include "platform/ThreadCheck.h"
 #include "platform/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/Value.h"
@@ -50,6 +51,7 @@ void deleteWatchData() {
 }  // namespace
 
 bool ProfileDeletion::markUnderway() {
+    KESTO_MAIN_THREAD_ONLY();
     auto defaults = platform::UserDefaults::standard();
     defaults->setInteger(static_cast<int64_t>(DeletionAnswer::none), kUnderwayKey);
     if (!defaults->synchronize()) {
@@ -64,7 +66,10 @@ bool ProfileDeletion::markUnderway() {
     return true;
 }
 
-bool ProfileDeletion::underway() { return DeletionHold::underway(); }
+bool ProfileDeletion::underway() {
+    KESTO_MAIN_THREAD_ONLY();
+    return DeletionHold::underway();
+}
 
 namespace {
 
@@ -85,17 +90,20 @@ std::weak_ptr<platform::ui::AlertView>& unconfirmedAlert() {
 }  // namespace
 
 void ProfileDeletion::recordAnswer(bool confirmedByBank) {
+    KESTO_MAIN_THREAD_ONLY();
     if (!underway()) return;
     const auto answer = confirmedByBank ? DeletionAnswer::confirmed : DeletionAnswer::notConfirmed;
     platform::UserDefaults::standard()->setInteger(static_cast<int64_t>(answer), kUnderwayKey);
 }
 
 std::optional<DeletionAnswer> ProfileDeletion::answerRecorded() {
+    KESTO_MAIN_THREAD_ONLY();
     if (!underway()) return std::nullopt;
     return answerKept(platform::UserDefaults::standard()->integerForKey(kUnderwayKey));
 }
 
 std::optional<DeletionAnswer> ProfileDeletion::untoldAnswer() {
+    KESTO_MAIN_THREAD_ONLY();
     auto defaults = platform::UserDefaults::standard();
     if (!defaults->objectForKey(kNotConfirmedKey)) return std::nullopt;
     const auto answer = answerKept(defaults->integerForKey(kNotConfirmedKey));
@@ -104,24 +112,23 @@ std::optional<DeletionAnswer> ProfileDeletion::untoldAnswer() {
 }
 
 bool ProfileDeletion::tellWhatTheBankDidNotConfirm() {
+    KESTO_MAIN_THREAD_ONLY();
     const auto answer = untoldAnswer();
     if (!answer) return false;
     if (auto shown = unconfirmedAlert().lock(); shown && shown->isVisible()) return true;
     // A failed call says the bank could not remove it; with no answer the
     // bank may have removed it or not, and only says it did not confirm.
     const bool failed = *answer == DeletionAnswer::notConfirmed;
-    // The alert tells of the phone, not of a session: a log-out or a link,
-    // which take the session's alert away, leave this one up under what they
-    // bring, so she reads it when she has answered that. Taken away, it would
-    // wait unread for the next start, which may never come.
-    auto app = AppDelegate::shared();
-    const auto sessionAlert = app->sharedAlertView();
-    auto alert = AlertView::make(
+    // The alert tells of the phone, not of a session, so it is not the
+    // session's shared alert: a log-out or a link, which take that alert away,
+    // leave this one up under what they bring, so she reads it when she has
+    // answered that. Taken away, it would wait unread for the next start,
+    // which may never come.
+    auto alert = AlertView::makeUnshared(
         bridge::localized("ERROR_TEXT"),
         bridge::localized(failed ? "PROFILE_NOT_DELETED_AT_BANK_TEXT" : "PROFILE_DELETION_NOT_CONFIRMED_TEXT"),
         bridge::localized("OK_BUTTON_TEXT"), {});
     unconfirmedAlert() = alert->activeAlert();
-    app->setSharedAlertView(sessionAlert);
     // Only her OK ends it: an app ended while it was up leaves the note for
     // the next start.
     alert->showWithDismissHandler([](int, const std::string&) {
@@ -132,6 +139,7 @@ bool ProfileDeletion::tellWhatTheBankDidNotConfirm() {
 }
 
 void ProfileDeletion::deleteFromPhone(const ProfileDeletionScreenSteps& screen) {
+    KESTO_MAIN_THREAD_ONLY();
     auto app = AppDelegate::shared();
     app->setIsActivitTimeOut(false);
     CustomerProfile::customerProfileShareInsatnce()->makeCustomerProfileobjectNilAfterlogout();

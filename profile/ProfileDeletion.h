@@ -26,7 +26,9 @@
 // identifiers (vendor id, push token, the watch's folder address), the
 // analytics events of the screens she passed, the app's certificate pins.
 //
-// Stateless; the stores are the process-wide ones. Main thread only.
+// Stateless; the stores are the process-wide ones. Main thread only: its entry
+// points stop a sanitizer build at a call from another thread
+// (KESTO_MAIN_THREAD_ONLY).
 #include "shell/ProfileServices.h"
 
 #include "backend/road/DeletionHold.h"
@@ -82,9 +84,10 @@ public:
     // The answer of a deletion that ended without the bank's confirmation and
     // that she has not yet been told of; nullopt when there is none.
     static std::optional<DeletionAnswer> untoldAnswer();
-    // Tells her, with the app-wide alert, of a deletion the bank did not
-    // confirm (untoldAnswer); her OK ends it. Nothing when there is none or
-    // the alert is already up; true when it is up.
+    // Tells her, with an alert that is not the session's shared alert (a
+    // logout or a link leaves it up), of a deletion the bank did not confirm
+    // (untoldAnswer); her OK ends it. Nothing when there is none or the alert
+    // is already up; true when it is up.
     static bool tellWhatTheBankDidNotConfirm();
 
     // Removes her from the phone, in this order: the idle-time logout disarmed

@@ -1,6 +1,7 @@
 #include "WTDC/testing/AnalyticsInstall.h"
 
 #include "WTDC/WTDCManager.h"
+#include "WTDC/testing/AnalyticsThreads.h"
 #include "WTDC/WTReachability.h"
 
 #include "platform/Clock.h"
@@ -133,7 +134,7 @@ bool AnalyticsInstall::threadsAtRest(double realSeconds) const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
     for (;;) {
         const auto manager = WTDCManager::instanceIfMade();
-        if (!manager || manager->threadsAtRest()) return true;
+        if (!manager || AnalyticsThreads::threadsAtRest(*manager)) return true;
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

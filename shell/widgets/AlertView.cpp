@@ -23,12 +23,20 @@ std::shared_ptr<AlertView> AlertView::make(const std::optional<std::string>& tit
                                            const std::optional<std::string>& message,
                                            const std::optional<std::string>& cancelButtonTitle,
                                            const std::vector<std::string>& otherButtonTitles) {
+    auto wrapper = makeUnshared(title, message, cancelButtonTitle, otherButtonTitles);
+    AppDelegate::shared()->setSharedAlertView(wrapper->activeAlert_);
+    return wrapper;
+}
+
+std::shared_ptr<AlertView> AlertView::makeUnshared(const std::optional<std::string>& title,
+                                                   const std::optional<std::string>& message,
+                                                   const std::optional<std::string>& cancelButtonTitle,
+                                                   const std::vector<std::string>& otherButtonTitles) {
     auto wrapper = std::make_shared<AlertView>();
     std::vector<std::string> first;
     if (!otherButtonTitles.empty()) first.push_back(otherButtonTitles.front());
     auto alert = std::make_shared<OwningAlertView>(title.value_or(""), message.value_or(""), wrapper,
                                                    cancelButtonTitle, first);
-    AppDelegate::shared()->setSharedAlertView(alert);
     for (size_t i = 1; i < otherButtonTitles.size(); ++i) alert->addButtonWithTitle(otherButtonTitles[i]);
     wrapper->activeAlert_ = alert;
     return wrapper;

@@ -3,10 +3,13 @@
 // alive until a button is pressed, so the caller need not hold it: the platform's
 // alert on screen holds it (and the platform holds what it shows), while it holds
 // that alert only weakly, so no cycle outlives the alert. The block runs once with
-// the button's index and title, then the alert lets go of it. The alert shown is
-// stored as the application delegate's shared alert, so that logouts can dismiss
-// it; dismissed that way, no button was pressed: the block does not run. An alert
-// still up when the app ends goes with the platform's alerts. Main thread only.
+// the button's index and title, then the alert lets go of it. An alert made with
+// `make` (and so every alert of a screen) is stored as the application
+// delegate's shared alert, so that logouts can dismiss it; dismissed that way, no
+// button was pressed: the block does not run. One made with `makeUnshared` is
+// not: it tells of the phone rather than of a session, and neither a logout nor
+// anything else that takes the shared alert away takes it. An alert still up
+// when the app ends goes with the platform's alerts. Main thread only.
 
 #include "platform/ui/AlertView.h"
 
@@ -22,11 +25,17 @@ class AlertView : public std::enable_shared_from_this<AlertView>, public platfor
 public:
     using DismissHandler = std::function<void(int buttonIndex, const std::string& buttonTitle)>;
 
-    // Title, message, cancel title and other titles, as given.
+    // Title, message, cancel title and other titles, as given; the alert
+    // becomes the session's shared alert.
     static std::shared_ptr<AlertView> make(const std::optional<std::string>& title,
                                            const std::optional<std::string>& message,
                                            const std::optional<std::string>& cancelButtonTitle,
                                            const std::vector<std::string>& otherButtonTitles);
+    // The same alert, left out of the session: the shared alert stays what it was.
+    static std::shared_ptr<AlertView> makeUnshared(const std::optional<std::string>& title,
+                                                   const std::optional<std::string>& message,
+                                                   const std::optional<std::string>& cancelButtonTitle,
+                                                   const std::vector<std::string>& otherButtonTitles);
     // Buttons by type: 0 "OK_BUTTON_TEXT"; 2 "YES_TEXT" and "NO_TEXT"; any other
     // "OK_BUTTON_TEXT" and "CANCEL_BUTTON_TEXT". With fromResource the title and
     // message are keys; an empty or missing text becomes "ALERT_TITLE_TEXT" or

@@ -11,6 +11,7 @@
 #include "sim/server/TestPki.h"
 
 #include "WTDC/WTDCManager.h"
+#include "WTDC/testing/AnalyticsThreads.h"
 
 #include "app/AppEnvironment.h"
 #include "app/AppMain.h"
@@ -275,7 +276,7 @@ bool AppRun::noBankCallUnderWay() const {
 bool AppRun::phoneAtRest() const {
     if (!bankCallsAtRest()) return false;
     const auto analytics = WTDCManager::instanceIfMade();
-    return !analytics || analytics->threadsAtRest();
+    return !analytics || testing::AnalyticsThreads::threadsAtRest(*analytics);
 }
 
 void AppRun::waitForPhoneAtRest() {
@@ -316,7 +317,7 @@ void moveClockFromRestToRest(platform::MainLoop& loop, platform::VirtualClock& c
         // a long move costs what happens in it.
         if (const auto analytics = WTDCManager::instanceIfMade();
             analytics && nothingUnderWay() && loop.pendingTaskCount() == 0)
-            analytics->passIdleRestsUntil(std::min(target, loop.nextFireDate().value_or(target)));
+            testing::AnalyticsThreads::passIdleRestsUntil(*analytics, std::min(target, loop.nextFireDate().value_or(target)));
         const double next = std::min(target, clock.nextRestEnd().value_or(target));
         loop.advance(std::max(next - now, 0.0));
     } while (clock.loopTime() < target);
@@ -329,14 +330,16 @@ bool AppRun::letAnalyticsCatchUp(const std::string& what, const std::function<bo
     auto& loop = platform::MainLoop::main();
     auto* clock = environment_->clock();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(options_.patience);
-    while (!(analytics->threadsAtRest() && done())) {
+    while (!(testing::AnalyticsThreads::threadsAtRest(*analytics) && done())) {
         if (std::chrono::steady_clock::now() >= deadline) {
             checks_.fault("the analytics library did not " + what + " in time");
             return false;
         }
         // On a virtual clock the library's threads go on only when the
         // phone's clock reaches their moment.
-        const auto next = clock && analytics->threadsAtRest() ? analytics->nextRestEnd() : std::nullopt;
+        const auto next = clock && testing::AnalyticsThreads::threadsAtRest(*analytics)
+                               ? testing::AnalyticsThreads::nextRestEnd(*analytics)
+                               : std::nullopt;
         if (next) {
             movePhoneClock(*next - clock->loopTime());
         } else {
@@ -355,7 +358,7 @@ void AppRun::closeApp(bool afterSending) {
     if (const auto analytics = WTDCManager::instanceIfMade()) {
         if (afterSending) letAnalyticsSendWhatItHas();
         analytics->pauseSendThread();
-        letAnalyticsCatchUp("end its pass", [&] { return !analytics->sendPassUnderWay(); });
+        letAnalyticsCatchUp("end its pass", [&] { return !testing::AnalyticsThreads::sendPassUnderWay(*analytics); });
     }
     driver_->terminate();
 }

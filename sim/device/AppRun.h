@@ -155,7 +155,7 @@ public:
     // on the phone's main loop come at its timers).
     bool noBankCallUnderWay() const;
     // The bank's calls at rest and the analytics library's threads at rest
-    // (WTDCManager::threadsAtRest), or no library running.
+    // (AnalyticsThreads::threadsAtRest), or no library running.
     bool phoneAtRest() const;
     // Waits with the main loop running until the phone is at rest, as a move
     // of its clock needs; a fault of the run when it was not within the patience.

@@ -3,6 +3,7 @@
 #include "WTDC/WTDCManager.h"
 #include "WTDC/WTEvent.h"
 #include "WTDC/testing/AnalyticsInstall.h"
+#include "WTDC/testing/AnalyticsThreads.h"
 
 #include "sim/server/TestPki.h"
 #include "sim/server/collector/CollectorDouble.h"
@@ -31,6 +32,7 @@ namespace kesto {
 namespace {
 
 using testing::AnalyticsInstall;
+using testing::AnalyticsThreads;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kDataSource = "dcskesto0phone0app00000_000001";
@@ -69,7 +71,7 @@ protected:
     // True when the sender has ended a pass since the last look: it now rests
     // before its next (the collection thread's seconds come between as well).
     bool aPassEnded() {
-        const int made = WTDCManager::sharedInstance()->passesMade();
+        const int made = AnalyticsThreads::passesMade(*WTDCManager::sharedInstance());
         return std::exchange(passesSeen, made) != made;
     }
 
@@ -185,10 +187,10 @@ TEST_F(WTSenderTest, RestsWithNothingToDoArePassedOverAlongEachThreadsBeat) {
         auto manager = WTDCManager::sharedInstance();
         const double start = install->clock().loopTime();
         ASSERT_TRUE(stepUntil([&] { return install->clock().loopTime() - start >= 2; }, 3));
-        const int passesBefore = manager->passesMade();
+        const int passesBefore = AnalyticsThreads::passesMade(*manager);
         const double horizon = start + 100.25;
         if (c.passedOver) {
-            ASSERT_TRUE(manager->passIdleRestsUntil(horizon));
+            ASSERT_TRUE(AnalyticsThreads::passIdleRestsUntil(*manager, horizon));
             EXPECT_DOUBLE_EQ(install->nextWakeIn().value_or(-1), horizon + 0.25 - install->clock().loopTime())
                 << "the sender's beat falls first at or after the horizon";
         } else {
@@ -198,7 +200,7 @@ TEST_F(WTSenderTest, RestsWithNothingToDoArePassedOverAlongEachThreadsBeat) {
         }
         install->clock().advance(horizon - install->clock().loopTime());
         ASSERT_TRUE(install->threadsAtRest());
-        const int passesOver = manager->passesMade() - passesBefore;
+        const int passesOver = AnalyticsThreads::passesMade(*manager) - passesBefore;
         EXPECT_EQ(passesOver >= 95, !c.passedOver) << passesOver << " passes";
         WTDC::trackEvent(WTEvent::initWithEventPath(std::string("/docs"), "after a while"));
         std::vector<SenderMoment> changes;
@@ -235,9 +237,9 @@ TEST_F(WTSenderTest, RestsAreNotPassedOverWhileTheLibraryHasSomethingToDo) {
         ASSERT_TRUE(stepUntil([&] { return install->clock().loopTime() - start >= 2; }, 3));
         c.arrange();
         ASSERT_TRUE(install->threadsAtRest());
-        const auto before = manager->nextRestEnd();
-        EXPECT_FALSE(manager->passIdleRestsUntil(start + 100));
-        EXPECT_EQ(manager->nextRestEnd(), before);
+        const auto before = AnalyticsThreads::nextRestEnd(*manager);
+        EXPECT_FALSE(AnalyticsThreads::passIdleRestsUntil(*manager, start + 100));
+        EXPECT_EQ(AnalyticsThreads::nextRestEnd(*manager), before);
         EXPECT_EQ(install->clock().nextRestEnd(), before);
         install.reset();
     }
@@ -274,29 +276,29 @@ TEST_F(WTSenderTest, TheThreadsAreAtRestOnlyWhileEachWaitsForTheClockOrAResume) 
     } closing{door, *collector};
 
     ASSERT_TRUE(install->threadsAtRest()) << "the sender's first half second, the collection thread's second";
-    EXPECT_FALSE(manager->sendPassUnderWay());
+    EXPECT_FALSE(AnalyticsThreads::sendPassUnderWay(*manager));
     install->clock().advance(0.5);
-    EXPECT_FALSE(manager->threadsAtRest()) << "the sender's moment came: busy until it rests again";
+    EXPECT_FALSE(AnalyticsThreads::threadsAtRest(*manager)) << "the sender's moment came: busy until it rests again";
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     while (collector->postsSeen() == 0 && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(collector->postsSeen(), 1u);
     EXPECT_FALSE(install->threadsAtRest(0.2)) << "its post is on its way";
-    EXPECT_TRUE(manager->sendPassUnderWay());
+    EXPECT_TRUE(AnalyticsThreads::sendPassUnderWay(*manager));
 
     door.letThrough();
     ASSERT_TRUE(install->threadsAtRest());
-    EXPECT_TRUE(manager->sendPassUnderWay()) << "a moment's rest between two posts of its pass";
+    EXPECT_TRUE(AnalyticsThreads::sendPassUnderWay(*manager)) << "a moment's rest between two posts of its pass";
     EXPECT_DOUBLE_EQ(install->nextWakeIn().value_or(-1), 0.075);
     install->clock().advance(0.075);
     ASSERT_TRUE(install->threadsAtRest());
-    EXPECT_FALSE(manager->sendPassUnderWay()) << "the pass is over";
+    EXPECT_FALSE(AnalyticsThreads::sendPassUnderWay(*manager)) << "the pass is over";
     EXPECT_DOUBLE_EQ(install->nextWakeIn().value_or(-1), 0.425) << "the collection thread's second comes first";
 
     // Paused, the sender waits for a resume: at rest, with no moment of its own.
     WTDC::suspendVoduzuzerNotifications();
     ASSERT_TRUE(install->stepUntil([&] { return install->clock().loopTime() >= 1.575; }, 2));
     ASSERT_TRUE(install->threadsAtRest());
-    EXPECT_DOUBLE_EQ(manager->nextRestEnd().value_or(-1), 2.0) << "only the collection thread rests on the clock";
+    EXPECT_DOUBLE_EQ(AnalyticsThreads::nextRestEnd(*manager).value_or(-1), 2.0) << "only the collection thread rests on the clock";
     EXPECT_EQ(collector->postsSeen(), 1u);
 }
 
@@ -326,7 +328,7 @@ TEST_F(WTSenderTest, WhatIsStillToGoOut) {
         store(1);
         auto manager = WTDCManager::sharedInstance();
         EXPECT_EQ(manager->hasEventsToSend(), c.toSendBefore);
-        install->stepUntil([&] { return manager->passesMade() > 0; }, 2);
+        install->stepUntil([&] { return AnalyticsThreads::passesMade(*manager) > 0; }, 2);
         EXPECT_EQ(manager->hasEventsToSend(), c.toSendAfterAPass);
         EXPECT_EQ(install->storedEvents().size(), c.storedAfterAPass);
         install.reset();

@@ -7,6 +7,7 @@
 #include "WTDC/WTDCManager.h"
 #include "WTDC/WTEvent.h"
 #include "WTDC/testing/AnalyticsInstall.h"
+#include "WTDC/testing/AnalyticsThreads.h"
 
 #include "platform/MainLoop.h"
 
@@ -64,7 +65,7 @@ TEST(ClockMove, AWeekAtRestMovesAtOnceWithTheTimersInItAtTheirMoments) {
     // Each event is stored at the collection thread's next second after it
     // was tracked, before the timer after that second fires.
     EXPECT_EQ(fired, (std::vector<Fired>{{50.25, 0}, {50.75, 0}, {51.5, 1}, {3600.5, 1}, {604790, 2}}));
-    EXPECT_DOUBLE_EQ(manager->nextRestEnd().value_or(-1) - start, 7 * 24 * 3600 + 1)
+    EXPECT_DOUBLE_EQ(testing::AnalyticsThreads::nextRestEnd(*manager).value_or(-1) - start, 7 * 24 * 3600 + 1)
         << "the collection thread keeps its beat";
 }
 

@@ -5,16 +5,14 @@
 // from the main loop's.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
-#include <thread>
-#include <vector>
 
 #include "merchant/inapp/InterAppCommunicationManager.h"
 #include "model/merchant/MerchantOrderRecord.h"
 #include "platform/MainLoop.h"
 #include "platform/ThreadCheck.h"
 #include "platform/UserDefaults.h"
+#include "platform/testing/MainThreadEntryPoints.h"
 #include "shell/OutcomeHold.h"
 #include "shell/ShellServices.h"
 
@@ -22,16 +20,6 @@ namespace kesto {
 namespace {
 
 #if defined(KESTO_CHECK_THREADS)
-void onAnotherThread(const std::function<void()>& call) {
-    std::thread other(call);
-    other.join();
-}
-
-struct EntryPoint {
-    const char* name;
-    std::function<void()> call;
-};
-
 MerchantOrderEntry anOrder() {
     MerchantOrderEntry entry;
     entry.appID = "bryggen-app-1";
@@ -44,12 +32,11 @@ TEST(ProcessWideObjectsThread, EveryEntryPointStopsACallFromAnotherThread) {
 #if !defined(KESTO_CHECK_THREADS)
     GTEST_SKIP() << "the thread check is compiled into the sanitizer builds only";
 #else
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     platform::MainLoop::resetMain();
     platform::MainLoop::main();
     platform::UserDefaults::resetStandard();
     auto coordinator = std::make_shared<InterAppCommunicationManager>();
-    const std::vector<EntryPoint> entryPoints = {
+    platform::testing::expectMainThreadOnly({
         {"the outcome hold", [] { OutcomeHold::shared(); }},
         {"the shell's services", [] { ShellServices::shared(); }},
         {"the merchant orders read", [] { MerchantOrderRecord::entries(); }},
@@ -59,13 +46,7 @@ TEST(ProcessWideObjectsThread, EveryEntryPointStopsACallFromAnotherThread) {
         {"the coordinator's waiting payment", [coordinator] { coordinator->pendingPayment(); }},
         {"the coordinator's link read", [coordinator] { coordinator->joinsOpenOrder("kesto://pay?orderId=A1"); }},
         {"the coordinator told of a drop", [coordinator] { coordinator->pendingPaymentDropped(PaymentDrop::abandoned); }},
-    };
-    for (const auto& entry : entryPoints) {
-        SCOPED_TRACE(entry.name);
-        // On the main thread the call runs.
-        entry.call();
-        EXPECT_DEATH(onAnotherThread(entry.call), "runs on the main loop only, and was called from another thread");
-    }
+    });
     platform::UserDefaults::resetStandard();
     platform::MainLoop::resetMain();
 #endif

@@ -151,6 +151,38 @@ TEST(Clock, ARestWhoseMomentMovesLaterIsWaitedForUntilItsLatestMoment) {
     EXPECT_EQ(wakes, 2);
 }
 
+TEST(Clock, ARestIsEnrolledThroughAnyClockAndOnlyAClockThatIsMovedTakesIt) {
+    // A thread that knows only the app's clock enrols its rest the same way on
+    // either: the virtual clock takes it and wakes it at each move; the
+    // system clock, which moves by itself, takes none (the thread times its
+    // own wait).
+    struct Case {
+        const char* clock;
+        std::shared_ptr<Clock> made;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"virtual", std::make_shared<VirtualClock>(), true},
+        {"system", std::make_shared<platform::SystemClock>(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clock);
+        Clock& clock = *c.made;
+        int wakes = 0;
+        const double until = clock.loopTime() + 4;
+        auto rest = clock.restUntil([until] { return until; }, [&wakes] { ++wakes; });
+        EXPECT_EQ(rest != nullptr, c.taken);
+        if (auto* moved = dynamic_cast<VirtualClock*>(&clock)) {
+            EXPECT_EQ(moved->nextRestEnd(), until);
+            moved->advance(1);
+            EXPECT_EQ(wakes, 1);
+            rest.reset();
+            moved->advance(1);
+        }
+        EXPECT_EQ(wakes, c.taken ? 1 : 0);
+    }
+}
+
 TEST(Clock, AWaitWithALimitOnTheVirtualClockIsWokenAtEachMoveButNamesNoMoment) {
     VirtualClock clock;
     int wakes = 0;

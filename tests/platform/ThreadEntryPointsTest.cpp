@@ -7,6 +7,7 @@
 #include "platform/MainLoop.h"
 #include "platform/NotificationCenter.h"
 #include "platform/ThreadCheck.h"
+#include "platform/testing/MainThreadEntryPoints.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +19,6 @@
 
 namespace platform {
 namespace {
-
-#if defined(KESTO_CHECK_THREADS)
-void onAnotherThread(const std::function<void()>& call) {
-    std::thread other(call);
-    other.join();
-}
-
-struct EntryPoint {
-    const char* name;
-    std::function<void()> call;
-};
-#endif
 
 class ThreadEntryPoints : public ::testing::Test {
 protected:
@@ -47,23 +36,16 @@ TEST_F(ThreadEntryPoints, AMainThreadObserverOrTimerReachedFromAnotherThreadStop
 #if !defined(KESTO_CHECK_THREADS)
     GTEST_SKIP() << "the thread check is compiled into the sanitizer builds only";
 #else
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto& center = NotificationCenter::defaultCenter();
     int heard = 0;
     auto onMain = center.observe("main", [&heard](const Notification&) { ++heard; });
-    const std::vector<EntryPoint> entryPoints = {
+    testing::expectMainThreadOnly({
         {"a post to a main thread's observer", [&center] { center.post("main"); }},
         {"an observer registered", [&center] { center.addObserver(&center, "other", nullptr, [](const Notification&) {}); }},
         {"an owner's observers removed", [&center] { center.removeObserver(static_cast<const void*>(&center)); }},
         {"a timer scheduled", [] { MainLoop::main().postAfter(1, [] {}); }},
         {"the loop's turn", [] { MainLoop::main().runUntilIdle(); }},
-    };
-    for (const auto& entry : entryPoints) {
-        SCOPED_TRACE(entry.name);
-        // On the main thread the call runs.
-        entry.call();
-        EXPECT_DEATH(onAnotherThread(entry.call), "runs on the main loop only, and was called from another thread");
-    }
+    });
     EXPECT_EQ(heard, 1);
 #endif
 }

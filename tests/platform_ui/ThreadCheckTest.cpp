@@ -4,10 +4,9 @@
 // the same calls on the main thread run.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "platform/MainLoop.h"
 #include "platform/ThreadCheck.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
+#include "platform/testing/MainThreadEntryPoints.h"
 #include "platform/ui/testing/UiTestKit.h"
 
 namespace platform::ui {
@@ -23,17 +23,7 @@ namespace {
 using testing::UiTestEnvironment;
 
 #if defined(KESTO_CHECK_THREADS)
-void onAnotherThread(const std::function<void()>& call) {
-    std::thread other(call);
-    other.join();
-}
-
-struct EntryPoint {
-    const char* name;
-    std::function<void()> call;
-};
-
-std::vector<EntryPoint> entryPoints() {
+std::vector<platform::testing::EntryPoint> entryPoints() {
     return {
         {"a screen's view loaded", [] { std::make_shared<ViewController>()->view(); }},
         {"a view added", [] { std::make_shared<View>()->addSubview(std::make_shared<View>()); }},
@@ -50,14 +40,8 @@ TEST(ThreadCheck, MainLoopEntryPointsStopACallFromAnotherThread) {
 #if !defined(KESTO_CHECK_THREADS)
     GTEST_SKIP() << "the thread check is compiled into the sanitizer builds only";
 #else
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     UiTestEnvironment env;
-    for (const auto& entry : entryPoints()) {
-        SCOPED_TRACE(entry.name);
-        // On the main thread the call runs.
-        entry.call();
-        EXPECT_DEATH(onAnotherThread(entry.call), "runs on the main loop only, and was called from another thread");
-    }
+    platform::testing::expectMainThreadOnly(entryPoints());
 #endif
 }
 

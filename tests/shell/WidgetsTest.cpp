@@ -140,6 +140,31 @@ TEST_F(WidgetsTest, AlertStillUpWhenTheAppEndsLeavesNothingBehind) {
     EXPECT_TRUE(ui::AlertCenter::shared().frontmost() != nullptr);
 }
 
+// An alert that tells of the phone, not of a session: made and shown, the
+// session's shared alert stays what it was, and a logout, which dismisses that
+// one, leaves this one up for her tap.
+TEST_F(WidgetsTest, AnUnsharedAlertLeavesTheSessionsAlertAndOutlivesALogout) {
+    auto session = AlertView::makeWithType(0, std::string("M"), std::string("T"), false);
+    session->showWithDismissHandler([](int, const std::string&) {});
+    const auto sessionAlert = app->sharedAlertView();
+    ASSERT_NE(sessionAlert, nullptr);
+    int calls = 0;
+    auto phone = AlertView::makeUnshared(std::string("T"), std::string("Of the phone"), std::string("OK"), {"Later"});
+    const auto phoneAlert = phone->activeAlert();
+    ASSERT_NE(phoneAlert, nullptr);
+    EXPECT_EQ(phoneAlert->numberOfButtons(), 2);
+    EXPECT_EQ(app->sharedAlertView(), sessionAlert) << "made";
+    phone->showWithDismissHandler([&](int, const std::string&) { ++calls; });
+    EXPECT_EQ(app->sharedAlertView(), sessionAlert) << "shown";
+
+    manager->removeUIPopUpOnLogout();
+
+    EXPECT_FALSE(sessionAlert->isVisible());
+    ASSERT_TRUE(phoneAlert->isVisible());
+    phoneAlert->clickButtonAtIndex(0);
+    EXPECT_EQ(calls, 1);
+}
+
 // ---------------------------------------------------------------- SZTextView
 
 TEST_F(WidgetsTest, PlaceholderShowsOnlyWhileTheTextIsEmpty) {
