@@ -55,6 +55,7 @@
 #include <map>
 #include <regex>
 #include <system_error>
+#include <utility>
 
 namespace kesto::sim {
 
@@ -104,6 +105,9 @@ constexpr double kLookSlack = 0.2;
 // How long after the hold's delay a free moment is counted as her having been
 // able to act: what was kept goes on a turn of the loop after it.
 constexpr double kFreeAfterDelay = 0.5;
+
+// The till she pays at, found by search.
+constexpr const char* kTillName = "Fjellkaffe Torggata";
 
 // The groups whose settlement she pays or asks for.
 constexpr const char* kSettleGroup = "Båttur";
@@ -285,9 +289,9 @@ bool holdsText(const Value& value, const std::string& text) {
     return false;
 }
 
-// The bank's call names a transaction or request an arrival named: noted
-// once per name and call.
-void noteNamedAtBank(ExploredHistory& history, const RequestRecord& record, int step) {
+// The bank's call (the `call`th it received) names a transaction or request
+// an arrival named: noted once per name and call.
+void noteNamedAtBank(ExploredHistory& history, const RequestRecord& record, int step, std::size_t call) {
     std::vector<std::string> named;
     for (const auto& arrival : history.arrivals)
         for (const auto& name : arrival.names) {
@@ -295,7 +299,10 @@ void noteNamedAtBank(ExploredHistory& history, const RequestRecord& record, int 
             const bool inPath = record.path.find(name) != std::string::npos;
             if (inPath || (record.json && holdsText(*record.json, name))) named.push_back(name);
         }
-    for (auto& name : named) history.namedAtBank.push_back({std::move(name), step});
+    for (auto& name : named) {
+        history.namings.push_back({name, call, false, false, paysOrAsks(record.path)});
+        history.namedAtBank.push_back({std::move(name), step});
+    }
 }
 
 // A notification's user information: a push's "aps" (a notification made of
@@ -313,10 +320,28 @@ std::vector<std::string> namesIn(const Value& aps) {
     return names;
 }
 
+// Whom a notification's text names (the business that asks, the one whose
+// invoice or order it is), as an alert telling her of her press on it would
+// name it; the whole text when it names none.
+std::string pressedFor(const std::string& body) {
+    for (const char* before : {" asks you", " is ready"}) {
+        const auto at = body.find(before);
+        if (at == std::string::npos) continue;
+        std::string who = body.substr(0, at);
+        for (const char* lead : {"Your invoice from ", "Your "})
+            if (who.rfind(lead, 0) == 0) who = who.substr(std::string(lead).size());
+        if (!who.empty()) return who;
+    }
+    return body;
+}
+
 }  // namespace
 
 Explorer::Explorer(Options options)
-    : options_(options), random_(options.seed), aside_(SeededRandom(options.seed ^ 0x6a09e667f3bcc909ULL).next()) {
+    : options_(options),
+      random_(options.seed),
+      aside_(SeededRandom(options.seed ^ 0x6a09e667f3bcc909ULL).next()),
+      moments_(SeededRandom(options.seed ^ 0xbb67ae8584caa73bULL).next()) {
     sink_ = options_.transcript ? options_.transcript : std::fopen("/dev/null", "w");
 }
 
@@ -441,10 +466,13 @@ void Explorer::pass(double seconds) {
             loop.runUntilIdle();
             if (auto* watch = run_->watch()) watch->drain();
             readBank();
+            readAnswers();
             readSendings();
             readNotifications();
             noteOutcomeTold();
             noteDeletionNotice();
+            noteAlerts();
+            pressWithinTheDelay();
         }
     }
     if (appRunning()) loop.runUntilIdle();
@@ -498,7 +526,10 @@ void Explorer::launch(const std::string& url, const std::string& source) {
 }
 
 void Explorer::links() {
-    const int count = random_.chance(60) ? 1 : random_.chance(85) ? 2 : 3;
+    int count = random_.chance(60) ? 1 : random_.chance(85) ? 2 : 3;
+    // One new order whose link brings the app to the front, when aimed so.
+    const bool oneNew = std::exchange(oneLink_, false);
+    if (oneNew) count = 1;
     const std::size_t first = random_.chance(75) ? 0 : 1;
     static const int64_t kAmounts[] = {15000, 30000, 40000, 11100, 22200, 9900};
     // (merchant, URL, index of its order in the history; none for a link opened before)
@@ -511,7 +542,7 @@ void Explorer::links() {
     std::vector<Link> urls;
     std::string told;
     for (int i = 0; i < count; ++i) {
-        const int kind = random_.below(100);
+        const int kind = oneNew ? 99 : random_.below(100);
         const std::size_t m = i > 0 && random_.chance(30) ? static_cast<std::size_t>(random_.below(2)) : first;
         const Merchant& merchant = kMerchants[m];
         // The same order's link again: one opened before (in this start of
@@ -550,7 +581,7 @@ void Explorer::links() {
                             : " asks " + kronerText(amount) + " for " + order);
         history_.orders.push_back({merchant.fallback, merchant.saleUnitId, order, unreadable ? 0 : amount, step_, 0});
     }
-    const bool staysAway = random_.chance(15);
+    const bool staysAway = random_.chance(15) && !oneNew;
     const bool pauses = random_.chance(30);
     log("step " + std::to_string(step_) + ": links: " + told + (pauses ? " (a pause between)" : "") +
         (staysAway ? "; she stays in the merchant's app" : ""));
@@ -570,6 +601,9 @@ void Explorer::links() {
             history_.reopenings.push_back({merchant.fallback, order, step_, 0, static_cast<int>(answers)});
         }
         const std::size_t reopening = history_.reopenings.size();
+        if (link.reads)
+            noteLinkArrival(queryValue(link.url, "orderID"),
+                            std::string(merchant.name) + "'s link for order " + queryValue(link.url, "orderID"));
         if (!appRunning()) {
             launch(link.url, merchant.appIdentifier);
             broughtToFront = false;
@@ -668,9 +702,14 @@ void Explorer::notePayTap() {
 
 void Explorer::tapPay() {
     log("step " + std::to_string(step_) + ": she taps the payment's button");
+    tillFailureAimed();
+    const bool full = diskFullAt("her Pay");
     const std::size_t taps = history_.payTaps.size();
     notePayTap();
     if (!tapControl(payPattern(), "it")) history_.payTaps.resize(taps);
+    if (!full) return;
+    pass(1);
+    diskFreed();
 }
 
 void Explorer::tapSomething() {
@@ -752,6 +791,7 @@ void Explorer::endApp(bool kill) {
     // What the app waited for from the bank is lost with it; her merchant
     // apps remember their orders, answered or not, and may open them again.
     history_.appEnds.push_back(step_);
+    history_.appEndCalls.push_back(recordsRead_);
     if (kill) {
         // Ended as a killed process ends: nothing of the app runs at its end.
         run_->killApp();
@@ -780,24 +820,30 @@ void Explorer::readStoredOrders() {
     history_.storedAtEnds.push_back(std::move(stored));
 }
 
+namespace {
+
+struct Push {
+    const char* told;
+    const char* json;
+};
+
+const Push kPushes[] = {
+    {"a person's request (Anna, 50 kr)", R"({"aps":{"alert":{"body":"Anna asked you for 50 kr"},"requestId":"R-1"}})"},
+    {"an invoice (Oslo Energi, 842,50 kr)",
+     R"({"aps":{"action":"INVOICE","alert":"Your invoice from Oslo Energi is ready","transactionId":"TX-3001","kestoInvoiceId":"INV-3001"}})"},
+    {"a payment from a person (Ola, 120 kr)",
+     R"({"aps":{"alert":{"body":"Ola Hansen sent you 120 kr"},"requestId":"R-2"}})"},
+    {"a merchant's payment request (Kaffebrenneriet Torget, 120,00 kr)",
+     R"({"aps":{"action":"P2B","alert":"Kaffebrenneriet Torget asks you for 120,00 kr","transactionId":"TX-1003"}})"},
+    {"a web shop's order (2 499,00 kr)",
+     R"({"aps":{"action":"ECOMM","alert":"Your order 55120 is ready to pay","transactionId":"TX-2002"}})"},
+    {"a person's request (Live Brekke, 120 kr)",
+     R"({"aps":{"alert":"Live Brekke asks you for 120 kr","category":"REQUEST_PAYMENT_FLOW","requestId":"7003"}})"},
+};
+
+}  // namespace
+
 void Explorer::push() {
-    struct Push {
-        const char* told;
-        const char* json;
-    };
-    static const Push kPushes[] = {
-        {"a person's request (Anna, 50 kr)", R"({"aps":{"alert":{"body":"Anna asked you for 50 kr"},"requestId":"R-1"}})"},
-        {"an invoice (Oslo Energi, 842,50 kr)",
-         R"({"aps":{"action":"INVOICE","alert":"Your invoice from Oslo Energi is ready","transactionId":"TX-3001","kestoInvoiceId":"INV-3001"}})"},
-        {"a payment from a person (Ola, 120 kr)",
-         R"({"aps":{"alert":{"body":"Ola Hansen sent you 120 kr"},"requestId":"R-2"}})"},
-        {"a merchant's payment request (Kaffebrenneriet Torget, 120,00 kr)",
-         R"({"aps":{"action":"P2B","alert":"Kaffebrenneriet Torget asks you for 120,00 kr","transactionId":"TX-1003"}})"},
-        {"a web shop's order (2 499,00 kr)",
-         R"({"aps":{"action":"ECOMM","alert":"Your order 55120 is ready to pay","transactionId":"TX-2002"}})"},
-        {"a person's request (Live Brekke, 120 kr)",
-         R"({"aps":{"alert":"Live Brekke asks you for 120 kr","category":"REQUEST_PAYMENT_FLOW","requestId":"7003"}})"},
-    };
     const Push& push = kPushes[random_.below(static_cast<int>(std::size(kPushes)))];
     log("step " + std::to_string(step_) + ": a push arrives: " + push.told);
     const auto read = platform::Json::read(push.json);
@@ -817,7 +863,8 @@ void Explorer::answerRequestPush(bool accept) {
     if (!accept) history_.otherPaymentStarts.push_back(step_);
     const Value request = liveRequestPush("120");
     if (const Value* aps = request.find("aps"))
-        noteArrival(*aps, std::string("her ") + (accept ? "Accept" : "Reject") + " on Live Brekke's request's push", false);
+        noteArrival(*aps, std::string("her ") + (accept ? "Accept" : "Reject") + " on Live Brekke's request's push", false,
+                    "Live Brekke");
     // She presses it away from the app (the banner over another app, the
     // notification centre over this one), and the button brings the app to
     // the front, as a notification's button does.
@@ -857,7 +904,7 @@ void Explorer::notificationAction() {
     if (accept) history_.acceptances.push_back({transactionIn(notification.userInfo), step_});
     if (const Value* aps = apsOf(notification.userInfo))
         noteArrival(*aps, std::string("her ") + (accept ? "Accept" : "Reject") + " on the notification \"" +
-                              notification.alertBody + "\"", true);
+                              notification.alertBody + "\"", true, pressedFor(notification.alertBody));
     run_->driver().localAction(accept ? kAcceptAction : kRejectAction, notification);
     run_->driver().enterForeground();
     run_->driver().becomeActive();
@@ -949,7 +996,7 @@ void Explorer::bankFault() {
         fault.status = 500;
         told = "refuses with 500, doing nothing";
     } else if (kind < 6) {
-        static const char* const kCodes[] = {"6003", "8107", "4060", "9136", "7000", "1003"};
+        static const char* const kCodes[] = {"6003", "8107", "4060", "9136", "7000", "1003", "1031"};
         const char* code = kCodes[random_.below(static_cast<int>(std::size(kCodes)))];
         fault.errorCode = Value(code);
         fault.refuse = true;
@@ -1003,18 +1050,29 @@ void Explorer::payWhileBankWorks() {
     const int ms = random_.chance(70) ? random_.between(2000, 20000) : random_.between(30000, 75000);
     // On her own roads, an end or a kill more often than the rest.
     const bool ownRoad = orderShown(confirmScreenPart(screen())).empty();
-    const int then = ownRoad && random_.chance(40) ? random_.below(2) : random_.below(5);
+    int then = ownRoad && random_.chance(40) ? random_.below(2) : random_.below(5);
+    // Now and then (aimed) one merchant app's link comes while the bank
+    // works, and she presses a button within her outcome's delay.
+    const bool oneLinkKept = ownRoad && then != 2 && moments_.chance(kOneLinkAtPayPercent);
+    if (oneLinkKept) {
+        then = 2;
+        oneLink_ = true;
+        outcome_.played.push_back("one link kept behind her Pay, her press within its outcome's delay");
+    }
     static const char* const kThen[] = {"she ends the app", "the phone kills the app",
                                         "she leaves the app and a merchant app's link comes",
                                         "she leaves the phone past its idle time-out", "she waits"};
     log("step " + std::to_string(step_) + ": the bank takes " + std::to_string(ms) + " ms over her payment; " +
         kThen[then]);
     slowOverPaying(ms);
+    tillFailureAimed(ms);
+    diskFullAt("her Pay");
     const std::size_t taps = history_.payTaps.size();
     notePayTap();
     const bool tapped = tapControl(payPattern(), "the payment's button");
     if (!tapped) history_.payTaps.resize(taps);
     pass(random_.between(1, 20) / 10.0);
+    diskFreed();
     if (!lastPayingPath_.empty()) log("  the bank works on her payment on " + roadOfCall(lastPayingPath_));
     // The slowness was for this Pay's call alone.
     run_->backend().clearFaults();
@@ -1031,6 +1089,11 @@ void Explorer::payWhileBankWorks() {
             toBackground();
             pass(random_.between(1, 30) / 10.0);
             links();
+            // Now and then she presses a button within the outcome's delay.
+            if (!pressInDelayAt_ && linkKept() && (oneLinkKept || moments_.chance(kPressWithinDelayPercent)))
+                pressInDelayAt_ = moments_.between(1, 17) / 10.0;
+            // Aimed: she stays while the bank answers and the outcome stands.
+            if (oneLinkKept) pass(ms / 1000.0 + 3);
             break;
         case 3:
             history_.logoutsByDesign.push_back(step_);
@@ -1141,9 +1204,25 @@ void Explorer::deleteProfile() {
     const std::size_t confirmed = history_.deletionsConfirmed.size();
     history_.deletionsConfirmed.push_back(step_);
     history_.deletionsConfirmedIn.push_back({step_, history_.life});
-    if (!tapControl("^alert button \"" + literally(bridge::localized("DELETE_BUTTON_TEXT")) + "\"$", "Delete", !atOnce)) {
+    const bool full = diskFullAt("her Delete");
+    const std::size_t deletionCalls = deletionCalls_;
+    if (!tapControl("^alert button \"" + literally(bridge::localized("DELETE_BUTTON_TEXT")) + "\"$", "Delete",
+                    !atOnce || full)) {
         history_.deletionsConfirmed.resize(confirmed);
         history_.deletionsConfirmedIn.resize(confirmed);
+        diskFreed();
+        return;
+    }
+    if (full) {
+        readBank();
+        diskFreed();
+        // The disk took no mark: the deletion began nothing, and her profile stays (she is told so).
+        if (deletionCalls_ == deletionCalls) {
+            log("  the deletion did not begin: its call never left the phone");
+            history_.deletionsConfirmed.resize(confirmed);
+            history_.deletionsConfirmedIn.resize(confirmed);
+            run_->backend().clearFaults();
+        }
         return;
     }
     if (end < 5) return;
@@ -1175,7 +1254,8 @@ double Explorer::drawDeletionAnswer() {
             fault.status = 500;
             told = "refuses with 500, doing nothing";
         } else {
-            const char* code = random_.chance(50) ? "4060" : "1003";
+            static const char* const kEnds[] = {"4060", "1003", "1031"};
+            const char* code = kEnds[random_.below(3)];
             fault.errorCode = Value(code);
             told = std::string("refuses with code ") + code + ", doing nothing";
         }
@@ -1432,6 +1512,10 @@ void Explorer::step() {
         return;
     }
     if (answerBesideWaitingOrder()) return;
+    if (aimedAtWhatWaits()) {
+        pass(moments_.between(2, 30) / 10.0);
+        return;
+    }
     std::size_t chosen = 0;
     auto choices = choicesNow();
     int total = 0;
@@ -1557,17 +1641,25 @@ void Explorer::readBank() {
                 }
         }
     } notePaid{history_, paidBefore, history_.bankOutcomes.size(), step_};
+    const std::size_t firstCall = recordsRead_;
+    batchStart_ = firstCall;
     recordsRead_ += records.size();
     bool paysOrAsked = false;
-    for (const auto& record : records) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const auto& record = records[i];
         readHerTraffic(record);
-        noteNamedAtBank(history_, record, step_);
+        noteNamedAtBank(history_, record, step_, firstCall + i);
+        readFullDiskCall(record);
+        readSessionEnd(record);
         paysOrAsked = readPayingCall(record) || paysOrAsked;
         readMerchantAppCall(record);
         readRegistration(record);
         readPersonPayment(record);
         readRefusalAsSent(record);
     }
+    // What the merchant apps were told by now, read with these calls: an
+    // answer's place among the bank's calls is known no later than this.
+    readAnswers();
     // Without a profile of hers only the bank's record of its deletion is still to be read.
     const bool deletionRecorded =
         history_.deletedAt && (!history_.registeringAgainAt || history_.deletedAgainAt);
@@ -1931,6 +2023,8 @@ void Explorer::readAnswers() {
             if (!answer) continue;
             history_.answers.push_back({kMerchants[m].fallback, queryValue(*answer, "orderID"),
                                         queryValue(*answer, "status"), queryValue(*answer, "transactionId"), step_});
+            // Read after the bank's last calls: it may have come before any of them.
+            history_.namings.push_back({history_.answers.back().orderId, batchStart_, false, true});
             // Answered, she is back in the merchant's app, which tells her the outcome.
             history_.outcomesTold.push_back(step_);
             log(std::string("  ") + kMerchants[m].name + " receives ?status=" + history_.answers.back().status +
@@ -1939,8 +2033,23 @@ void Explorer::readAnswers() {
     }
 }
 
-void Explorer::noteArrival(const Value& aps, const std::string& what, bool merchant) {
-    history_.arrivals.push_back({namesIn(aps), what, step_, merchant});
+void Explorer::noteArrival(const Value& aps, const std::string& what, bool merchant, const std::string& pressedFor) {
+    // The bank's calls before it came are read first: the order of hand-ons is theirs.
+    readBank();
+    ExploredArrival arrival{namesIn(aps), what, step_, merchant};
+    arrival.press = !pressedFor.empty();
+    arrival.who = pressedFor;
+    arrival.callsBefore = recordsRead_;
+    arrival.requestAnswer = arrival.press && !merchant;
+    history_.arrivals.push_back(std::move(arrival));
+}
+
+void Explorer::noteLinkArrival(const std::string& orderId, const std::string& what) {
+    readBank();
+    ExploredArrival arrival{{orderId}, what, step_, true};
+    arrival.callsBefore = recordsRead_;
+    arrival.link = true;
+    history_.arrivals.push_back(std::move(arrival));
 }
 
 void Explorer::readNotifications() {
@@ -1959,7 +2068,10 @@ void Explorer::readNotifications() {
     const auto& scheduled = application->scheduledLocalNotifications();
     for (; notificationsRead_ < scheduled.size(); ++notificationsRead_)
         if (const Value* aps = apsOf(scheduled[notificationsRead_].userInfo))
-            for (auto& name : namesIn(*aps)) history_.notificationsMade.push_back({std::move(name), step_});
+            for (auto& name : namesIn(*aps)) {
+                history_.namings.push_back({name, recordsRead_, true});
+                history_.notificationsMade.push_back({std::move(name), step_});
+            }
 }
 
 void Explorer::observe() {
@@ -1969,6 +2081,7 @@ void Explorer::observe() {
     readNotifications();
     noteOutcomeTold();
     noteDeletionNotice();
+    noteAlerts();
     readAnswers();
     // What the screen draws of a merchant payment's outcome.
     if (onscreen::labelReading(bridge::localized("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT")))
@@ -2036,6 +2149,260 @@ void Explorer::check() {
     history_.outputs.clear();
 }
 
+void Explorer::noteAlerts() {
+    if (!appRunning() || !active_) return;
+    const auto alert = ui::AlertCenter::shared().frontmost();
+    if (alert && alert != alertSeen_.lock()) history_.alertsSeen.push_back({alert->message(), step_});
+    alertSeen_ = alert;
+    // The alert of the deletion the bank did not confirm, shown in this start
+    // and not answered by her OK, is gone and nothing else is in front: told
+    // once a start.
+    const auto& notices = history_.deletionNotices;
+    const int confirmed = history_.deletionsConfirmed.empty() ? 0 : history_.deletionsConfirmed.back();
+    auto& gone = history_.deletionAlertGone;
+    if (!alert && !notices.empty() && notices.back().life == history_.life && !notices.back().answered &&
+        notices.back().step >= confirmed && (gone.empty() || gone.back().first != history_.life)) {
+        gone.push_back({history_.life, step_});
+        log("  the alert that the bank did not confirm her deletion is gone before her OK");
+    }
+}
+
+void Explorer::readFullDiskCall(const RequestRecord& record) {
+    if (record.endpointKey == kDeletionEndpoint) ++deletionCalls_;
+    if (!diskFull_ || record.path != kProcessPath) return;
+    const Value* info = record.json ? record.json->find("transactionInfo") : nullptr;
+    const Value* id = info ? info->find("kestoTransactionId") : nullptr;
+    std::string order = id && id->asText() ? "of transaction " + *id->asText() : "?";
+    if (id && id->asText())
+        run_->backend().withWorld([&](World& world) {
+            for (const auto& payment : world.merchant.payments)
+                if (payment.kestoTransactionId == *id->asText()) order = payment.orderId;
+        });
+    history_.paidOnAFullDisk.push_back({order, step_});
+}
+
+void Explorer::readSessionEnd(const RequestRecord& record) {
+    if (!record.endpointKey.empty()) endpointsCalled_.insert(record.endpointKey);
+    if (sessionEndArmed_.empty() || replyCode(record.reply) != sessionEndArmed_) return;
+    log("  the bank ends her session with code " + sessionEndArmed_ + " at " + record.path);
+    sessionEndArmed_.clear();
+    // The other endpoints it was armed at answer as before.
+    run_->backend().clearFaults();
+}
+
+void Explorer::tillFailureAimed(int delayMs) {
+    // Her Pay on the till's confirm screen: now and then the bank refuses it, or its answer is lost.
+    if (confirmScreenPart(screen()).find(kTillName) == std::string::npos || !moments_.chance(kTillFailurePercent)) return;
+    BackendDouble::Fault fault;
+    fault.once = true;
+    fault.delay = std::chrono::milliseconds(delayMs);
+    const int kind = moments_.below(3);
+    if (kind == 0) {
+        fault.refuse = true;
+        fault.errorCode = Value("6003");
+    } else if (kind == 1) {
+        fault.refuse = true;
+        fault.status = 500;
+    } else {
+        fault.dropConnection = true;
+    }
+    static const char* const kTold[] = {"refuses with code 6003", "refuses with 500, doing nothing",
+                                        "acts, then its answer is lost"};
+    log(std::string("  (aimed) the bank's answer to the till's payment ") + kTold[kind]);
+    outcome_.played.push_back("the till's payment refused or its answer lost");
+    run_->backend().setFault(kMerchantProcessPath, fault);
+}
+
+bool Explorer::diskFullAt(const char* what) {
+    if (!moments_.chance(std::string(what) == "her Delete" ? kFullDiskAtDeletePercent : kFullDiskAtPayPercent))
+        return false;
+    log(std::string("  the phone's disk is full at ") + what + ": it takes no write");
+    outcome_.played.push_back(std::string("a full disk at ") + what);
+    platform::FileSystem::setWriteFailureForTests(platform::FileSystem::WriteStage::writing);
+    diskFull_ = true;
+    return true;
+}
+
+void Explorer::diskFreed() {
+    if (!diskFull_) return;
+    // What reached the bank while it was full is read as such.
+    readBank();
+    platform::FileSystem::setWriteFailureForTests(std::nullopt);
+    diskFull_ = false;
+    log("  the disk has room again");
+}
+
+bool Explorer::linkKept() const {
+    // Of this start, and of the last few steps: what waits longer was dropped or is at the bank.
+    const int since = std::max(history_.appEnds.empty() ? 0 : history_.appEnds.back(), step_ - kRecentSteps);
+    for (const auto& arrival : history_.arrivals) {
+        if (!arrival.link || arrival.step < since) continue;
+        const bool named = std::any_of(history_.namings.begin(), history_.namings.end(), [&](const auto& naming) {
+            return naming.call >= arrival.callsBefore && naming.name == arrival.names.front();
+        });
+        const bool answered = std::any_of(history_.answers.begin(), history_.answers.end(), [&](const auto& answer) {
+            return answer.step >= arrival.step && answer.orderId == arrival.names.front();
+        });
+        if (!named && !answered) return true;
+    }
+    return false;
+}
+
+bool Explorer::arrivalWaits() const {
+    const int since = std::max(history_.appEnds.empty() ? 0 : history_.appEnds.back(), step_ - kRecentSteps);
+    return std::any_of(history_.arrivals.begin(), history_.arrivals.end(), [&](const ExploredArrival& arrival) {
+        if (arrival.link || arrival.step < since) return false;
+        return std::none_of(history_.namings.begin(), history_.namings.end(), [&](const auto& naming) {
+            return naming.call >= arrival.callsBefore &&
+                   std::find(arrival.names.begin(), arrival.names.end(), naming.name) != arrival.names.end();
+        });
+    });
+}
+
+void Explorer::pressWithinTheDelay() {
+    if (!pressInDelayAt_ || !outcomeInFrontSince_ || !appRunning() || playedFor_ - *outcomeInFrontSince_ < *pressInDelayAt_)
+        return;
+    pressInDelayAt_.reset();
+    log("  (aimed) within her outcome's delay, a link kept behind it, she presses a button from away");
+    outcome_.played.push_back("her press within her outcome's delay, a link kept behind it");
+    answerRequestPush(moments_.chance(60));
+}
+
+bool Explorer::aimedAtWhatWaits() {
+    if (!appRunning() || noProfile()) return false;
+    const bool alertUp = ui::AlertCenter::shared().frontmost() != nullptr;
+    const bool pinUp = !alertUp && ui::TextDump::describeChain().ends_with("> PasscodeNewViewController");
+    const bool kept = linkKept();
+    // Her Pay awaits its outcome and a link is kept behind it: now and then
+    // she presses a button within the outcome's delay, once it stands in front.
+    if (kept && outcomeAwaited() && !pressInDelayAt_ && moments_.chance(kPressWithinDelayPercent))
+        pressInDelayAt_ = moments_.between(1, 17) / 10.0;
+    // Her Accept or Reject beside a kept link (more often), or on the PIN screen.
+    if ((kept || pinUp) && moments_.chance(kept ? kPressBesideKeptPercent : kPressOnPinPercent)) {
+        log("step " + std::to_string(step_) + ": (aimed) " +
+            (kept ? "a merchant app's link is kept" : "the PIN screen is up") + ", and she presses a button from away");
+        outcome_.played.push_back(kept ? "her press beside a kept link" : "her press on the PIN screen");
+        const bool notifications = !ui::Application::shared()->scheduledLocalNotifications().empty();
+        if (notifications && moments_.chance(30)) notificationAction();
+        else answerRequestPush(moments_.chance(60));
+        return true;
+    }
+    // Her Pay at the bank with a link kept behind it: she leaves the phone
+    // past its idle time-out (the log-out lets what was kept wait for her
+    // return), and a merchant's push comes while she is away.
+    if (kept && outcomeAwaited() && !pressInDelayAt_ && moments_.chance(kPushAfterLogOutPercent)) {
+        log("step " + std::to_string(step_) +
+            ": (aimed) her Pay at the bank, a link kept behind it: she leaves the phone past its idle time-out");
+        history_.logoutsByDesign.push_back(step_);
+        if (active_) toBackground();
+        pass(idlePeriod_ + moments_.between(5, 30));
+        merchantPushFromAway();
+        return true;
+    }
+    if (kept && moments_.chance(pinUp || !active_ ? kPushBehindKeptLoggedOffPercent : kPushBehindKeptPercent)) {
+        merchantPushFromAway();
+        return true;
+    }
+    if ((kept || arrivalWaits()) && sessionEndArmed_.empty() && moments_.chance(kSessionEndWhileWaitingPercent)) {
+        endSessionAtNextCall();
+        return true;
+    }
+    return false;
+}
+
+void Explorer::merchantPushFromAway() {
+    // The merchant's request, the web shop's order and the invoice of the pushes.
+    static const std::size_t kMerchantPushes[] = {3, 4, 1};
+    const Push& push = kPushes[kMerchantPushes[moments_.below(3)]];
+    log("step " + std::to_string(step_) + ": (aimed) a merchant app's link is kept; away from the app, a push arrives: " +
+        push.told);
+    outcome_.played.push_back("a merchant's push behind a kept link");
+    const auto read = platform::Json::read(push.json);
+    if (!read.ok()) return;
+    if (active_) {
+        run_->driver().resignActive();
+        run_->driver().enterBackground();
+        active_ = false;
+        leftApp();
+    }
+    if (const Value* aps = read.value->find("aps")) noteArrival(*aps, std::string("a push of ") + push.told, true);
+    run_->driver().remotePush(*read.value, true);
+    platform::MainLoop::main().runUntilIdle();
+    pass(moments_.between(1, 20) / 10.0);
+    if (appRunning()) toForeground();
+}
+
+void Explorer::endSessionAtNextCall() {
+    static const char* const kCodes[] = {"1003", "1031", "4060"};
+    const char* code = kCodes[moments_.below(3)];
+    log("step " + std::to_string(step_) + ": (aimed) something waits unopened; the bank is to end her session with code " +
+        code + " at the app's next call");
+    // Her log-on and the session's own calls are left as they are, so she can log on again.
+    static const char* const kLeft[] = {"LOGIN_P2P_USER_URL", "OPEN_CHANNEL_FOR_DHA_URL", "FINALIZE_CHANNEL_FOR_DHA_URL",
+                                        "REQUEST_UNAUTHORIZED_TOKEN_URL", "LOGOUT_P2P_URL", kDeletionEndpoint};
+    BackendDouble::Fault fault;
+    fault.once = true;
+    fault.refuse = true;
+    fault.errorCode = Value(code);
+    std::set<std::string> endpoints = endpointsCalled_;
+    endpoints.insert({kValidatePath, kRegisterPath, kProcessPath});
+    for (const auto& endpoint : endpoints)
+        if (std::find(std::begin(kLeft), std::end(kLeft), endpoint) == std::end(kLeft))
+            run_->backend().setFault(endpoint, fault);
+    sessionEndArmed_ = code;
+    outcome_.played.push_back(std::string("the bank ending her session (") + code + ") while something waits unopened");
+    // She comes back to the app, which hands on what waits.
+    if (!active_) toForeground();
+}
+
+void Explorer::repeatOrdersKeptAtAnEnd() {
+    // A merchant app that had no answer for its order when this app ended
+    // asks again: the order is answered when its app repeats it.
+    std::vector<std::pair<std::size_t, std::string>> again;
+    auto kept = ordersKeptAtAnEnd(history_);
+    // The app ended and not started again: this start's orders were kept at its end too.
+    if (!appRunning())
+        for (const ExploredOrder* order : unansweredOrders(history_))
+            if (order->amount > 0) kept.push_back(order);
+    for (const ExploredOrder* order : kept)
+        for (const auto& [merchant, url] : linksOpened_)
+            if (kMerchants[merchant].fallback == order->fallback && queryValue(url, "orderID") == order->orderId) {
+                again.push_back({merchant, url});
+                break;
+            }
+    if (again.empty()) return;
+    std::string told;
+    for (const auto& [merchant, url] : again)
+        told += (told.empty() ? "" : ", ") + std::string(kMerchants[merchant].name) + " " + queryValue(url, "orderID");
+    log("end: the merchant apps whose orders this app never answered before it ended ask again: " + told);
+    for (const auto& [merchant, url] : again) {
+        readBank();
+        readAnswers();
+        const std::string order = queryValue(url, "orderID");
+        const Merchant& app = kMerchants[merchant];
+        const auto answers = std::count_if(history_.answers.begin(), history_.answers.end(), [&](const auto& a) {
+            return a.fallback == app.fallback && a.orderId == order;
+        });
+        history_.reopenings.push_back({app.fallback, order, step_, 0, static_cast<int>(answers)});
+        const std::size_t reopening = history_.reopenings.size() - 1;
+        noteLinkArrival(order, std::string(app.name) + "'s link for order " + order + " again");
+        if (!appRunning()) {
+            launch(url, app.appIdentifier);
+        } else {
+            if (active_) {
+                run_->driver().resignActive();
+                run_->driver().enterBackground();
+                leftApp();
+            }
+            run_->driver().openURL(url, std::string(app.appIdentifier));
+            platform::MainLoop::main().runUntilIdle();
+            active_ = true;
+        }
+        history_.reopenings[reopening].life = history_.life;
+        pass(1);
+    }
+}
+
 Explorer::Outcome Explorer::play() {
     if (!start()) {
         outcome_.broken = true;
@@ -2062,6 +2429,7 @@ Explorer::Outcome Explorer::play() {
             log("end: she opens the app again");
             toForeground();
         }
+        repeatOrdersKeptAtAnEnd();
         if (appRunning()) {
             log("end: she comes back to the app, answers its alerts, logs on if it asks her to, and leaves it 400 s at a time");
             if (!active_) toForeground();

@@ -227,8 +227,54 @@ private:
     void readAnswers();
     // The notifications put in the phone's centre since the last look.
     void readNotifications();
-    // An arrival the app may keep for her outcome, into the history.
-    void noteArrival(const platform::Value& aps, const std::string& what, bool merchant);
+    // An arrival the app may keep for her outcome, into the history; her
+    // press on a button names whom it was for (`pressedFor`, "" for a push).
+    void noteArrival(const platform::Value& aps, const std::string& what, bool merchant,
+                     const std::string& pressedFor = "");
+    // A merchant app's link for `orderId`, into the history's arrivals.
+    void noteLinkArrival(const std::string& orderId, const std::string& what);
+    // The alert in front, each time another comes to the front; the alert of
+    // an unconfirmed deletion gone before her OK with no alert in front.
+    void noteAlerts();
+    // A merchant app's call to pay that reached the bank while the disk took
+    // no write (and her deletion's calls, counted).
+    void readFullDiskCall(const RequestRecord& record);
+    // The endpoints the app calls, and the session the bank ended as armed.
+    void readSessionEnd(const RequestRecord& record);
+    // At the end: the merchant apps whose orders were kept unanswered when
+    // the app ended open their links again.
+    void repeatOrdersKeptAtAnEnd();
+    // The events aimed at moments when something waits unopened, drawn from
+    // a stream of their own (`moments_`): her Accept or Reject on a push or a
+    // notification beside a kept link or on the PIN screen, a merchant's push
+    // behind a kept link, the bank ending her session. True when one was
+    // played (the step's event).
+    bool aimedAtWhatWaits();
+    // Armed by aimedAtWhatWaits: her press on Live's request's push once her
+    // outcome has stood `pressInDelayAt_` seconds in front (within its delay).
+    void pressWithinTheDelay();
+    std::optional<double> pressInDelayAt_;
+    // The next links() plays one link.
+    bool oneLink_ = false;
+    // A merchant app's link of this start whose order no call and no answer
+    // has named since it came; and anything else from outside (a push, her
+    // press) of this start not yet handed on.
+    bool linkKept() const;
+    bool arrivalWaits() const;
+    // The bank ends her session (1003, 1031) or its service is down (4060)
+    // at the next call the app makes.
+    void endSessionAtNextCall();
+    // A merchant's request's push, from away.
+    void merchantPushFromAway();
+    // Now and then the phone's disk takes no write while she presses a
+    // payment's button or her deletion's Delete (`what`); the disk has room
+    // again at diskFreed.
+    bool diskFullAt(const char* what);
+    // Her Pay on the till's confirm screen: now and then (aimed) the bank
+    // refuses the till's payment or its answer is lost, so its failure or
+    // unknown outcome stands before her.
+    void tillFailureAimed(int delayMs = 0);
+    void diskFreed();
     // Whether the screen tells her a payment's outcome now; noted in the history.
     void noteOutcomeTold();
     // The picture of a payment's outcome drawn ("Success", "Failed", "Unknown"), into the history.
@@ -263,12 +309,42 @@ private:
 
     // How often a moment that allows it plays her answer beside a waiting order.
     static constexpr int kAnswerBesideOrderPercent = 15;
+    // How often the aimed events are played at a moment that allows them.
+    static constexpr int kPressBesideKeptPercent = 12;
+    static constexpr int kPressOnPinPercent = 5;
+    static constexpr int kPressWithinDelayPercent = 50;
+    // How often her Pay while the bank works gets one link kept behind it and her press within the delay.
+    static constexpr int kOneLinkAtPayPercent = 25;
+    static constexpr int kTillFailurePercent = 40;
+    static constexpr int kPushBehindKeptPercent = 10;
+    static constexpr int kPushBehindKeptLoggedOffPercent = 30;
+    static constexpr int kPushAfterLogOutPercent = 15;
+    static constexpr int kSessionEndWhileWaitingPercent = 10;
+    // How many steps back an arrival still counts as waiting for the aimed events.
+    static constexpr int kRecentSteps = 3;
+    // How often the disk is full at her Pay, and at her Delete.
+    static constexpr int kFullDiskAtPayPercent = 8;
+    static constexpr int kFullDiskAtDeletePercent = 20;
 
     Options options_;
     SeededRandom random_;
     // The draws of the events played only at moments of their own, apart
     // from the main stream, so that the rest of a seed's story stays its own.
     SeededRandom aside_;
+    // The draws of the events aimed at what waits unopened, and of a full disk.
+    SeededRandom moments_;
+    // The disk takes no write now.
+    bool diskFull_ = false;
+    // The bank is to end her session at the next call (its code), until it did.
+    std::string sessionEndArmed_;
+    // The endpoints the app has called in this play: where the bank may end her session next.
+    std::set<std::string> endpointsCalled_;
+    // How many of the bank's calls were read before its last calls read.
+    std::size_t batchStart_ = 0;
+    // Her deletion's calls the bank received.
+    std::size_t deletionCalls_ = 0;
+    // The alert last seen in front.
+    std::weak_ptr<platform::ui::Alert> alertSeen_;
     // A merchant app's order's time limit (seconds).
     double orderLimit_ = 0;
     std::unique_ptr<DeviceRun> run_;

@@ -188,6 +188,33 @@ struct ExploredArrival {
     int step = 0;
     // A merchant's push or button: a notification made of it is its hand-on.
     bool merchant = true;
+    // Her press on a notification's or a push's button: it is carried out
+    // (a call naming it) or told to her (an alert naming `who`), never
+    // dropped in silence.
+    bool press = false;
+    std::string who = "";
+    // How many of the bank's calls came before it: the order of hand-ons is
+    // read in the bank's calls.
+    std::size_t callsBefore = 0;
+    // A merchant app's link (names: its order id): held to its merchant
+    // app's answer, and handed on when a call names its order.
+    bool link = false;
+    // Her answer on a person's request's push: it waits beside a merchant's
+    // order and goes first, by the rules.
+    bool requestAnswer = false;
+};
+
+// A name an arrival named, in a call to the bank (its index among the
+// bank's calls), in a notification put in the phone's centre or in a merchant
+// app's answer (the number of the bank's calls before it, at the earliest).
+struct ExploredNaming {
+    std::string name;
+    std::size_t call = 0;
+    bool notification = false;
+    bool answer = false;
+    // A call that pays or asks for money: a payment of hers on a road of her
+    // own may name the same transaction, so it is no push's or link's hand-on.
+    bool pays = false;
 };
 
 struct ExploredHistory {
@@ -214,6 +241,8 @@ struct ExploredHistory {
     // Steps at which the app ended (in order, or killed): what it waited
     // for from the bank was lost with it.
     std::vector<int> appEnds;
+    // The same ends, each as how many of the bank's calls came before it.
+    std::vector<std::size_t> appEndCalls;
     // The merchant apps' orders the bank was asked to pay, and the phone's
     // record of orders read from the disk after each end of the app: what a
     // new process finds there is all it knows of them.
@@ -297,6 +326,20 @@ struct ExploredHistory {
     std::vector<ExploredArrival> arrivals;
     std::vector<std::pair<std::string, int>> namedAtBank;
     std::vector<std::pair<std::string, int>> notificationsMade;
+    // The same namings in the order the bank received its calls (the order
+    // in which things were handed on).
+    std::vector<ExploredNaming> namings;
+    // The alerts in front of her (the app in front), each time one came to
+    // the front: its message, with the step.
+    std::vector<std::pair<std::string, int>> alertsSeen;
+    // Steps at which the alert of a deletion the bank did not confirm,
+    // shown in this start and not yet answered by her OK, was gone with no
+    // alert in front at all (a link, a push or a log-out took it away).
+    std::vector<std::pair<int, int>> deletionAlertGone;  // (start of the app, step)
+    // Merchant apps' calls to pay an order that the bank received while the
+    // phone's disk took no write: the order's note was not on the phone
+    // (order id, step).
+    std::vector<std::pair<std::string, int>> paidOnAFullDisk;
     // Steps in which she had been logged on with the app in front and
     // nothing of a payment of hers up (no alert, no payment's screen, no
     // outcome standing, no Pay waiting for its outcome) for the hold's delay

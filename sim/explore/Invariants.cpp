@@ -485,10 +485,23 @@ void checkPictures(const ExploredHistory& history, Findings& found) {
             if (picture.kind == "Success") found.add("outcome drawn otherwise", what, picture.step);
             continue;
         }
+        // Held to what the phone heard: a tick for a payment made, a cross
+        // for a refusal, and where the answer was lost the unknown picture
+        // alone (the bank may have paid).
         const bool wrong = (picture.kind == "Success" && bank->kind != ExploredBankOutcome::paid) ||
-                           (picture.kind == "Failed" && bank->kind == ExploredBankOutcome::paid) ||
+                           (picture.kind == "Failed" && bank->kind != ExploredBankOutcome::refused) ||
                            (picture.kind == "Unknown" && bank->kind != ExploredBankOutcome::lost);
-        if (wrong) found.add("outcome drawn otherwise", what, picture.step);
+        // And to the bank's own record: a tick where it paid nothing, a
+        // cross where it paid, whatever the phone heard.
+        const bool paidAtBank =
+            std::any_of(history.paid.begin(), history.paid.end(), [&](const ExploredPayment& payment) {
+                return !payment.request && payment.step >= started && payment.step <= picture.step;
+            });
+        const bool againstRecord = (picture.kind == "Success" && !paidAtBank) || (picture.kind == "Failed" && paidAtBank);
+        if (wrong || againstRecord)
+            found.add("outcome drawn otherwise",
+                      what + (paidAtBank ? "; the bank's record holds the payment" : "; the bank's record holds no payment"),
+                      picture.step);
     }
 }
 
@@ -533,10 +546,10 @@ void checkOutcomesTold(const ExploredHistory& history, Findings& found) {
         if (nextTap == tapped) continue;  // two fingers in one step: the later one's outcome counts
         // Only a tap the bank was asked to act on started a payment.
         if (firstIn(history.paymentCalls, tapped, nextTap) == kNever) continue;
-        // Her confirmed deletion ends her use as well, whatever the bank
-        // answers: the phone removes her profile and shows the walkthrough.
-        const int ended =
-            std::min(firstIn(history.endings, tapped, nextTap), firstIn(history.deletionsConfirmed, tapped, nextTap));
+        // Her confirmed deletion does not end the duty: to reach Delete she
+        // must have left her outcome, by her tap (which counts as told) or
+        // by a fault.
+        const int ended = firstIn(history.endings, tapped, nextTap);
         const int told = firstIn(history.outcomesTold, tapped, std::min(nextTap, ended == kNever ? kNever : ended + 1));
         if (told != kNever || ended != kNever) continue;
         if (nextTap == kNever && !history.settled) continue;  // it may still be told
@@ -558,23 +571,35 @@ void checkOutcomesTold(const ExploredHistory& history, Findings& found) {
     }
 }
 
+// Until her next payment or the end of her use after `lostAt`, the screen
+// draws no paid or failed text for the payment whose answer was lost there.
+void checkNothingDrawnAfterALoss(const ExploredHistory& history, const std::string& call, int lostAt, Findings& found) {
+    int nextTap = 1 << 30;
+    for (const auto& tap : history.payTaps)
+        if (tap.step > lostAt) nextTap = std::min(nextTap, tap.step);
+    for (const int started : history.otherPaymentStarts)
+        if (started > lostAt) nextTap = std::min(nextTap, started);
+    // Her use of the app ended, or she was logged out: the screens that drew the payment are gone.
+    for (const auto* ends : {&history.endings, &history.sessionEnds})
+        for (const int ended : *ends)
+            if (ended > lostAt) nextTap = std::min(nextTap, ended + 1);
+    for (const auto& drawn : history.outcomesDrawn)
+        if (drawn.step >= lostAt && drawn.step < nextTap)
+            found.add("lost answer drawn as an outcome",
+                      "the bank's answer to " + call + " was lost at step " + std::to_string(lostAt) +
+                          ", yet the screen drew the payment as " + (drawn.paid ? "paid" : "failed"),
+                      drawn.step);
+}
+
 void checkLostAnswers(const ExploredHistory& history, Findings& found) {
+    // On every road: a call that pays whose answer the phone never heard.
+    for (const auto& outcome : history.bankOutcomes)
+        if (outcome.kind == ExploredBankOutcome::lost &&
+            std::none_of(history.lostTransactions.begin(), history.lostTransactions.end(),
+                         [&](const auto& lost) { return lost.second == outcome.step; }))
+            checkNothingDrawnAfterALoss(history, "a call that pays", outcome.step, found);
     for (const auto& [transaction, lostAt] : history.lostTransactions) {
-        int nextTap = 1 << 30;
-        for (const auto& tap : history.payTaps)
-            if (tap.step > lostAt) nextTap = std::min(nextTap, tap.step);
-        for (const int started : history.otherPaymentStarts)
-            if (started > lostAt) nextTap = std::min(nextTap, started);
-        // Her use of the app ended, or she was logged out: the screens that drew the payment are gone.
-        for (const auto* ends : {&history.endings, &history.sessionEnds})
-            for (const int ended : *ends)
-                if (ended > lostAt) nextTap = std::min(nextTap, ended + 1);
-        for (const auto& drawn : history.outcomesDrawn)
-            if (drawn.step >= lostAt && drawn.step < nextTap)
-                found.add("lost answer drawn as an outcome",
-                          "the bank's answer to transaction " + transaction + " was lost at step " + std::to_string(lostAt) +
-                              ", yet the screen drew the payment as " + (drawn.paid ? "paid" : "failed"),
-                          drawn.step);
+        checkNothingDrawnAfterALoss(history, "transaction " + transaction, lostAt, found);
         const ExploredPayment* payment = nullptr;
         for (const auto& p : history.paid)
             if (p.transactionId == transaction) payment = &p;
@@ -703,6 +728,8 @@ void checkDeletionTold(const ExploredHistory& history, Findings& found) {
 void checkArrivals(const ExploredHistory& history, Findings& found) {
     if (!history.settled) return;
     for (std::size_t i = 0; i < history.arrivals.size(); ++i) {
+        // A link is held to its merchant app's answer; her press to checkPresses.
+        if (history.arrivals[i].link || history.arrivals[i].press) continue;
         if (const auto verdict = arrivalJudged(history, i); verdict && !*verdict) {
             const ExploredArrival& arrival = history.arrivals[i];
             found.add("arrival never handed on",
@@ -745,6 +772,147 @@ void checkRequestsPaid(const ExploredHistory& history, Findings& found) {
             break;
         }
     }
+}
+
+// What she pressed on a notification's or a push's button is carried out
+// (a call to the bank naming what it names, or, for a merchant's, a
+// notification put back for her) or told to her (an alert naming whom it
+// was for), judged at the first moment after it that she was logged on in
+// front with nothing of hers standing. Only an end of the app before that
+// moment (what it kept goes with it) or no profile of hers on the phone lets
+// it be: what came after it and took its place, or a log-on reset, does not,
+// for what is displaced is told her, never dropped in silence.
+void checkPresses(const ExploredHistory& history, Findings& found) {
+    if (!history.settled) return;
+    for (std::size_t i = 0; i < history.arrivals.size(); ++i) {
+        const ExploredArrival& press = history.arrivals[i];
+        if (!press.press) continue;
+        const auto judgedAt = arrivalJudgedAt(history, i);
+        if (!judgedAt) continue;
+        const auto before = [&](int step) { return step >= press.step && step <= *judgedAt; };
+        const auto [firstDeletion, secondDeletion] = deletionsFrom(history);
+        const bool appEnded = std::any_of(history.appEnds.begin(), history.appEnds.end(), before);
+        const bool noOne = inDeletionWindow(history, press.step) || (firstDeletion && before(*firstDeletion)) ||
+                           (secondDeletion && before(*secondDeletion));
+        if (appEnded || noOne) continue;
+        const auto namedSince = [&](const std::vector<std::pair<std::string, int>>& seen) {
+            return std::any_of(seen.begin(), seen.end(), [&](const auto& one) {
+                return one.second >= press.step &&
+                       std::find(press.names.begin(), press.names.end(), one.first) != press.names.end();
+            });
+        };
+        const bool carried = namedSince(history.namedAtBank) || (press.merchant && namedSince(history.notificationsMade));
+        const bool told = !press.who.empty() &&
+                          std::any_of(history.alertsSeen.begin(), history.alertsSeen.end(), [&](const auto& alert) {
+                              return alert.second >= press.step && alert.first.find(press.who) != std::string::npos;
+                          });
+        if (!carried && !told)
+            found.add("press neither carried out nor told",
+                      press.what + " (step " + std::to_string(press.step) +
+                          ") never reached the bank, and no alert told her of it, though she was logged on in front since",
+                      press.step);
+    }
+}
+
+// The call (its index among the bank's calls) that first named what
+// `arrival` names once it had come. With `earliest` (the earlier arrival's),
+// a notification put in the phone's centre or a merchant app's answer naming
+// it counts too, at the earliest place among the calls it may have had;
+// for the later arrival only a call to the bank does. nullopt: none.
+std::optional<std::size_t> handedOnAt(const ExploredHistory& history, const ExploredArrival& arrival, bool earliest) {
+    for (const auto& naming : history.namings) {
+        if (naming.call < arrival.callsBefore || ((naming.notification || naming.answer) && !earliest)) continue;
+        // A push's or a link's hand-on opens it; a call that pays may be of her own road's payment.
+        if (!earliest && naming.pays && !arrival.press) continue;
+        if (std::find(arrival.names.begin(), arrival.names.end(), naming.name) != arrival.names.end()) return naming.call;
+    }
+    return std::nullopt;
+}
+
+// The same as an earlier arrival (index below `index`) of the same start of
+// the app (the same order's link again, the same push): its hand-on may be
+// that one's, which may still be open.
+bool repeatsAnOpenOne(const ExploredHistory& history, std::size_t index) {
+    const ExploredArrival& arrival = history.arrivals[index];
+    return std::any_of(history.arrivals.begin(), history.arrivals.begin() + static_cast<std::ptrdiff_t>(index),
+                       [&](const ExploredArrival& other) {
+                           const bool endedBetween = std::any_of(
+                               history.appEndCalls.begin(), history.appEndCalls.end(), [&](std::size_t calls) {
+                                   return calls >= other.callsBefore && calls <= arrival.callsBefore;
+                               });
+                           return !endedBetween &&
+                                  std::any_of(other.names.begin(), other.names.end(), [&](const std::string& name) {
+                                      return std::find(arrival.names.begin(), arrival.names.end(), name) !=
+                                             arrival.names.end();
+                                  });
+                       });
+}
+
+// What came from outside is handed on in the order it came: a later arrival
+// handed on (a call naming it) before an earlier one that was still kept is
+// a finding. By the rules her answer on a person's request's push goes
+// before a merchant app's order that waits beside it; and a push that waits
+// as a notification is handed to her there, which places it before nothing.
+void checkHandOnOrder(const ExploredHistory& history, Findings& found) {
+    for (std::size_t i = 0; i < history.arrivals.size(); ++i) {
+        const ExploredArrival& earlier = history.arrivals[i];
+        const auto earlierAt = handedOnAt(history, earlier, true);
+        if (!earlierAt) continue;
+        // Kept, it is handed on in the start it came in (an end drops what
+        // was kept), and before anything after it names the same again
+        // (whose hand-on that naming may be).
+        const bool namedAgain = std::any_of(
+            history.arrivals.begin() + static_cast<std::ptrdiff_t>(i) + 1, history.arrivals.end(), [&](const auto& again) {
+                return again.callsBefore <= *earlierAt &&
+                       std::any_of(again.names.begin(), again.names.end(), [&](const std::string& name) {
+                           return std::find(earlier.names.begin(), earlier.names.end(), name) != earlier.names.end();
+                       });
+            });
+        const bool endedBefore =
+            std::any_of(history.appEndCalls.begin(), history.appEndCalls.end(),
+                        [&](std::size_t calls) { return calls >= earlier.callsBefore && calls <= *earlierAt; });
+        if (namedAgain || endedBefore || repeatsAnOpenOne(history, i)) continue;
+        for (std::size_t j = i + 1; j < history.arrivals.size(); ++j) {
+            const ExploredArrival& later = history.arrivals[j];
+            if (later.callsBefore > *earlierAt) break;  // it came once the earlier was handed on
+            // Her answer on a person's request goes before a merchant's order that waits beside it.
+            if (later.requestAnswer && earlier.merchant) continue;
+            if (repeatsAnOpenOne(history, j)) continue;
+            const auto laterAt = handedOnAt(history, later, false);
+            if (laterAt && *laterAt < *earlierAt)
+                found.add("handed on out of order",
+                          later.what + " (step " + std::to_string(later.step) + ") was handed on before " + earlier.what +
+                              " (step " + std::to_string(earlier.step) + "), which came before it and was kept",
+                          later.step);
+        }
+    }
+}
+
+// The alert of a deletion the bank did not confirm stands, or comes back
+// under what came over it, until her OK: gone with no alert in front before
+// her OK (a start, a link, a push or a log-out took it), it is a finding.
+void checkDeletionAlertStands(const ExploredHistory& history, Findings& found) {
+    for (const auto& [life, step] : history.deletionAlertGone) {
+        const bool unconfirmed =
+            std::any_of(history.deletionsConfirmedIn.begin(), history.deletionsConfirmedIn.end(), [&](const auto& confirmed) {
+                return confirmed.life <= life && confirmed.step <= step && !deletedAtTheBank(history, confirmed);
+            });
+        if (unconfirmed)
+            found.add("unconfirmed deletion's alert gone",
+                      "the alert that the bank did not confirm her profile's deletion was gone in start " +
+                          std::to_string(life) + " of the app before her OK, with no alert in front",
+                      step);
+    }
+}
+
+// Her Pay's note goes on the phone before its call leaves it: a merchant
+// app's order paid while the disk took no write is a finding.
+void checkFullDisk(const ExploredHistory& history, Findings& found) {
+    for (const auto& [order, step] : history.paidOnAFullDisk)
+        found.add("Pay's call on a full disk",
+                  "the bank received the call to pay order " + order +
+                      " while the phone's disk took no write, so the phone kept no note of it",
+                  step);
 }
 
 }  // namespace
@@ -848,6 +1016,13 @@ std::vector<const ExploredOrder*> unansweredOrders(const ExploredHistory& histor
     return unanswered;
 }
 
+std::vector<const ExploredOrder*> ordersKeptAtAnEnd(const ExploredHistory& history) {
+    std::vector<const ExploredOrder*> kept;
+    for (const auto& [order, life, step] : waitsOf(history).waiting)
+        if (life != history.life && order->amount > 0) kept.push_back(order);
+    return kept;
+}
+
 std::vector<Violation> checkInvariants(const ExploredHistory& history) {
     Findings found;
     checkAnswers(history, found);
@@ -860,6 +1035,10 @@ std::vector<Violation> checkInvariants(const ExploredHistory& history) {
     checkDeletionTold(history, found);
     checkStoredOrders(history, found);
     checkArrivals(history, found);
+    checkPresses(history, found);
+    checkHandOnOrder(history, found);
+    checkDeletionAlertStands(history, found);
+    checkFullDisk(history, found);
     checkRequestsPaid(history, found);
     for (const auto& [line, step] : history.outputs)
         if (tellsASecret(line)) found.add("secret in output", "an output tells a secret (masked here)", step);

@@ -55,6 +55,10 @@ std::optional<bool> arrivalJudged(const ExploredHistory& history, std::size_t in
 // The orders of the current start of the app that no answer has named yet.
 std::vector<const ExploredOrder*> unansweredOrders(const ExploredHistory& history);
 
+// The orders (whose amount was a number) whose last opening still waited for
+// its answer when its start of the app ended: their apps repeat them.
+std::vector<const ExploredOrder*> ordersKeptAtAnEnd(const ExploredHistory& history);
+
 // Whether `line` tells one of the secrets the journeys type (her PIN, a
 // wrong one, a new one; the identity, card and account numbers), as a whole
 // number.

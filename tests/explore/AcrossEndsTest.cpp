@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Killed as her Delete is pressed, before its call leaves the phone.
         DeletionEndSeed{52, {"the phone kills the app as she presses Delete", "she opens the app", kTold}},
         // The bank refused at once and the running app told her; killed before her OK.
-        DeletionEndSeed{140,
+        DeletionEndSeed{100,
                         {"the bank refuses with 500, doing nothing", kTold, "the phone kills the app", "she opens the app",
                          kTold, "she taps alert button \"OK\""}}),
     [](const ::testing::TestParamInfo<DeletionEndSeed>& info) { return "seed" + std::to_string(info.param.seed); });

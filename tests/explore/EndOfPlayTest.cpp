@@ -34,8 +34,8 @@ TEST_P(EndOfPlay, WaitsForTheTimeLimitOfAnOrderServedLate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EndOfPlay,
-                         ::testing::Values(KeptLinkSeed{381, "the hotel's app receives ?status=401 for order A8"},
-                                           KeptLinkSeed{437, "the hotel's app receives ?status=401 for order A4"}),
+                         ::testing::Values(KeptLinkSeed{77, "the hotel's app receives ?status=401 for order A7"},
+                                           KeptLinkSeed{117, "the hotel's app receives ?status=401 for order A5"}),
                          [](const ::testing::TestParamInfo<KeptLinkSeed>& info) {
                              return "seed" + std::to_string(info.param.seed);
                          });

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -153,6 +154,45 @@ void cancelTryAgainAndRefuseW2(ExploredHistory& h, const char* again) {
 void refuseLogOnThenTellW2(ExploredHistory& h, const char* code, int step, const char* status) {
     h.refusals = {{"", "", false, code, step, false, true}};
     h.answers[1].status = status;
+}
+
+// Her Accept on Live Brekke's request's push at step 7 (the bank had
+// received 10 calls), judged at step 8; nothing of it reached the bank.
+void pressAt7(ExploredHistory& h) {
+    h.deletedAt.reset();
+    h.afterDeletion.clear();
+    h.arrivals = {{{"7003"}, "her Accept on Live Brekke's request's push", 7, false, true, "Live Brekke", 10, false, true}};
+    h.loggedOnInFront = {8};
+}
+
+// The hotel's link for A9 kept at step 7 (10 calls before it), a push of the
+// café's request (TX-1003) at step 8 (11 calls before it); the bank's call
+// `linkAt` names A9 and its call `pushAt` names TX-1003.
+void keptLinkThenPush(ExploredHistory& h, std::size_t linkAt, std::size_t pushAt) {
+    h.deletedAt.reset();
+    h.afterDeletion.clear();
+    ExploredArrival link{{"A9"}, "the hotel's app's link for order A9", 7, true};
+    link.callsBefore = 10;
+    link.link = true;
+    ExploredArrival push{{"TX-1003"}, "a push of a merchant's payment request", 8, true};
+    push.callsBefore = 11;
+    h.arrivals = {link, push};
+    h.namings = {{"TX-1003", pushAt}, {"A9", linkAt}};
+    std::sort(h.namings.begin(), h.namings.end(), [](const auto& a, const auto& b) { return a.call < b.call; });
+    h.namedAtBank = {{"TX-1003", 9}};
+}
+
+// She confirmed her profile's deletion at step 12 in the first start, the
+// bank did not record it, and the app told her so at once.
+void unconfirmedDeletionAt12(ExploredHistory& h) {
+    h.deletedAt.reset();
+    h.afterDeletion.clear();
+    h.deletionsConfirmed = {12};
+    h.deletionsConfirmedIn = {{12, 1}};
+    h.endings = {12};
+    h.deletionNotices = {{1, 12, false}};
+    h.walkthroughs = {{1, 12}};
+    h.settled = false;
 }
 
 // She began registering again at step 14, after the deletion at step 10.
@@ -731,6 +771,22 @@ INSTANTIATE_TEST_SUITE_P(
                  h.pictures = {{"Failed", 7}};
              },
              nullptr},
+        // Where the answer was lost, the unknown picture alone is right.
+        Case{"lostAnswerDrawnFailed",
+             [](ExploredHistory& h) {
+                 tapOnly(h, std::nullopt, 15000);
+                 h.bankOutcomes = {{ExploredBankOutcome::lost, 7}};
+                 h.pictures = {{"Failed", 7}};
+             },
+             "outcome drawn otherwise"},
+        // The bank paid, and the phone heard a refusal: a cross where the bank's record holds the payment.
+        Case{"paidAtTheBankDrawnFailedAfterARefusalHeard",
+             [](ExploredHistory& h) {
+                 payTill(h, 15000);
+                 h.bankOutcomes = {{ExploredBankOutcome::refused, 7}};
+                 h.pictures = {{"Failed", 7}};
+             },
+             "outcome drawn otherwise"},
         Case{"lostAnswerDrawnUnknown",
              [](ExploredHistory& h) {
                  tapOnly(h, std::nullopt, 15000);
@@ -914,14 +970,15 @@ INSTANTIATE_TEST_SUITE_P(
                  h.endings = {3};
              },
              nullptr},
-        // She confirmed her profile's deletion before the outcome came: the
-        // phone removes her whatever the bank answers, and her use ends.
+        // She confirmed her profile's deletion before the outcome was shown
+        // her: to reach Delete she left her outcome untold, which her
+        // deletion does not excuse.
         Case{"deletionConfirmedBeforeTheOutcome",
              [](ExploredHistory& h) {
                  h.outcomesTold.clear();
                  h.deletionsConfirmed = {3};
              },
-             nullptr},
+             "outcome not told"},
         // A Pay the bank never heard of (the new phone's question came first) starts no payment.
         Case{"payThatReachedNoBank",
              [](ExploredHistory& h) {
@@ -1075,6 +1132,99 @@ INSTANTIATE_TEST_SUITE_P(
              nullptr},
         Case{"paymentToAnotherPersonAfterHerAccept", [](ExploredHistory& h) { payLiveAfterAccept(h, "48123456", ""); },
              nullptr},
+        // Her press on a button is carried out or told to her, whatever came after it.
+        Case{"pressNeverCarriedOut", [](ExploredHistory& h) { pressAt7(h); }, "press neither carried out nor told"},
+        Case{"pressCarriedOut",
+             [](ExploredHistory& h) {
+                 pressAt7(h);
+                 h.namedAtBank = {{"7003", 9}};
+             },
+             nullptr},
+        Case{"pressToldInAnAlert",
+             [](ExploredHistory& h) {
+                 pressAt7(h);
+                 h.alertsSeen = {{"Your answer to Live Brekke was not carried out.", 8}};
+             },
+             nullptr},
+        Case{"pressToldBeforeItCame",
+             [](ExploredHistory& h) {
+                 pressAt7(h);
+                 h.alertsSeen = {{"Your answer to Live Brekke was not carried out.", 6}};
+             },
+             "press neither carried out nor told"},
+        // A link after it takes its place; what was displaced is still told her.
+        Case{"pressDisplacedByALinkUntold",
+             [](ExploredHistory& h) {
+                 pressAt7(h);
+                 h.orders.push_back({kHotel, "SU-4001", "A9", 15000, 7, 1});
+                 h.answers.push_back({kHotel, "A9", "999", "", 8});
+             },
+             "press neither carried out nor told"},
+        Case{"pressDroppedByAnEnd",
+             [](ExploredHistory& h) {
+                 pressAt7(h);
+                 h.appEnds = {7};
+             },
+             nullptr},
+        // Handed on in the order they came.
+        Case{"pushHandedOnBeforeAKeptLink", [](ExploredHistory& h) { keptLinkThenPush(h, 13, 12); },
+             "handed on out of order"},
+        Case{"pushHandedOnAfterAKeptLink", [](ExploredHistory& h) { keptLinkThenPush(h, 12, 13); }, nullptr},
+        // Kept as a notification, the push is handed to her there, before nothing.
+        Case{"pushMadeANotificationBeforeAKeptLink",
+             [](ExploredHistory& h) {
+                 keptLinkThenPush(h, 13, 14);
+                 h.namings.insert(h.namings.begin(), {"TX-1003", 11, true});
+             },
+             nullptr},
+        // The link's order answered (replaced) before the push's call: handed on first.
+        Case{"keptLinkAnsweredBeforeThePush",
+             [](ExploredHistory& h) {
+                 keptLinkThenPush(h, 13, 12);
+                 h.namings.insert(h.namings.begin(), {"A9", 11, false, true});
+             },
+             nullptr},
+        // An end between drops what was kept: the link's later call is of another opening.
+        Case{"keptLinkDroppedByAnEnd",
+             [](ExploredHistory& h) {
+                 keptLinkThenPush(h, 13, 12);
+                 h.appEndCalls = {11};
+             },
+             nullptr},
+        // Her answer on a person's request goes before the merchant's order beside it.
+        Case{"requestAnswerBeforeAKeptLink",
+             [](ExploredHistory& h) {
+                 keptLinkThenPush(h, 13, 12);
+                 h.arrivals[1] = {{"7003"}, "her Accept on Live Brekke's request's push", 8, false, true, "Live Brekke", 11,
+                                  false, true};
+                 h.namings[0].name = "7003";
+                 h.namedAtBank = {{"7003", 8}};
+             },
+             nullptr},
+        // A call that pays the push's transaction is of her own road's payment, not the push's hand-on.
+        Case{"pushsTransactionPaidOnHerOwnRoad",
+             [](ExploredHistory& h) {
+                 keptLinkThenPush(h, 13, 12);
+                 h.namings[0].pays = true;
+             },
+             nullptr},
+        // The alert of an unconfirmed deletion stands until her OK.
+        Case{"unconfirmedDeletionsAlertGone",
+             [](ExploredHistory& h) {
+                 unconfirmedDeletionAt12(h);
+                 h.deletionAlertGone = {{1, 13}};
+             },
+             "unconfirmed deletion's alert gone"},
+        Case{"confirmedDeletionsAlertGone",
+             [](ExploredHistory& h) {
+                 unconfirmedDeletionAt12(h);
+                 h.deletedAt = 12;
+                 h.deletionAlertGone = {{1, 13}};
+             },
+             nullptr},
+        // Her Pay's call reached the bank while the disk took no write.
+        Case{"payCallOnAFullDisk", [](ExploredHistory& h) { h.paidOnAFullDisk = {{"W1", 3}}; },
+             "Pay's call on a full disk"},
         Case{"brokenStore",
              [](ExploredHistory& h) { h.brokenStores.push_back({"Library/Caches/Voduzuzer.sqlite: not whole", 5}); },
              "store broken at a start"}),
@@ -1119,6 +1269,25 @@ INSTANTIATE_TEST_SUITE_P(
                                   },
                                   {}}),
     [](const ::testing::TestParamInfo<WaitingCase>& info) { return std::string(info.param.name); });
+
+// The orders kept unanswered when their start of the app ended, which their
+// apps repeat at the end of a play: none of the current start, none whose
+// amount was no number.
+TEST(OrdersKeptAtAnEnd, AreThoseOfEndedStartsStillWaiting) {
+    ExploredHistory history = wellBehaved();
+    history.answers.pop_back();  // F3 of start 1 unanswered
+    EXPECT_TRUE(ordersKeptAtAnEnd(history).empty()) << "the current start's order is not yet kept at an end";
+    history.life = 2;
+    ASSERT_EQ(ordersKeptAtAnEnd(history).size(), 1u);
+    EXPECT_EQ(ordersKeptAtAnEnd(history).front()->orderId, "F3");
+    history.orders.back().amount = 0;  // its link's amount no number: no order to repeat
+    EXPECT_TRUE(ordersKeptAtAnEnd(history).empty());
+    // Repeated in start 2 and answered there, it no longer waits.
+    history.orders.back().amount = 9900;
+    history.reopenings.push_back({kCafe, "F3", 12, 2, 0});
+    history.answers.push_back({kCafe, "F3", "401", "", 13});
+    EXPECT_TRUE(ordersKeptAtAnEnd(history).empty());
+}
 
 }  // namespace
 }  // namespace kesto::sim

@@ -1,11 +1,11 @@
 // A button of one of the app's notifications, pressed while she is away
 // from the app, brings the app to the front, as the phone does: the return's
-// checks run then, and the play's end finds the app in front. In seed 137
-// the bank pays a hotel's order past the phone's minute while she has left
-// the phone past its idle time-out; her Accept on a person's request brings
-// the app back, whose idle log-out on the return tells the hotel the lost
-// answer's status. Taken for a press that left the app away, the play
-// never brought it back and the order waited for ever.
+// checks run then, and the play's end finds the app in front. In seed 229
+// the bank pays the café's order F1 but its answer is lost, and the bank then
+// ends her session (1031); her Accept on a person's request, pressed from
+// away, brings the app back, whose return tells the café the lost answer's
+// status. Taken for a press that left the app away, the play never brought
+// it back and the order waited for ever.
 #include "tests/explore/SeedPlay.h"
 
 #include <gtest/gtest.h>
@@ -17,28 +17,29 @@ namespace kesto::sim {
 namespace {
 
 TEST(NotificationButton, BringsTheAppToTheFrontFromAway) {
-    const auto events = playWithoutFindings(137);
+    const auto events = playWithoutFindings(229);
     const auto pressed = std::find(events.begin(), events.end(),
-                                   "step 25: a push says \"Live Brekke asks you for 120 kr\"; she presses Accept on it");
+                                   "step 22: a push says \"Live Brekke asks you for 120 kr\"; she presses Accept on it");
     ASSERT_NE(pressed, events.end());
-    // The very next thing: the return's idle log-out answers the order whose answer was lost.
+    // The very next thing: the return answers the order whose answer was lost.
     ASSERT_NE(pressed + 1, events.end());
-    EXPECT_EQ(*(pressed + 1), "  the hotel's app receives ?status=401 for order A2");
+    EXPECT_EQ(*(pressed + 1), "  the café's app receives ?status=401 for order F1");
 }
 
 // Staying in a merchant's app after its link (the phone brought the app to
 // the front for the link), she is away from the app: a button she presses
-// then is pressed away, and brings the app back. Played as if she were away
-// while the app stayed in front, the press would bring no return (seed
-// 500047 found it so, where a hotel's order's time-out then dropped her
-// Reject with the order). Seed 500018 plays such a press now.
+// then is pressed away, and brings the app back. In seed 465 the hotel's
+// order waits for her when she presses Reject on a person's request; played
+// as if she were away while the app stayed in front, the press brought no
+// return, and the order's time-out dropped her Reject with the order, so it
+// never reached the bank.
 TEST(NotificationButton, AfterStayingInAMerchantsAppIsPressedAway) {
-    const auto events = playWithoutFindings(500018);
+    const auto events = playWithoutFindings(465);
     const auto stayed = std::find(events.begin(), events.end(),
-                                  "step 11: links: the café's app asks 111.00 kr for F1; she stays in the merchant's app");
+                                  "step 7: links: the hotel's app asks 222.00 kr for A1; she stays in the merchant's app");
     ASSERT_NE(stayed, events.end());
     const auto pressed = std::find(stayed, events.end(),
-                                   "step 12: a push says \"Live Brekke asks you for 120 kr\"; she presses Reject on it");
+                                   "step 8: a push says \"Live Brekke asks you for 120 kr\"; she presses Reject on it");
     EXPECT_NE(pressed, events.end());
 }
 
