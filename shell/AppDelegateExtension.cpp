@@ -142,18 +142,24 @@ void AppDelegateExtension::dropWithEndedSession() {
 }
 
 void AppDelegateExtension::dropExternalPayment(PaymentDrop reason) {
+    // What she answered on a notification and that was never carried out (a
+    // link or a merchant's push took its place, her watch's log-on request,
+    // an error, a logout) goes with a word to her: she pressed it and would
+    // otherwise believe it done. Opened, its own flow told her what became of
+    // it; a merchant app's order is answered to that app. With no profile left
+    // on the phone there is no one to tell.
+    const auto merchant = services().waitingPayment->payment();
+    const bool merchantUnopened = merchant && !services().waitingPayment->fromMerchantApp() &&
+                                  !services().waitingPayment->underWay();
     dropMerchantPayment(reason);
-    if (opening_ == OutsidePayment::personToPerson) return;
-    const auto p2p = app()->objExternalPaymentP2p();
-    if (!p2p) return;
-    app()->setObjExternalPaymentP2p(nullptr);
-    // Her Accept or Reject on a person's request's push that was never
-    // carried out (a link or a merchant's push took its place, her watch's
-    // log-on request, an error, a logout) goes with a word to her: she
-    // pressed it and would otherwise believe it done. Opened, its own flow
-    // told her what became of it. With no profile left on the phone there is
-    // no one to tell.
-    if (!p2p->isPaymentProcess() && phoneHoldsAProfile()) tellOfAnAnswerNotCarriedOut();
+    bool untold = merchantUnopened && services().waitingPayment->payment() != merchant;
+    if (opening_ != OutsidePayment::personToPerson) {
+        if (const auto p2p = app()->objExternalPaymentP2p()) {
+            app()->setObjExternalPaymentP2p(nullptr);
+            untold = untold || !p2p->isPaymentProcess();
+        }
+    }
+    if (untold && phoneHoldsAProfile()) tellOfAnAnswerNotCarriedOut();
 }
 
 void AppDelegateExtension::tellOfAnAnswerNotCarriedOut() {

@@ -80,8 +80,8 @@ public:
     // The drop of both waiting outside payments (a logout, an error, the end of
     // a flow either could have made, a link or a push that replaces what
     // waits): a merchant app's order is told the reason first, and answered
-    // as it says; her answer on a person's request that was never carried out
-    // is told to her in an alert.
+    // as it says; her answer on a notification (a person's request's, a
+    // merchant's) that was never carried out is told to her in an alert.
     void dropExternalPayment(PaymentDrop reason);
     // The drop of the merchant's waiting payment alone, when its own flow ends
     // (its order answered, its pay screen closed, its time limit): her answer
@@ -159,7 +159,7 @@ public:
 
 private:
     void closePreviousPaymentFlow();
-    // Tells her that her answer on a person's request's push was not carried out.
+    // Tells her that her answer on a notification was not carried out.
     void tellOfAnAnswerNotCarriedOut();
     // The push, once nothing kept before it waits, to the merchant push
     // handler as it came (`foreground`: the app was in front when it came).

@@ -5,6 +5,7 @@
 
 #include "backend/merchant/InAppStatus.h"
 #include "backend/road/ReplyCodes.h"
+#include "platform/Resources.h"
 
 #include <algorithm>
 #include <limits>
@@ -802,10 +803,14 @@ void checkPresses(const ExploredHistory& history, Findings& found) {
             });
         };
         const bool carried = namedSince(history.namedAtBank) || (press.merchant && namedSince(history.notificationsMade));
-        const bool told = !press.who.empty() &&
-                          std::any_of(history.alertsSeen.begin(), history.alertsSeen.end(), [&](const auto& alert) {
-                              return alert.second >= press.step && alert.first.find(press.who) != std::string::npos;
-                          });
+        // Told: an alert naming whom it was for, or the app's own word that
+        // her answer was not carried out.
+        const std::string notSent = platform::Resources::main().text("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT");
+        const bool told = std::any_of(history.alertsSeen.begin(), history.alertsSeen.end(), [&](const auto& alert) {
+            if (alert.second < press.step) return false;
+            if (!press.who.empty() && alert.first.find(press.who) != std::string::npos) return true;
+            return alert.first == notSent;
+        });
         if (!carried && !told)
             found.add("press neither carried out nor told",
                       press.what + " (step " + std::to_string(press.step) +
@@ -854,6 +859,7 @@ bool repeatsAnOpenOne(const ExploredHistory& history, std::size_t index) {
 // before a merchant app's order that waits beside it; and a push that waits
 // as a notification is handed to her there, which places it before nothing.
 void checkHandOnOrder(const ExploredHistory& history, Findings& found) {
+    const std::string notSent = platform::Resources::main().text("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT");
     for (std::size_t i = 0; i < history.arrivals.size(); ++i) {
         const ExploredArrival& earlier = history.arrivals[i];
         const auto earlierAt = handedOnAt(history, earlier, true);
@@ -877,6 +883,13 @@ void checkHandOnOrder(const ExploredHistory& history, Findings& found) {
             if (later.callsBefore > *earlierAt) break;  // it came once the earlier was handed on
             // Her answer on a person's request goes before a merchant's order that waits beside it.
             if (later.requestAnswer && earlier.merchant) continue;
+            // The earlier one was dropped (her watch's log-on reset, an error, a
+            // logout) and she was told so before the later came: what names it
+            // afterwards is her own road, not its hand-on.
+            if (std::any_of(history.alertsSeen.begin(), history.alertsSeen.end(), [&](const auto& alert) {
+                    return alert.second >= earlier.step && alert.second <= later.step && alert.first == notSent;
+                }))
+                continue;
             if (repeatsAnOpenOne(history, j)) continue;
             const auto laterAt = handedOnAt(history, later, false);
             if (laterAt && *laterAt < *earlierAt)

@@ -1,11 +1,11 @@
 // A button of one of the app's notifications, pressed while she is away
 // from the app, brings the app to the front, as the phone does: the return's
-// checks run then, and the play's end finds the app in front. In seed 229
-// the bank pays the café's order F1 but its answer is lost, and the bank then
-// ends her session (1031); her Accept on a person's request, pressed from
-// away, brings the app back, whose return tells the café the lost answer's
-// status. Taken for a press that left the app away, the play never brought
-// it back and the order waited for ever.
+// checks run then, and the play's end finds the app in front. In seed 373 the
+// hotel's order A1, asked again while she was logged off, waits past its time
+// limit; her Reject on a person's request brings the app back, whose check on
+// the return tells the hotel its time limit's status at once. Taken for a
+// press that left the app away, the play would never bring it back, and the
+// order would wait for ever.
 #include "tests/explore/SeedPlay.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +17,13 @@ namespace kesto::sim {
 namespace {
 
 TEST(NotificationButton, BringsTheAppToTheFrontFromAway) {
-    const auto events = playWithoutFindings(229);
+    const auto events = playWithoutFindings(373);
     const auto pressed = std::find(events.begin(), events.end(),
-                                   "step 22: a push says \"Live Brekke asks you for 120 kr\"; she presses Accept on it");
+                                   "step 21: a push says \"Live Brekke asks you for 120 kr\"; she presses Reject on it");
     ASSERT_NE(pressed, events.end());
-    // The very next thing: the return answers the order whose answer was lost.
+    // The very next thing: the return's check answers the order whose time limit passed.
     ASSERT_NE(pressed + 1, events.end());
-    EXPECT_EQ(*(pressed + 1), "  the café's app receives ?status=401 for order F1");
+    EXPECT_EQ(*(pressed + 1), "  the hotel's app receives ?status=401 for order A1");
 }
 
 // Staying in a merchant's app after its link (the phone brought the app to

@@ -40,7 +40,7 @@ TEST_P(RequestAnswerBesideAnOrder, OutlivesTheOrdersTimeLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RequestAnswerBesideAnOrder,
-                         ::testing::Values(AnswerSeed{2, "Accept", "the café's app receives ?status=401 for order F1"},
+                         ::testing::Values(AnswerSeed{6, "Accept", "the hotel's app receives ?status=401 for order A4"},
                                            AnswerSeed{8, "Reject", "the hotel's app receives ?status=401 for order A4"}),
                          [](const ::testing::TestParamInfo<AnswerSeed>& info) {
                              return "seed" + std::to_string(info.param.seed);

@@ -31,7 +31,7 @@ TEST_P(SessionEnds, BetweenHerPayAndItsOutcomeAsDesigned) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SessionEnds,
-                         ::testing::Values(SessionEndSeed{327, "the phone lies untouched for 632 s"},
+                         ::testing::Values(SessionEndSeed{28, "the phone lies untouched for 316 s"},
                                            SessionEndSeed{208, "inapp/process refuses with code 1003"}),
                          [](const ::testing::TestParamInfo<SessionEndSeed>& info) {
                              return "seed" + std::to_string(info.param.seed);
