@@ -20,7 +20,6 @@ public:
     bool isPaymentProcess() const override { return payment_->isPaymentProcess; }
     bool isPaymentProcessStatus() const override { return payment_->isPaymentProcessStatus; }
     bool isValidateMerchant() const override { return payment_->isValidateMerchant; }
-    bool atBankOrIssuerPage() const override { return payment_->atBankOrIssuerPage(); }
     int enumAplicationNavigation() const override { return payment_->enumAplicationNavigation; }
     void setEnumAplicationNavigation(int value) override { payment_->enumAplicationNavigation = value; }
 

@@ -28,10 +28,6 @@ public:
     virtual bool isPaymentProcessStatus() const = 0;
     // The merchant app's request was validated by the back end.
     virtual bool isValidateMerchant() const = 0;
-    // She has paid and the bank has the payment, or its card issuer's page is
-    // open: until its outcome is told (and, for a merchant app, answered),
-    // nothing may replace it.
-    virtual bool atBankOrIssuerPage() const = 0;
     virtual int enumAplicationNavigation() const = 0;
     virtual void setEnumAplicationNavigation(int value) = 0;
 };

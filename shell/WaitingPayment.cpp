@@ -17,6 +17,4 @@ bool WaitingPayment::underWay() const {
 
 bool WaitingPayment::payScreenUp() const { return payment_ && payment_->isPaymentProcessStatus(); }
 
-bool WaitingPayment::atBankOrIssuerPage() const { return payment_ && payment_->atBankOrIssuerPage(); }
-
 }  // namespace kesto

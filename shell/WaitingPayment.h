@@ -35,9 +35,6 @@ public:
     bool underWay() const;
     // Its pay screen is being prepared or shown.
     bool payScreenUp() const;
-    // She has paid it and the bank has it, or its card issuer's page is open;
-    // its outcome is still to be told.
-    bool atBankOrIssuerPage() const;
 
 private:
     std::shared_ptr<ExternalMerchantPayment> payment_;

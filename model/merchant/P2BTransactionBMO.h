@@ -70,12 +70,6 @@ public:
         answered,
     };
     BankStage bankStage = BankStage::notSent;
-    // Pay was tapped and neither its outcome nor a new BankID question came
-    // yet (the card issuer's page counts): a push or link that comes
-    // meanwhile does not take its place.
-    bool atBankOrIssuerPage() const {
-        return bankStage == BankStage::atBank || bankStage == BankStage::issuerPage;
-    }
     // The bank has it now (the card issuer's page does not count): a merchant
     // app's order dropped meanwhile waits for the bank's outcome, not
     // answered as before Pay.

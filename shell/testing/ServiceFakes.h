@@ -324,7 +324,6 @@ public:
     bool isPaymentProcess() const override { return paymentProcess; }
     bool isPaymentProcessStatus() const override { return paymentProcessStatus; }
     bool isValidateMerchant() const override { return validateMerchant; }
-    bool atBankOrIssuerPage() const override { return atBank; }
     int enumAplicationNavigation() const override { return navigation; }
     void setEnumAplicationNavigation(int value) override { navigation = value; }
     MerchantType kind;
@@ -333,7 +332,6 @@ public:
     bool paymentProcess = false;
     bool paymentProcessStatus = false;
     bool validateMerchant = false;
-    bool atBank = false;
     int navigation = 0;
 };
 

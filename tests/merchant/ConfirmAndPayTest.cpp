@@ -342,7 +342,6 @@ TEST_P(RepliesByMerchantKindTest, ToOutcomesAndLandings) {
         // Its outcome is told: nothing of hers is at the bank any more. A
         // merchant app's payment stays there until its app is answered.
         EXPECT_EQ(bmo->bankStage, kesto::P2BTransactionBMO::BankStage::answered);
-        EXPECT_FALSE(bmo->atBankOrIssuerPage());
     }
     EXPECT_EQ(receipt->lblErrorWhilemakePayment()->text(), c.told);
     EXPECT_NE(receipt->lblErrorWhilemakePayment()->text(), text("TRY_AGAIN_TEXT"));

@@ -304,7 +304,6 @@ TEST_F(PushDispatchTest, AMerchantActionWaitsWhileAPaymentIsAtTheBank) {
     local.userInfo = json(R"({"action":"INVOICE","kestoInvoiceId":"I-4"})");
     auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp);
     request->paymentProcessStatus = true;
-    request->atBank = true;
     app->setObjExternalPaymentRequest(request);
     auto coordinator = std::dynamic_pointer_cast<FakeInterAppCoordinator>(ShellServices::shared().interAppCoordinator);
     ASSERT_TRUE(coordinator);

@@ -19,29 +19,24 @@ struct WaitingCase {
     MerchantType kind;
     bool paymentProcess;
     bool paymentProcessStatus;
-    bool atBank;
     // What is answered.
     bool fromMerchantApp;
     bool underWay;
     bool payScreenUp;
-    bool atBankAnswer;
 };
 
 TEST(WaitingPaymentTest, AnswersEachQuestionFromTheHeldPayment) {
-    // name; held, kind, details fetched, pay screen up, at the bank; answered:
-    // from a merchant app, under way, pay screen up, at the bank.
+    // name; held, kind, details fetched, pay screen up; answered: from a
+    // merchant app, under way, pay screen up.
     const WaitingCase cases[] = {
-        {"nothing waits", false, MerchantType::inApp, false, false, false, false, false, false, false},
-        {"a merchant app's order, unopened", true, MerchantType::inApp, false, false, false, true, false, false, false},
-        {"a merchant app's order, details fetched", true, MerchantType::inApp, true, false, false, true, true, false,
-         false},
-        {"a merchant app's order, pay screen up", true, MerchantType::inApp, false, true, false, true, true, true,
-         false},
-        {"a merchant app's order at the bank", true, MerchantType::inApp, true, true, true, true, true, true, true},
-        {"a web shop's push, unopened", true, MerchantType::webShop, false, false, false, false, false, false, false},
-        {"an invoice's push, pay screen up", true, MerchantType::invoice, false, true, false, false, true, true, false},
-        {"a payment request at the bank", true, MerchantType::paymentRequest, true, false, true, false, true, false,
-         true},
+        {"nothing waits", false, MerchantType::inApp, false, false, false, false, false},
+        {"a merchant app's order, unopened", true, MerchantType::inApp, false, false, true, false, false},
+        {"a merchant app's order, details fetched", true, MerchantType::inApp, true, false, true, true, false},
+        {"a merchant app's order, pay screen up", true, MerchantType::inApp, false, true, true, true, true},
+        {"a merchant app's order at the bank", true, MerchantType::inApp, true, true, true, true, true},
+        {"a web shop's push, unopened", true, MerchantType::webShop, false, false, false, false, false},
+        {"an invoice's push, pay screen up", true, MerchantType::invoice, false, true, false, true, true},
+        {"a payment request at the bank", true, MerchantType::paymentRequest, true, false, false, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,7 +46,6 @@ TEST(WaitingPaymentTest, AnswersEachQuestionFromTheHeldPayment) {
             payment = std::make_shared<FakeExternalMerchantPayment>(c.kind);
             payment->paymentProcess = c.paymentProcess;
             payment->paymentProcessStatus = c.paymentProcessStatus;
-            payment->atBank = c.atBank;
             waiting.hold(payment);
         }
         EXPECT_EQ(static_cast<bool>(waiting), c.held);
@@ -60,7 +54,6 @@ TEST(WaitingPaymentTest, AnswersEachQuestionFromTheHeldPayment) {
         EXPECT_EQ(waiting.merchantType(), c.held ? std::optional<MerchantType>(c.kind) : std::nullopt);
         EXPECT_EQ(waiting.underWay(), c.underWay);
         EXPECT_EQ(waiting.payScreenUp(), c.payScreenUp);
-        EXPECT_EQ(waiting.atBankOrIssuerPage(), c.atBankAnswer);
     }
 }
 
