@@ -188,6 +188,10 @@ std::string describeP2pItem(const P2pItem& item);
 inline constexpr const char* kLiveRequestId = "7003";
 std::string liveRequestStatus(BackendDouble& backend);
 platform::Value liveRequestPush(const std::string& shownAmount);
+// Another request of Live's, `requestId`, of 120 kr: its status at the bank, and
+// its push (KeptLinkJourneys.cpp).
+std::string liveRequestStatusOf(BackendDouble& backend, const std::string& requestId);
+platform::Value liveRequestPushFor(const std::string& requestId);
 
 // A merchant payment's outcome the narration tells: paid, rejected, removed.
 bool merchantOutcomeTold(int status);

@@ -30,10 +30,20 @@ namespace {
 // Another request of Live Brekke's, for the second round: the first is paid by then.
 constexpr const char* kLiveSecondRequestId = "7013";
 
-// How long the bank works on her own payment, and on the hotel's A6.
-constexpr int kBankWorksMs = 2500;
+// A second open request of Live's, as the bank would have it after she asked again.
+void liveAsksAgain(BackendDouble& backend) {
+    backend.withWorld([](World& world) {
+        auto [conversation, item] = world.p2p.findItem(kLiveRequestId);
+        if (!conversation || !item) return;
+        P2pItem again = *item;
+        again.transactionId = kLiveSecondRequestId;
+        again.status = "5";
+        conversation->items.push_back(again);
+    });
+}
 
-// The push of Live's request `requestId` of 120 kr.
+}  // namespace
+
 platform::Value liveRequestPushFor(const std::string& requestId) {
     return platform::Value::object(
         {{"aps", platform::Value::object({{"alert", "Live Brekke asks you for 120 kr"},
@@ -49,89 +59,10 @@ std::string liveRequestStatusOf(BackendDouble& backend, const std::string& reque
     return status;
 }
 
-// A second open request of Live's, as the bank would have it after she asked again.
-void liveAsksAgain(BackendDouble& backend) {
-    backend.withWorld([](World& world) {
-        auto [conversation, item] = world.p2p.findItem(kLiveRequestId);
-        if (!conversation || !item) return;
-        P2pItem again = *item;
-        again.transactionId = kLiveSecondRequestId;
-        again.status = "5";
-        conversation->items.push_back(again);
-    });
-}
-
-}  // namespace
-
 bool DeviceRun::phoneTimePasses(double seconds, const std::string& what) {
     bool passed = false;
     platform::TimerHandle timer = platform::MainLoop::main().scheduleTimer(seconds, false, [&passed] { passed = true; });
     return waitOnPhone(what, [&passed] { return passed; });
-}
-
-bool DeviceRun::keptLinkAcceptRound(PaymentRoad road, const std::vector<std::string>& orders,
-                                    const std::string& requestId) {
-    const HeldRoad& paying = heldRoad(road);
-    const auto herOutcome = heldOutcomeShown(paying);
-    const int before = (this->*paying.paidAtBank)();
-    BackendDouble::Fault slow;
-    slow.delay = std::chrono::milliseconds(kBankWorksMs);
-    slow.once = true;
-    backend_->setFault(paying.paymentPath, slow);
-    note("the bank will take 2.5 seconds over " + std::string(paying.herPayment));
-    const std::string payButton = bridge::localized(paying.payButtonKey);
-    if (!tapShown("^button \"" + literally(payButton) + "\"$", payButton)) return false;
-    std::vector<std::string> urls;
-    for (const auto& order : orders) urls.push_back(hotelOrderUrl("14300", order));
-    std::string told;
-    for (const auto& url : urls) told += (told.empty() ? "" : ", then ") + url;
-    note("at once she leaves the app, the hotel's app opens " + told + ", and she is back");
-    hotelAppOpens(urls);
-    printIfChanged();
-    if (!waitOnPhone("her payment's outcome", [&] { return herOutcome(lastScreen_); })) return false;
-    note("her outcome: " + oneLine(onscreen::textOf(onscreen::screen())));
-    if (!phoneTimePasses(0.5, "half a second of her outcome")) return false;
-    note("within its moment she leaves the app; a push says \"Live Brekke asks you for 120 kr\"; she presses " +
-         platform::Resources::main().text("ACCEPT_TEXT") + ", and the phone brings the app to the front");
-    driver_->resignActive();
-    driver_->enterBackground();
-    driver_->pushAction(RemoteNotificationP2p::kAcceptAction, liveRequestPushFor(requestId));
-    driver_->enterForeground();
-    printIfChanged();
-    // Her Accept came last: it is carried out first, the hotel's order waits.
-    if (!acceptedRequestToPreview()) return false;
-    const std::string send = bridge::localized("SEND_TEXT");
-    if (!tapShown("^button \"" + literally(send) + "\"$", send)) return false;
-    if (!waitOnPhone("Live's request paid at the bank", [&] { return liveRequestStatusOf(*backend_, requestId) == "6"; }))
-        return false;
-    if (!waitOnPhone("the conversation with Live Brekke", [&] {
-            return onTop(lastScreen_, "MessageViewController") && screenShows(lastScreen_, "label \"Live Brekke\"") &&
-                   screenAtRest(lastScreen_);
-        }))
-        return false;
-    note("the bank has Live's request as \"" + liveRequestStatusOf(*backend_, requestId) + "\" (paid)");
-    // Her next return opens the hotel's order that waited; she cancels it.
-    note("she leaves the app and comes back");
-    driver_->resignActive();
-    driver_->enterBackground();
-    driver_->enterForeground();
-    const std::string& newest = orders.back();
-    if (!orderPayScreenAtRest(newest)) return false;
-    note("the hotel's order " + newest + " opens: " + oneLine(onscreen::textOf(onscreen::screen())));
-    const std::string cancel = bridge::localized("CANCEL_BUTTON_TEXT");
-    if (!tapShown("^bar button \"" + literally(cancel) + "\"$", cancel)) return false;
-    const std::string yes = bridge::localized("YES_TEXT");
-    if (!waitOnPhone("the cancel question",
-                     [&] { return alertSays(lastScreen_, bridge::localized("IN_APP_PAYMENT_CANCEL_MESSAGE_TEXT")); }))
-        return false;
-    if (!tapShown("^alert button \"" + literally(yes) + "\"$", yes)) return false;
-    if (!waitOnPhone("the answer for " + newest, [&] { return !answersFor(newest).empty(); })) return false;
-    if (!waitOnPhone("the home tab bar", [this] { return homeTabBarDrawn(lastScreen_) && screenAtRest(lastScreen_); }))
-        return false;
-    const int paid = (this->*paying.paidAtBank)() - before;
-    note("the bank recorded " + std::string(paying.herPayment) + " " + std::to_string(paid) + " time" +
-         (paid == 1 ? "" : "s"));
-    return paid == 1;
 }
 
 // Every order of `orders` answered once, after her return, the idle log-out
