@@ -19,6 +19,9 @@ TEST_F(ProfileDeletionThreadTest, EveryEntryPointStopsACallFromAnotherThread) {
     GTEST_SKIP() << "the thread check is compiled into the sanitizer builds only";
 #else
     launchApp();
+    // The launch's own calls answered: none is left under way, holding its
+    // caller, when the test ends.
+    settle();
     platform::testing::expectMainThreadOnly({
         {"the mark stored", [] { static_cast<void>(ProfileDeletion::markUnderway()); }},
         {"the mark read", [] { ProfileDeletion::underway(); }},
