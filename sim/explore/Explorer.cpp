@@ -495,6 +495,9 @@ bool Explorer::tapControl(const std::string& pattern, const std::string& what, b
 
 void Explorer::tapAt(const ui::Point& point, bool settle) {
     noteDeletionNotice();
+    // What she taps she saw: an alert that came while she was away is read
+    // here when her first tap after her return answers it.
+    noteAlertInFront();
     const auto alert = deletionAlertInFront();
     ui::Application::shared()->tapAt(point);
     if (!settle) return;
@@ -2149,11 +2152,17 @@ void Explorer::check() {
     history_.outputs.clear();
 }
 
-void Explorer::noteAlerts() {
+void Explorer::noteAlertInFront() {
     if (!appRunning() || !active_) return;
     const auto alert = ui::AlertCenter::shared().frontmost();
     if (alert && alert != alertSeen_.lock()) history_.alertsSeen.push_back({alert->message(), step_});
     alertSeen_ = alert;
+}
+
+void Explorer::noteAlerts() {
+    if (!appRunning() || !active_) return;
+    noteAlertInFront();
+    const auto alert = ui::AlertCenter::shared().frontmost();
     // The alert of the deletion the bank did not confirm, shown in this start
     // and not answered by her OK, is gone and nothing else is in front: told
     // once a start.

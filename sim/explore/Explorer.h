@@ -236,6 +236,8 @@ private:
     // The alert in front, each time another comes to the front; the alert of
     // an unconfirmed deletion gone before her OK with no alert in front.
     void noteAlerts();
+    // Only the first half: the alert in front, when another came there.
+    void noteAlertInFront();
     // A merchant app's call to pay that reached the bank while the disk took
     // no write (and her deletion's calls, counted).
     void readFullDiskCall(const RequestRecord& record);

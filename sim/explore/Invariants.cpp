@@ -823,13 +823,20 @@ void checkPresses(const ExploredHistory& history, Findings& found) {
 // `arrival` names once it had come. With `earliest` (the earlier arrival's),
 // a notification put in the phone's centre or a merchant app's answer naming
 // it counts too, at the earliest place among the calls it may have had;
-// for the later arrival only a call to the bank does. nullopt: none.
+// for the later arrival only a call to the bank does, and a notification
+// made of it first means it was handed to her there: what names it at the
+// bank afterwards is her own road (her press on that notification, an
+// arrival of its own, or the receipt of a payment of hers of the same
+// transaction), never its hand-on. nullopt: none.
 std::optional<std::size_t> handedOnAt(const ExploredHistory& history, const ExploredArrival& arrival, bool earliest) {
     for (const auto& naming : history.namings) {
-        if (naming.call < arrival.callsBefore || ((naming.notification || naming.answer) && !earliest)) continue;
+        if (naming.call < arrival.callsBefore) continue;
+        const bool namesIt = std::find(arrival.names.begin(), arrival.names.end(), naming.name) != arrival.names.end();
+        if (!earliest && naming.notification && namesIt) return std::nullopt;
+        if ((naming.notification || naming.answer) && !earliest) continue;
         // A push's or a link's hand-on opens it; a call that pays may be of her own road's payment.
         if (!earliest && naming.pays && !arrival.press) continue;
-        if (std::find(arrival.names.begin(), arrival.names.end(), naming.name) != arrival.names.end()) return naming.call;
+        if (namesIt) return naming.call;
     }
     return std::nullopt;
 }

@@ -1170,10 +1170,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"pushHandedOnBeforeAKeptLink", [](ExploredHistory& h) { keptLinkThenPush(h, 13, 12); },
              "handed on out of order"},
         Case{"pushHandedOnAfterAKeptLink", [](ExploredHistory& h) { keptLinkThenPush(h, 12, 13); }, nullptr},
-        // Kept as a notification, the push is handed to her there, before nothing.
+        // Kept as a notification, the push is handed to her there, before
+        // nothing: a call naming its transaction before the link's is her own
+        // road's (the receipt of her payment of it), not the push's hand-on.
         Case{"pushMadeANotificationBeforeAKeptLink",
              [](ExploredHistory& h) {
-                 keptLinkThenPush(h, 13, 14);
+                 keptLinkThenPush(h, 13, 12);
                  h.namings.insert(h.namings.begin(), {"TX-1003", 11, true});
              },
              nullptr},
