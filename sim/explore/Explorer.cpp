@@ -1693,11 +1693,13 @@ void Explorer::readHerTraffic(const RequestRecord& record) {
 
 bool Explorer::readPayingCall(const RequestRecord& record) {
     // Her rejection of a merchant's request or a web shop's order starts
-    // the bank's work on it too, whose outcome the screen draws.
-    if ((record.path.ends_with("/p2b/reject") || record.path.ends_with("/ecomm/reject")) &&
-        (history_.otherPaymentStarts.empty() || history_.otherPaymentStarts.back() != step_)) {
-        history_.otherPaymentStarts.push_back(step_);
-        history_.rejections.push_back(step_);
+    // the bank's work on it too, whose outcome the screen draws. Her Reject
+    // on a notification noted its start in this step already; the call is
+    // still her rejection.
+    if (record.path.ends_with("/p2b/reject") || record.path.ends_with("/ecomm/reject")) {
+        if (history_.otherPaymentStarts.empty() || history_.otherPaymentStarts.back() != step_)
+            history_.otherPaymentStarts.push_back(step_);
+        if (history_.rejections.empty() || history_.rejections.back() != step_) history_.rejections.push_back(step_);
     }
     if (paysOrAsks(record.path)) {
         history_.paymentCalls.push_back(step_);
