@@ -486,7 +486,12 @@ bool Explorer::tapControl(const std::string& pattern, const std::string& what, b
         if (isKey(control) || !wanted.foundIn(controlLine(control))) continue;
         log("  she taps " + what);
         tapAt(middleOf(control), settle);
-        if (settle) noteOutcomeTold();
+        // The calls her tap sent are read before what it drew: a picture is
+        // held to the calls that reached the bank before it.
+        if (settle) {
+            readBank();
+            noteOutcomeTold();
+        }
         return true;
     }
     log("  no " + what + " is drawn");
@@ -2006,7 +2011,7 @@ void Explorer::notePicture(const std::string& kind) {
     if (!history_.otherPaymentStarts.empty()) started = std::max(started, history_.otherPaymentStarts.back());
     const auto& last = history_.pictures;
     if (!last.empty() && last.back().kind == kind && last.back().step >= started) return;
-    history_.pictures.push_back({kind, step_});
+    history_.pictures.push_back({kind, step_, history_.paymentCalls.size(), history_.rejections.size()});
 }
 
 void Explorer::readAnswers() {
