@@ -486,7 +486,12 @@ bool Explorer::tapControl(const std::string& pattern, const std::string& what, b
         if (isKey(control) || !wanted.foundIn(controlLine(control))) continue;
         log("  she taps " + what);
         tapAt(middleOf(control), settle);
-        if (settle) noteOutcomeTold();
+        // The calls her tap sent are read before what it drew: a picture is
+        // held to the calls that reached the bank before it.
+        if (settle) {
+            readBank();
+            noteOutcomeTold();
+        }
         return true;
     }
     log("  no " + what + " is drawn");
@@ -1696,11 +1701,13 @@ void Explorer::readHerTraffic(const RequestRecord& record) {
 
 bool Explorer::readPayingCall(const RequestRecord& record) {
     // Her rejection of a merchant's request or a web shop's order starts
-    // the bank's work on it too, whose outcome the screen draws.
-    if ((record.path.ends_with("/p2b/reject") || record.path.ends_with("/ecomm/reject")) &&
-        (history_.otherPaymentStarts.empty() || history_.otherPaymentStarts.back() != step_)) {
-        history_.otherPaymentStarts.push_back(step_);
-        history_.rejections.push_back(step_);
+    // the bank's work on it too, whose outcome the screen draws. Her Reject
+    // on a notification noted its start in this step already; the call is
+    // still her rejection.
+    if (record.path.ends_with("/p2b/reject") || record.path.ends_with("/ecomm/reject")) {
+        if (history_.otherPaymentStarts.empty() || history_.otherPaymentStarts.back() != step_)
+            history_.otherPaymentStarts.push_back(step_);
+        if (history_.rejections.empty() || history_.rejections.back() != step_) history_.rejections.push_back(step_);
     }
     if (paysOrAsks(record.path)) {
         history_.paymentCalls.push_back(step_);
@@ -2007,7 +2014,7 @@ void Explorer::notePicture(const std::string& kind) {
     if (!history_.otherPaymentStarts.empty()) started = std::max(started, history_.otherPaymentStarts.back());
     const auto& last = history_.pictures;
     if (!last.empty() && last.back().kind == kind && last.back().step >= started) return;
-    history_.pictures.push_back({kind, step_});
+    history_.pictures.push_back({kind, step_, history_.paymentCalls.size(), history_.rejections.size()});
 }
 
 void Explorer::readAnswers() {

@@ -168,6 +168,12 @@ struct ExploredBankOutcome {
 struct ExploredPicture {
     std::string kind;
     int step = 0;
+    // How many of the history's payment calls and rejections had reached
+    // the bank when it was drawn: a call of its own step that came after it
+    // (her button's, while the last payment's cross still stood) is not
+    // what it shows. All of them, unless told.
+    std::size_t paymentCallsBefore = static_cast<std::size_t>(-1);
+    std::size_t rejectionsBefore = static_cast<std::size_t>(-1);
 };
 
 // Something that left the phone (to the watch, the bank, the collector).

@@ -431,24 +431,34 @@ void checkShown(const ExploredHistory& history, Findings& found) {
 void checkPictures(const ExploredHistory& history, Findings& found) {
     for (std::size_t i = 0; i < history.pictures.size(); ++i) {
         const auto& picture = history.pictures[i];
-        // The payment she started last before the step it was drawn at (one
-        // started in that step may not have reached the bank yet).
+        // A call to pay, ask, or reject a business's payment that reached the
+        // bank from step `from` up to the picture, before it was drawn.
+        const auto heard = [&](int from) {
+            const auto since = [&](int step) { return step >= from && step <= picture.step; };
+            const auto upTo = [&](const std::vector<int>& calls, std::size_t before) {
+                return calls.begin() + static_cast<std::ptrdiff_t>(std::min(before, calls.size()));
+            };
+            return std::any_of(history.paymentCalls.begin(), upTo(history.paymentCalls, picture.paymentCallsBefore),
+                               since) ||
+                   std::any_of(history.rejections.begin(), upTo(history.rejections, picture.rejectionsBefore), since);
+        };
+        // The payment she started last by the step it was drawn at. One
+        // started in that very step is the picture's once its call reached
+        // the bank before the picture (she tapped, the bank answered, the
+        // screen drew); until then the picture is of the payment before it
+        // (its cross still standing when she pressed a notification's button).
         int started = -1;
         for (const auto& tap : history.payTaps)
-            if (tap.step < picture.step) started = std::max(started, tap.step);
+            if (tap.step < picture.step || (tap.step == picture.step && heard(tap.step)))
+                started = std::max(started, tap.step);
         // A button of hers from outside (a notification's Accept or Reject,
         // her Reject on a person's request's push) starts a payment whose
-        // picture is drawn only once the app takes it to the bank (a call to
-        // pay, ask, or reject a business's payment since, up to the picture):
-        // without one it has no outcome to draw, and the picture is of the
-        // payment before it (her Pay whose answer came while she pressed it).
-        const auto heard = [&](int other) {
-            const auto since = [&](int step) { return step >= other && step <= picture.step; };
-            return std::any_of(history.paymentCalls.begin(), history.paymentCalls.end(), since) ||
-                   std::any_of(history.rejections.begin(), history.rejections.end(), since);
-        };
+        // picture is drawn only once the app takes it to the bank (a call
+        // since, up to the picture): without one it has no outcome to draw,
+        // and the picture is of the payment before it (her Pay whose answer
+        // came while she pressed it).
         for (const int other : history.otherPaymentStarts)
-            if (other < picture.step && heard(other)) started = std::max(started, other);
+            if (other <= picture.step && heard(other)) started = std::max(started, other);
         if (started < 0) {
             for (const auto& tap : history.payTaps)
                 if (tap.step == picture.step) started = tap.step;
@@ -493,7 +503,11 @@ void checkPictures(const ExploredHistory& history, Findings& found) {
                            (picture.kind == "Failed" && bank->kind != ExploredBankOutcome::refused) ||
                            (picture.kind == "Unknown" && bank->kind != ExploredBankOutcome::lost);
         // And to the bank's own record: a tick where it paid nothing, a
-        // cross where it paid, whatever the phone heard.
+        // cross where it paid, whatever the phone heard. Only what the bank
+        // recorded from the picture's own start on is that payment's: an
+        // earlier payment (one whose outcome an end of the app took, the same
+        // bill paid before her second Pay) is another's, and the refusal of
+        // a bill already paid is drawn as the refusal it is.
         const bool paidAtBank =
             std::any_of(history.paid.begin(), history.paid.end(), [&](const ExploredPayment& payment) {
                 return !payment.request && payment.step >= started && payment.step <= picture.step;

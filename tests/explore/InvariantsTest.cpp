@@ -51,6 +51,22 @@ void payTill(ExploredHistory& h, std::optional<int64_t> typed, std::optional<int
     h.outcomesTold.push_back(7);
 }
 
+// Her till payment paid at the bank at step 7, the app ended then before its
+// outcome was drawn or told; at step 8 her Pay again, whose call reached the
+// bank in that step, the phone heard it refused, and the cross was drawn
+// then (what the bank's record holds of that step is the case's).
+void crossAtAPayAgainAfterAnEnd(ExploredHistory& h) {
+    payTill(h, 15000);
+    h.outcomesTold = {4, 8};
+    h.bankOutcomes = {{ExploredBankOutcome::paid, 7}, {ExploredBankOutcome::refused, 8}};
+    h.appEnds = {7};
+    h.endings = {7};
+    h.life = 2;
+    h.payTaps.push_back({15000, "", 8, std::nullopt});
+    h.paymentCalls.push_back(8);
+    h.pictures = {{"Failed", 8}};
+}
+
 // A merchant's request for 120 kr (TX-1003) paid at step 8 with no Pay of its own.
 void payRequest(ExploredHistory& h) {
     h.paid.push_back({"SU-5001", "", "TX-1003", 12000, 8, "TX-1003", "a merchant's request"});
@@ -871,6 +887,56 @@ INSTANTIATE_TEST_SUITE_P(
                  h.pictures = {{"Success", 15}};
              },
              "outcome drawn otherwise"},
+        // Her till payment paid at step 7, the app ended before its outcome
+        // came; at step 8 she pays again (the same request, already paid),
+        // the bank refuses that call, and the cross is drawn in that step: it
+        // is the new call's outcome, and the bank paid nothing for it.
+        Case{"refusalDrawnFailedInItsOwnStepAfterAPaymentTheAppEndedOn", crossAtAPayAgainAfterAnEnd, nullptr},
+        // The same from her Accept on the request's notification.
+        Case{"notificationAcceptRefusedDrawnFailedInItsOwnStepAfterAPaymentTheAppEndedOn",
+             [](ExploredHistory& h) {
+                 crossAtAPayAgainAfterAnEnd(h);
+                 h.payTaps.pop_back();
+                 h.otherPaymentStarts = {8};
+                 h.acceptances = {{"TX-1003", 8}};
+             },
+             nullptr},
+        // The bank paid the call of that step: a cross for it stays a finding.
+        Case{"paymentDrawnFailedInItsOwnStepAfterAPaymentTheAppEndedOn",
+             [](ExploredHistory& h) {
+                 crossAtAPayAgainAfterAnEnd(h);
+                 h.paid.push_back({"8001", "", "KT-6", 15000, 8, "", "the till"});
+             },
+             "outcome drawn otherwise"},
+        // Her first payment drawn paid; the next one, paid in the step she
+        // tapped, drawn failed: that picture is the next payment's own first.
+        Case{"paymentDrawnFailedInItsOwnStepAfterAnEarlierPicture",
+             [](ExploredHistory& h) {
+                 payTill(h, 15000);
+                 h.bankOutcomes = {{ExploredBankOutcome::paid, 7}, {ExploredBankOutcome::paid, 8}};
+                 h.payTaps.push_back({15000, "", 8, std::nullopt});
+                 h.paymentCalls.push_back(8);
+                 h.paid.push_back({"8001", "", "KT-6", 15000, 8, "", "the till"});
+                 h.outcomesTold.push_back(8);
+                 h.pictures = {{"Success", 7}, {"Failed", 8}};
+             },
+             "outcome drawn otherwise"},
+        // Her Pay refused and its cross standing, she accepts a merchant's
+        // request on its notification at step 8: the cross is seen in that
+        // step before the Accept's call, then the request is paid and ticked.
+        // The cross is still the refusal's.
+        Case{"refusalsCrossSeenInTheStepOfAnAcceptBeforeItsCall",
+             [](ExploredHistory& h) {
+                 tapOnly(h, std::nullopt, 15000);
+                 h.bankOutcomes = {{ExploredBankOutcome::refused, 7}, {ExploredBankOutcome::paid, 8}};
+                 h.otherPaymentStarts = {8};
+                 h.acceptances = {{"TX-1003", 8}};
+                 h.paymentCalls.push_back(8);
+                 payRequest(h);
+                 h.outcomesTold.push_back(8);
+                 h.pictures = {{"Failed", 7}, {"Failed", 8, 1, 0}, {"Success", 8}};
+             },
+             nullptr},
         // Her payment's outcome never shown, by the end or before her next Pay.
         Case{"outcomeNeverTold", [](ExploredHistory& h) { h.outcomesTold.clear(); }, "outcome not told"},
         Case{"outcomeNotToldBeforeTheNextPay",
