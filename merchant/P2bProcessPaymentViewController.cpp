@@ -2,7 +2,9 @@
 
 #include "backend/merchant/InAppStatus.h"
 #include "backend/road/ErrorHandler.h"
+#include "backend/road/ReplyCodes.h"
 #include "backend/road/UnknownPaymentOutcome.h"
+#include "foundation/Utils/SessionValues.h"
 #include "merchant/PendingMerchantPayment.h"
 #include "merchant/inapp/InAppPaymentAnswer.h"
 #include "model/CustomerProfile.h"
@@ -121,6 +123,9 @@ bool isClientError(const std::shared_ptr<Response>& response) {
 std::shared_ptr<ResponseInfo> infoOf(const std::shared_ptr<Response>& response) {
     return response ? response->responseInfo() : nullptr;
 }
+
+// The session names her card to pay with.
+bool holdsHerCard() { return !Utils::getCardID().value_or("").empty(); }
 
 }  // namespace
 
@@ -320,6 +325,11 @@ void P2bProcessPaymentViewController::startPayment() {
         dismissViewControllerAnimated(true);
         return;
     }
+    // Her card first: an approve never goes without the card it pays with.
+    if (kind.step == Step::approve && !holdsHerCard()) {
+        payAfterLoadingHerCard();
+        return;
+    }
     // At the bank from here: a push she answers from its notification
     // meanwhile does not replace it. Her order is on the phone's record
     // before her Pay's call leaves it: a disk that does not take it sends
@@ -345,6 +355,37 @@ void P2bProcessPaymentViewController::startPayment() {
         case Step::none:
             break;  // no payment step for these kinds
     }
+}
+
+void P2bProcessPaymentViewController::payAfterLoadingHerCard() {
+    // The loader takes every touch until her details answer; a failure the
+    // profile handles itself (an alert, a logout) takes the loader down.
+    showLoader();
+    std::weak_ptr<P2bProcessPaymentViewController> weak = self();
+    CustomerProfile::customerProfileShareInsatnce()->getUserdetailfromWebservice(
+        [weak](const BaseBO::WebserviceObject&, int32_t code, int32_t) {
+            auto s = weak.lock();
+            if (!s) return;
+            s->hideLoader();
+            // No answer to read (offline, a time-out): told as for any call,
+            // and Pay stays hers. A refused answer the profile told itself.
+            if (code == ReplyCode::noNetwork) {
+                s->showInternetConnectionError();
+                return;
+            }
+            if (code != 0) {
+                s->showServerErrorMessage();
+                return;
+            }
+            if (!holdsHerCard()) {
+                // Nothing was sent: the payment waits at the bank, and Pay
+                // stays hers to tap once she has added a card.
+                AppDelegate::shared()->customAlert(localized("ERROR_TEXT"), localized("NO_PAYMENT_CARD_TEXT"),
+                                                   localized("OK_BUTTON_TEXT"));
+                return;
+            }
+            s->startPayment();
+        });
 }
 
 void P2bProcessPaymentViewController::check3DSecure() {

@@ -136,6 +136,10 @@ private:
     // Pay and the bar buttons go while a request runs or the screen leaves.
     void takeNoMoreActions();
     void startPayment();
+    // Approve pays with her card: her details (which name her default card)
+    // are loaded first when the session holds none, then Pay goes on; without
+    // a card of hers she is told so and nothing is sent.
+    void payAfterLoadingHerCard();
     void check3DSecure();
     void open3DSecurePage();
     void approve();

@@ -72,12 +72,22 @@ bool refusedAfter(const ExploredHistory& history, const ExploredRefusal& refusal
 // A refusal of its payment is its outcome: what the bank refused of the
 // merchant app afterwards (another order's validation, which names none)
 // says nothing of an order the bank was asked to pay.
+// A refusal of its registration that the app ended after, before the
+// answer, went with the app untold (its note waits for her tap): no payment
+// call went out, so its link again opens the order anew, and what the bank
+// does with that new attempt is its answer.
 const ExploredRefusal* refusalOf(const ExploredHistory& history, const ExploredOrder& order, int step, int after) {
+    const auto endedUntold = [&](const ExploredRefusal& refusal) {
+        return !refusal.atPayment && !refusal.atValidation &&
+               std::any_of(history.appEnds.begin(), history.appEnds.end(),
+                           [&](int ended) { return ended >= refusal.step && ended < step; });
+    };
     const ExploredRefusal* last = nullptr;
     const ExploredRefusal* ofItsPayment = nullptr;
     for (const auto& refusal : history.refusals)
         if (refusal.saleUnitId == order.saleUnitId && refusal.step <= step && refusedAfter(history, refusal, after) &&
-            (refusal.orderId == order.orderId || (refusal.atValidation && refusal.step >= order.step))) {
+            (refusal.orderId == order.orderId || (refusal.atValidation && refusal.step >= order.step)) &&
+            !endedUntold(refusal)) {
             last = &refusal;
             if (refusal.atPayment) ofItsPayment = &refusal;
         }

@@ -214,6 +214,7 @@ struct MissingValueCase {
     const char* name;
     std::function<void(kesto::testing::NewerRoadEnvironment&)> arrange;
     MerchantCall call;
+    int kind = 1;  // the payment's merchant kind
 };
 
 const MissingValueCase kMissingValueCases[] = {
@@ -233,11 +234,20 @@ const MissingValueCase kMissingValueCases[] = {
      [](auto& h, auto c) { h.registerP2BForSalesUnitId("SU-1", "SN-9", "ten", c); }},
     {"register without card", [](auto&) { kesto::Utils::setCardID(std::nullopt); },
      [](auto& h, auto c) { h.registerP2BForSalesUnitId("SU-1", "SN-9", "10", c); }},
+    // Approve pays with her card: a request, a web shop's order or an invoice never goes without one.
+    {"request's approve without card", [](auto&) { kesto::Utils::setCardID(std::nullopt); },
+     [](auto& h, auto c) { h.approveRequestForId("T-1", c); }, 7},
+    {"web shop's approve with an empty card", [](auto&) { kesto::Utils::setCardID(std::string()); },
+     [](auto& h, auto c) { h.approveRequestForId("T-1", c); }, 4},
+    {"invoice's approve without card", [](auto&) { kesto::Utils::setCardID(std::nullopt); },
+     [](auto& h, auto c) { h.approveRequestForId("I-1", c); }, 6},
     {"register without sale unit", nullptr,
      [](auto& h, auto c) { h.registerP2BForSalesUnitId(std::nullopt, "SN-9", "10", c); }},
     {"in-app register without message", [](auto& e) { e.host->inAppRequest.messageString.reset(); },
      [](auto& h, auto c) { h.registerInAppForSalesUnitNumber("SN-9", c); }},
     {"in-app register without order id", [](auto& e) { e.host->inAppRequest.orderIdString.reset(); },
+     [](auto& h, auto c) { h.registerInAppForSalesUnitNumber("SN-9", c); }},
+    {"in-app register with an empty card", [](auto&) { kesto::Utils::setCardID(std::string()); },
      [](auto& h, auto c) { h.registerInAppForSalesUnitNumber("SN-9", c); }},
     {"in-app register without serial number", nullptr,
      [](auto& h, auto c) { h.registerInAppForSalesUnitNumber(std::nullopt, c); }},
@@ -263,7 +273,7 @@ class BodyMissingARequiredValueTest : public MerchantDataHandlerTest,
 TEST_P(BodyMissingARequiredValueTest, IsNotSent) {
     const MissingValueCase& c = GetParam();
     if (c.arrange) c.arrange(env);
-    const auto received = run(c.call, 1);
+    const auto received = run(c.call, c.kind);
     EXPECT_TRUE(env.transport->requests().empty());
     ASSERT_EQ(received.calls, 1);
     ASSERT_TRUE(received.response);

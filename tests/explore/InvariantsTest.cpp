@@ -142,6 +142,21 @@ void refuseW1ThenEnd(ExploredHistory& h, const char* before, const char* again) 
     h.answers.insert(h.answers.end() - 1, {kHotel, "W1", again, "", 8});
 }
 
+// W2's registration refused with 6003 at step 2 and not told (its note
+// still up) when the app ended at step 6; its link in the next start at 7
+// opened it anew, and it was told `again` at 8. `refusedAgain`: that new
+// attempt's registration refused with 7000 at step 8.
+void refuseW2RegistrationThenEnd(ExploredHistory& h, const char* again, bool refusedAgain = false) {
+    refuseW2Registration(h, "6003", "");
+    h.answers.erase(h.answers.begin() + 1);
+    h.appEnds = {6};
+    h.endings = {6};
+    h.life = 2;
+    h.reopenings = {{kHotel, "W2", 7, 2, 0}};
+    if (refusedAgain) h.refusals.push_back({"SU-4001", "W2", false, "7000", 8});
+    h.answers.insert(h.answers.end() - 1, {kHotel, "W2", again, "", 8});
+}
+
 // W2 cancelled (202 at step 5) and opened again at step 5; the hotel's app
 // refused at its validation (8107) at step 5, when `answersBefore` of the
 // answers had been read; W2 then told 301 at step 7.
@@ -685,6 +700,22 @@ INSTANTIATE_TEST_SUITE_P(
              "refusal told otherwise"},
         Case{"paymentRefusedNoEndToldTimeLimit", [](ExploredHistory& h) { refuseW1(h, "7000", "401"); },
              "refusal told otherwise"},
+        // Its registration refused, the app ended before its note was answered:
+        // the refusal went with the app, and no payment call went out, so its
+        // link again opened it anew; that attempt's answer follows what the
+        // bank did with it (the time limit here), not the refusal. Without the
+        // end the refusal is its answer; the old refusal backs no refusal told
+        // of the new attempt, and a refusal of the new attempt is its answer.
+        Case{"registrationRefusedAppEndedUntoldNewAttemptToldTimeLimit",
+             [](ExploredHistory& h) { refuseW2RegistrationThenEnd(h, "401"); }, nullptr},
+        Case{"registrationRefusedNoEndToldTimeLimit", [](ExploredHistory& h) { refuseW2Registration(h, "6003", "401"); },
+             "refusal told otherwise"},
+        Case{"registrationRefusedAppEndedUntoldNewAttemptToldTheOldRefusal",
+             [](ExploredHistory& h) { refuseW2RegistrationThenEnd(h, "402"); }, "told a refusal, not refused"},
+        Case{"registrationRefusedAppEndedUntoldNewAttemptRefusedToldItsRefusal",
+             [](ExploredHistory& h) { refuseW2RegistrationThenEnd(h, "451", true); }, nullptr},
+        Case{"registrationRefusedAppEndedUntoldNewAttemptRefusedToldTimeLimit",
+             [](ExploredHistory& h) { refuseW2RegistrationThenEnd(h, "401", true); }, "refusal told otherwise"},
         // W2 cancelled (202) and opened again in the same step, the hotel's app
         // then refused at its validation: read after the 202, the refusal is
         // the new attempt's and backs its 301; read before it, it was the

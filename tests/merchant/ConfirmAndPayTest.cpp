@@ -602,6 +602,91 @@ TEST_F(ConfirmAndPayTest, APaymentWhoseAmountCannotBeReadIsNeverPaid) {
     }
 }
 
+// A payment the screen approves, opened while the session names no card
+// of hers (her details not loaded since her log-on): how it is opened and the
+// endpoint that pays it.
+struct NoCardYetCase {
+    const char* name;
+    int kind;
+    int identifier;  // 0: she taps Pay; 1: the push's Accept pays as the screen opens
+    const char* transactionId;
+    const char* invoiceId;
+    const char* path;
+};
+
+void PrintTo(const NoCardYetCase& c, std::ostream* out) { *out << c.name; }
+
+const NoCardYetCase kNoCardYetCases[] = {
+    {"request paid by Pay", 7, 0, "TX-1003", "", "v1/payment/p2b/approve"},
+    {"web shop paid from its push", 4, 1, "TX-2002", "", "v1/payment/ecomm/approve"},
+    {"invoice paid by Pay now", 6, 0, "", "INV-3001", "v1/payment/invoice/approve"},
+};
+
+class NoCardInTheSessionTest : public ConfirmAndPayTest, public ::testing::WithParamInterface<NoCardYetCase> {
+protected:
+    void SetUp() override {
+        ConfirmAndPayTest::SetUp();
+        kesto::Utils::setCardID(std::nullopt);
+        backend->withWorld([](kesto::sim::World& world) {
+            for (auto& p : world.merchant.payments)
+                if (p.kestoTransactionId == "TX-2002") p.needs3DSecure = false;
+        });
+    }
+    std::shared_ptr<P2bProcessPaymentViewController> openAndPay(const NoCardYetCase& c) {
+        auto bmo = payment(c.kind, c.transactionId, c.invoiceId);
+        bmo->notificationIdentifier = c.identifier;
+        auto screen = open(bmo);
+        if (c.identifier == 0) {
+            EXPECT_TRUE(ui::testing::tap(screen->btnPay()));
+        }
+        settle();
+        return screen;
+    }
+};
+
+TEST_P(NoCardInTheSessionTest, HerDetailsAreLoadedAndTheApprovePaysWithHerDefaultCard) {
+    const NoCardYetCase& c = GetParam();
+    std::string defaultCard;
+    backend->withWorld([&](kesto::sim::World& world) {
+        if (const auto* card = world.profile.profileOf("98765432")->defaultCard()) defaultCard = card->cardId;
+    });
+    ASSERT_FALSE(defaultCard.empty());
+    auto screen = openAndPay(c);
+    std::vector<std::string> paths;
+    std::optional<std::string> sentCard;
+    for (const auto& record : backend->records()) {
+        if (record.path.ends_with("getProfileInfoV02")) paths.push_back("profile");
+        if (record.path.ends_with(c.path)) {
+            paths.push_back(c.path);
+            const auto* info = record.json ? record.json->find("transactionInfo") : nullptr;
+            const auto* card = info ? info->find("paymentCardId") : nullptr;
+            if (card && card->asText()) sentCard = *card->asText();
+        }
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{"profile", c.path}));
+    EXPECT_EQ(sentCard, defaultCard);
+    EXPECT_EQ(screen->paymentStatus(), kesto::PaymentOutcome::paid);
+}
+
+TEST_P(NoCardInTheSessionTest, WithoutACardOfHersNothingIsSentAndSheIsTold) {
+    const NoCardYetCase& c = GetParam();
+    backend->withWorld([](kesto::sim::World& world) { world.profile.profileOf("98765432")->cards.clear(); });
+    auto screen = openAndPay(c);
+    EXPECT_EQ(merchantPaths(), std::vector<std::string>{}) << "the bank is asked to pay nothing";
+    const auto alert = ui::testing::frontmostAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->message, text("NO_PAYMENT_CARD_TEXT"));
+    EXPECT_TRUE(ui::testing::answerAlert(0));
+    settle();
+    // Nothing is lost: the payment waits, and Pay is hers to tap again.
+    EXPECT_EQ(flow->topViewController(), screen);
+    EXPECT_EQ(screen->paymentStatus(), kesto::PaymentOutcome::notFailedYet);
+    ASSERT_TRUE(screen->btnPay());
+    EXPECT_FALSE(screen->btnPay()->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, NoCardInTheSessionTest, ::testing::ValuesIn(kNoCardYetCases), kesto::testing::ByCaseName{});
+
 TEST_F(ConfirmAndPayTest, ThreeDSecureReportActsOnceAndACancelStillAuthenticates) {
     backend->withWorld([](kesto::sim::World& world) { world.merchant.tillSecureAddress = "https://3ds.kesto.test/acs/till"; });
     auto screen = open(registeredTill());

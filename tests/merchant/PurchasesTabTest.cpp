@@ -327,10 +327,21 @@ TEST_F(PurchasesTabTest, AnOpenRowOutlivesTheListDrawnAgain) {
     EXPECT_FALSE(drawnOpen(0)) << "the new request's row is drawn closed";
     EXPECT_EQ(due->openDrawerRow(), (ui::IndexPath{0, moved}));
     ASSERT_TRUE(ui::testing::tap(due->rowAt(moved)->rightSecondButton()));
-    settle();
     auto confirm = ui::testing::topScreen<P2bProcessPaymentViewController>();
     ASSERT_TRUE(confirm) << "the open row's Accept opens its payment";
     EXPECT_EQ(confirm->payment()->transaction->kestoTransactionId, order);
+    settle();
+    // Its Accept pays it, with her card (her details loaded first, the
+    // session naming none since this log-on).
+    std::vector<std::string> approved;
+    for (const auto& record : backend->records()) {
+        const auto* info = record.json ? record.json->find("transactionInfo") : nullptr;
+        const auto* id = info ? info->find("kestoTransactionId") : nullptr;
+        const auto* card = info ? info->find("paymentCardId") : nullptr;
+        if (record.path.ends_with("/v1/payment/ecomm/approve") && id && id->asText())
+            approved.push_back(*id->asText() + (card && card->asText() && !card->asText()->empty() ? " with her card" : ""));
+    }
+    EXPECT_EQ(approved, std::vector<std::string>{order + " with her card"});
 }
 
 // Each drawer button shows its whole title, and under it its mark in white,
