@@ -341,7 +341,8 @@ Explorer::Explorer(Options options)
     : options_(options),
       random_(options.seed),
       aside_(SeededRandom(options.seed ^ 0x6a09e667f3bcc909ULL).next()),
-      moments_(SeededRandom(options.seed ^ 0xbb67ae8584caa73bULL).next()) {
+      moments_(SeededRandom(options.seed ^ 0xbb67ae8584caa73bULL).next()),
+      looks_(SeededRandom(options.seed ^ 0x3c6ef372fe94f82bULL).next()) {
     sink_ = options_.transcript ? options_.transcript : std::fopen("/dev/null", "w");
 }
 
@@ -413,6 +414,7 @@ bool Explorer::start() {
     run_->pairWatch();
     // Some tills send her to her card issuer's page first.
     const bool issuerPage = random_.chance(40);
+    tillsToPage_ = issuerPage;
     backend.withWorld([&](World& world) {
         world.merchant.tillSecureAddress = issuerPage ? "https://3ds.kesto.test/acs/till" : "";
     });
@@ -1440,6 +1442,8 @@ void Explorer::road() {
         pass(1);
     }
     roadStep_ = step_;
+    tillLookArmed_ = !tillsToPage_ && appRunning() && confirmScreenPart(screen()).find(kTillName) != std::string::npos &&
+                     payShown() && looks_.chance(kTillFailureLookedAtPercent);
 }
 
 void Explorer::issuerPage() {
@@ -1520,6 +1524,10 @@ void Explorer::step() {
         return;
     }
     if (answerBesideWaitingOrder()) return;
+    if (tillFailureLookedAt()) {
+        pass(looks_.between(2, 30) / 10.0);
+        return;
+    }
     if (aimedAtWhatWaits()) {
         pass(moments_.between(2, 30) / 10.0);
         return;
@@ -2209,10 +2217,14 @@ void Explorer::readSessionEnd(const RequestRecord& record) {
 void Explorer::tillFailureAimed(int delayMs) {
     // Her Pay on the till's confirm screen: now and then the bank refuses it, or its answer is lost.
     if (confirmScreenPart(screen()).find(kTillName) == std::string::npos || !moments_.chance(kTillFailurePercent)) return;
+    tillFails(moments_, delayMs);
+}
+
+void Explorer::tillFails(SeededRandom& from, int delayMs, bool refusal) {
     BackendDouble::Fault fault;
     fault.once = true;
     fault.delay = std::chrono::milliseconds(delayMs);
-    const int kind = moments_.below(3);
+    const int kind = refusal ? from.below(3) : 1 + from.below(2);
     if (kind == 0) {
         fault.refuse = true;
         fault.errorCode = Value("6003");
@@ -2227,6 +2239,26 @@ void Explorer::tillFailureAimed(int delayMs) {
     log(std::string("  (aimed) the bank's answer to the till's payment ") + kTold[kind]);
     outcome_.played.push_back("the till's payment refused or its answer lost");
     run_->backend().setFault(kMerchantProcessPath, fault);
+}
+
+bool Explorer::tillFailureLookedAt() {
+    if (!std::exchange(tillLookArmed_, false) || !appRunning() || !active_ ||
+        ui::AlertCenter::shared().frontmost() || confirmScreenPart(screen()).find(kTillName) == std::string::npos ||
+        !payShown())
+        return false;
+    log("step " + std::to_string(step_) + ": (aimed) she taps the payment's button at the till");
+    outcome_.played.push_back("her look at the till's failure or lost answer");
+    // The outcome unknown: the screen draws it with "Tap to go on", as a failure.
+    tillFails(looks_, 0, false);
+    const std::size_t taps = history_.payTaps.size();
+    notePayTap();
+    if (!tapControl(payPattern(), "it")) {
+        history_.payTaps.resize(taps);
+        return true;
+    }
+    log("  she looks at what the screen tells her, touching nothing");
+    pass(looks_.between(25, 40) / 10.0);
+    return true;
 }
 
 bool Explorer::diskFullAt(const char* what) {

@@ -276,6 +276,17 @@ private:
     // refuses the till's payment or its answer is lost, so its failure or
     // unknown outcome stands before her.
     void tillFailureAimed(int delayMs = 0);
+    // The bank refuses the till's next payment or loses its answer, the kind
+    // drawn from `from`, after `delayMs`; without `refusal`, a 500 or a lost
+    // answer alone (the outcome unknown).
+    void tillFails(SeededRandom& from, int delayMs, bool refusal = true);
+    // Her road ended on the confirm screen of a till that sends her to no
+    // card issuer's page: now and then (from `looks_`) her next step is her
+    // Pay there, the bank refuses it or loses its answer, and she looks at
+    // what the screen tells her for longer than the hand-on delay, touching
+    // nothing. True when played (the step's event).
+    bool tillFailureLookedAt();
+    bool tillLookArmed_ = false;
     void diskFreed();
     // Whether the screen tells her a payment's outcome now; noted in the history.
     void noteOutcomeTold();
@@ -318,6 +329,7 @@ private:
     // How often her Pay while the bank works gets one link kept behind it and her press within the delay.
     static constexpr int kOneLinkAtPayPercent = 25;
     static constexpr int kTillFailurePercent = 40;
+    static constexpr int kTillFailureLookedAtPercent = 70;
     static constexpr int kPushBehindKeptPercent = 10;
     static constexpr int kPushBehindKeptLoggedOffPercent = 30;
     static constexpr int kPushAfterLogOutPercent = 15;
@@ -335,6 +347,11 @@ private:
     SeededRandom aside_;
     // The draws of the events aimed at what waits unopened, and of a full disk.
     SeededRandom moments_;
+    // The draws of her look at a till's failure, apart from the rest, so
+    // that a seed that never comes to such a till plays as before.
+    SeededRandom looks_;
+    // The tills send her to her card issuer's page first.
+    bool tillsToPage_ = false;
     // The disk takes no write now.
     bool diskFull_ = false;
     // The bank is to end her session at the next call (its code), until it did.

@@ -35,7 +35,7 @@ TEST_P(EndOfPlay, WaitsForTheTimeLimitOfAnOrderServedLate) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, EndOfPlay,
                          ::testing::Values(KeptLinkSeed{77, "the hotel's app receives ?status=401 for order A7"},
-                                           KeptLinkSeed{19, "the hotel's app receives ?status=401 for order A4"}),
+                                           KeptLinkSeed{161, "the hotel's app receives ?status=401 for order A3"}),
                          [](const ::testing::TestParamInfo<KeptLinkSeed>& info) {
                              return "seed" + std::to_string(info.param.seed);
                          });
