@@ -505,6 +505,12 @@ void Explorer::tapAt(const ui::Point& point, bool settle) {
     // What she taps she saw: an alert that came while she was away is read
     // here when her first tap after her return answers it.
     noteAlertInFront();
+    // Her tap on the alert that the bank ended her session at her Pay
+    // answers it: she has read what became of her payment, however short
+    // the alert stood.
+    if (tellsHerPayEndedSession(ui::AlertCenter::shared().frontmost().get()) &&
+        (history_.outcomesTold.empty() || history_.outcomesTold.back() != step_))
+        history_.outcomesTold.push_back(step_);
     const auto alert = deletionAlertInFront();
     ui::Application::shared()->tapAt(point);
     if (!settle) return;
@@ -1980,12 +1986,7 @@ void Explorer::noteOutcomeTold() {
     // The bank refused her payment's call by ending her session, paying
     // nothing: the app tells her that (its alert over the log-on screen) and
     // nothing more.
-    const int lastPay = history_.payTaps.empty() ? 0 : history_.payTaps.back().step;
-    const bool paidSince = !history_.paid.empty() && history_.paid.back().step >= lastPay;
-    if (!payEndedSession_.empty() && !paidSince && alert &&
-        alert->message() ==
-            bridge::localized(payEndedSession_ == "1031" ? "LOGGED_ON_ANOTHER_DEVICE_TEXT" : "SESSION_EXPIRED"))
-        told = true;
+    if (tellsHerPayEndedSession(alert.get())) told = true;
     for (const auto& image : onscreen::drawn<ui::ImageView>(onscreen::screen())) {
         const std::string name = image->image() ? image->image()->name() : std::string();
         if (!name.starts_with("InAppPaymentProgress")) continue;
@@ -2014,6 +2015,15 @@ void Explorer::noteOutcomeTold() {
     else if (!outcomeInFrontSince_) outcomeInFrontSince_ = playedFor_;
     if (told && playedFor_ - *outcomeInFrontSince_ >= OutcomeHold::kHandOnDelay - kLookSlack - 1e-9 && !toldThisStep)
         history_.outcomesTold.push_back(step_);
+}
+
+bool Explorer::tellsHerPayEndedSession(const ui::Alert* alert) const {
+    if (!alert || payEndedSession_.empty()) return false;
+    const int lastPay = history_.payTaps.empty() ? 0 : history_.payTaps.back().step;
+    const bool paidSince = !history_.paid.empty() && history_.paid.back().step >= lastPay;
+    return !paidSince &&
+           alert->message() ==
+               bridge::localized(payEndedSession_ == "1031" ? "LOGGED_ON_ANOTHER_DEVICE_TEXT" : "SESSION_EXPIRED");
 }
 
 void Explorer::notePicture(const std::string& kind) {

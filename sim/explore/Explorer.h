@@ -238,6 +238,9 @@ private:
     void noteAlerts();
     // Only the first half: the alert in front, when another came there.
     void noteAlertInFront();
+    // The alert in front is the app's word that the bank ended her session
+    // instead of acting on her last Pay, which it did not pay.
+    bool tellsHerPayEndedSession(const platform::ui::Alert* alert) const;
     // A merchant app's call to pay that reached the bank while the disk took
     // no write (and her deletion's calls, counted).
     void readFullDiskCall(const RequestRecord& record);
