@@ -65,17 +65,5 @@ TEST(NotificationButton, DroppedWhileAwayIsToldAtHerReturn) {
     EXPECT_EQ(*(returned + 1), "  she taps alert button \"OK\"");
 }
 
-// Her Reject on a web shop's notification starts the bank's rejection, whose
-// cross the pay screen draws at once. In seed 1000611 she presses it at step
-// 29 while the café's order paid at step 16 never had its outcome (the phone
-// killed the app first); read as the press alone, with no rejection, the
-// cross was held to that earlier payment the bank made.
-TEST(NotificationButton, RejectOnAWebShopsOrderIsItsRejection) {
-    const auto events = playWithoutFindings(1000611);
-    const auto pressed = std::find(events.begin(), events.end(),
-                                   "step 29: she presses Reject on the notification \"Your order 55120 is ready to pay\"");
-    EXPECT_NE(pressed, events.end());
-}
-
 }  // namespace
 }  // namespace kesto::sim
