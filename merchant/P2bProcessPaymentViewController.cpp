@@ -124,9 +124,6 @@ std::shared_ptr<ResponseInfo> infoOf(const std::shared_ptr<Response>& response) 
     return response ? response->responseInfo() : nullptr;
 }
 
-// The session names her card to pay with.
-bool holdsHerCard() { return !Utils::getCardID().value_or("").empty(); }
-
 }  // namespace
 
 P2bProcessPaymentViewController::~P2bProcessPaymentViewController() { releaseReceiptView(); }
@@ -326,7 +323,7 @@ void P2bProcessPaymentViewController::startPayment() {
         return;
     }
     // Her card first: an approve never goes without the card it pays with.
-    if (kind.step == Step::approve && !holdsHerCard()) {
+    if (kind.step == Step::approve && !Utils::paymentCardID()) {
         payAfterLoadingHerCard();
         return;
     }
@@ -377,7 +374,7 @@ void P2bProcessPaymentViewController::payAfterLoadingHerCard() {
                 s->showServerErrorMessage();
                 return;
             }
-            if (!holdsHerCard()) {
+            if (!Utils::paymentCardID()) {
                 // Nothing was sent: the payment waits at the bank, and Pay
                 // stays hers to tap once she has added a card.
                 AppDelegate::shared()->customAlert(localized("ERROR_TEXT"), localized("NO_PAYMENT_CARD_TEXT"),

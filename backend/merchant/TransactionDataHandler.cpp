@@ -26,15 +26,6 @@ InAppPaymentRequestTexts inAppRequest() {
     return host ? host->inAppPaymentRequest() : InAppPaymentRequestTexts{};
 }
 
-// Her card for a body that pays: none when the session holds no card id or
-// an empty one, and such a body is not sent (a payment never goes without
-// the card it is paid with).
-Text paymentCard() {
-    Text card = Utils::getCardID();
-    if (card && card->empty()) card.reset();
-    return card;
-}
-
 // The identifier of the app that opened the payment URL, for a body; the
 // caller leaves the key out when the platform gave none (no source
 // application), as for every value not set.
@@ -169,7 +160,7 @@ void TransactionDataHandler::rejectRequestForId(const Text& transactionId, Respo
 
 void TransactionDataHandler::approveRequestForId(const Text& requestId, ResponseCompletion completion) {
     P2BTransactionRequest request;
-    request.paymentCardId = paymentCard();
+    request.paymentCardId = Utils::paymentCardID();
     if (!request.paymentCardId) {
         failWithoutSending(bmoObject(), std::move(completion));
         return;
@@ -255,7 +246,7 @@ void TransactionDataHandler::registerP2BForSalesUnitId(const Text& saleUnitId, c
     const auto body = objectFromKeyList({
         {"tokenID", RequestBody::text(Utils::getTokenID())},
         {"transactionAmount", RequestBody::text(MerchantBodies::twoDigitAmount(amount))},
-        {"paymentCardId", RequestBody::text(paymentCard())},
+        {"paymentCardId", RequestBody::text(Utils::paymentCardID())},
         {"salesUnitNumber", RequestBody::text(salesUnitNumber)},
         {"receiverMobileNumber", Value("")},
         {"saleUnitId", RequestBody::text(saleUnitId)},
@@ -274,7 +265,7 @@ void TransactionDataHandler::registerInAppForSalesUnitNumber(const Text& merchan
         {"transactionInfo",
          objectFromKeyList({{"action", RequestBody::text(inApp.actionString)},
                             {"amount", RequestBody::text(inApp.amountString)},
-                            {"paymentCardId", RequestBody::text(paymentCard())},
+                            {"paymentCardId", RequestBody::text(Utils::paymentCardID())},
                             {"transactionSupportData",
                              objectFromKeyList({{"orderId", RequestBody::text(inApp.orderIdString)}})},
                             {"transactionText", RequestBody::text(inApp.messageString)}})},

@@ -98,6 +98,11 @@ bool getIsBankIDAuthenticated() { return true; }
 
 void setCardID(const Text& cardId) { store().cardId = cardId; }
 Text getCardID() { return store().cardId; }
+Text paymentCardID() {
+    Text card = store().cardId;
+    if (card && card->empty()) card.reset();
+    return card;
+}
 void setMaskedCardNo(const Text& number) { store().maskedCardNo = number; }
 Text getMaskedCardNo() { return store().maskedCardNo; }
 void setMaskedCardID(const Text& cardId) { store().maskedCardId = cardId; }

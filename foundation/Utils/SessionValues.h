@@ -79,6 +79,9 @@ bool getIsBankIDAuthenticated();
 // Identifiers handed from one screen to a later one.
 void setCardID(const Text& cardId);
 Text getCardID();
+// The card a payment goes with: none when the session holds no card id or
+// an empty one (a payment never goes without its card).
+Text paymentCardID();
 void setMaskedCardNo(const Text& number);
 Text getMaskedCardNo();
 void setMaskedCardID(const Text& cardId);
