@@ -105,6 +105,9 @@ constexpr double kLookSlack = 0.2;
 // How long after the hold's delay a free moment is counted as her having been
 // able to act: what was kept goes on a turn of the loop after it.
 constexpr double kFreeAfterDelay = 0.5;
+// After her return: the hold's delay for an outcome drawn again, and a
+// second for what then goes on to reach her screen (a call to the bank first).
+constexpr double kReturnSlack = 1.0;
 
 // The till she pays at, found by search.
 constexpr const char* kTillName = "Fjellkaffe Torggata";
@@ -342,7 +345,8 @@ Explorer::Explorer(Options options)
       random_(options.seed),
       aside_(SeededRandom(options.seed ^ 0x6a09e667f3bcc909ULL).next()),
       moments_(SeededRandom(options.seed ^ 0xbb67ae8584caa73bULL).next()),
-      looks_(SeededRandom(options.seed ^ 0x3c6ef372fe94f82bULL).next()) {
+      looks_(SeededRandom(options.seed ^ 0x3c6ef372fe94f82bULL).next()),
+      lasts_(SeededRandom(options.seed ^ 0xa54ff53a5f1d36f1ULL).next()) {
     sink_ = options_.transcript ? options_.transcript : std::fopen("/dev/null", "w");
 }
 
@@ -771,6 +775,7 @@ void Explorer::toBackground() {
 void Explorer::leftApp() {
     outcomeInFrontSince_.reset();
     freeSince_.reset();
+    returnedAt_.reset();
 }
 
 void Explorer::toForeground() {
@@ -780,9 +785,11 @@ void Explorer::toForeground() {
         return;
     }
     log("  she returns to the app (foreground)");
+    const bool back = !active_;
     run_->driver().enterForeground();
     run_->driver().becomeActive();
     active_ = true;
+    if (back) returnedAt_ = playedFor_;
 }
 
 void Explorer::comeBack() {
@@ -1448,8 +1455,10 @@ void Explorer::road() {
         pass(1);
     }
     roadStep_ = step_;
-    tillLookArmed_ = !tillsToPage_ && appRunning() && confirmScreenPart(screen()).find(kTillName) != std::string::npos &&
-                     payShown() && looks_.chance(kTillFailureLookedAtPercent);
+    const bool atTill = !tillsToPage_ && appRunning() && confirmScreenPart(screen()).find(kTillName) != std::string::npos &&
+                        payShown();
+    tillLookArmed_ = atTill && looks_.chance(kTillFailureLookedAtPercent);
+    tillAcceptArmed_ = atTill && !tillLookArmed_ && lasts_.chance(kTillAcceptBesideKeptPercent);
 }
 
 void Explorer::issuerPage() {
@@ -1530,6 +1539,7 @@ void Explorer::step() {
         return;
     }
     if (answerBesideWaitingOrder()) return;
+    if (lastActGoesOn() || acceptAtTillBesideKeptLink()) return;
     if (tillFailureLookedAt()) {
         pass(looks_.between(2, 30) / 10.0);
         return;
@@ -1603,6 +1613,7 @@ bool Explorer::answerBesideWaitingOrder() {
 }
 
 bool Explorer::playsOn() const {
+    if (lastActPlayed_) return false;
     return stepsSinceDeletion_ < kStepsAfterDeletion || (registerAfter_ && !history_.registeringAgainAt);
 }
 
@@ -2000,12 +2011,27 @@ void Explorer::noteOutcomeTold() {
     static const char* const kPaymentScreens[] = {"P2bProcessPaymentViewController", "PreviewViewController",
                                                   "InitiatePaymentViewController", "D3SecureVerifyViewController",
                                                   "KestoDownViewController"};
-    const bool free = !loggedOut && !alert && !told && !outcomeAwaited() &&
-                      chain.find("HomeTabBarController") != std::string::npos &&
-                      std::none_of(std::begin(kPaymentScreens), std::end(kPaymentScreens),
-                                   [&](const char* screen) { return chain.ends_with(std::string(" ") + screen); });
+    const bool canAct = !loggedOut && !alert && !outcomeAwaited() &&
+                        chain.find("HomeTabBarController") != std::string::npos &&
+                        std::none_of(std::begin(kPaymentScreens), std::end(kPaymentScreens),
+                                     [&](const char* screen) { return chain.ends_with(std::string(" ") + screen); });
+    const bool free = canAct && !told;
     if (!free) freeSince_.reset();
     else if (!freeSince_) freeSince_ = playedFor_;
+    // Back in the app and able to act since (an outcome she saw may be drawn
+    // again: its delay runs within the wait here).
+    if (!canAct) {
+        returnedAt_.reset();
+    } else if (returnedAt_ && playedFor_ - *returnedAt_ >= OutcomeHold::kHandOnDelay + kReturnSlack - 1e-9) {
+        history_.freeAfterReturns.push_back({step_, history_.life});
+        returnedAt_.reset();
+    }
+    if (chain.ends_with("> P2bProcessPaymentViewController")) {
+        const std::string order = orderShown(confirmScreenPart(screen()));
+        const auto& shown = history_.ordersOnScreen;
+        if (!order.empty() && (shown.empty() || shown.back() != std::make_pair(order, step_)))
+            history_.ordersOnScreen.push_back({order, step_});
+    }
     if (free && playedFor_ - *freeSince_ >= OutcomeHold::kHandOnDelay + kFreeAfterDelay - 1e-9 &&
         (history_.loggedOnInFront.empty() || history_.loggedOnInFront.back() != step_))
         history_.loggedOnInFront.push_back(step_);
@@ -2271,6 +2297,66 @@ bool Explorer::tillFailureLookedAt() {
     return true;
 }
 
+bool Explorer::acceptAtTillBesideKeptLink() {
+    if (!std::exchange(tillAcceptArmed_, false) || !appRunning() || !active_ ||
+        ui::AlertCenter::shared().frontmost() || confirmScreenPart(screen()).find(kTillName) == std::string::npos ||
+        !payShown())
+        return false;
+    log("step " + std::to_string(step_) +
+        ": (aimed) her Pay at the till, a link kept behind it and her Accept within its outcome's delay, carried "
+        "through; the play's last act");
+    outcome_.played.push_back("her Accept within her outcome's delay at the till, a link kept behind it");
+    const int ms = lasts_.between(2000, 4000);
+    slowOverPaying(ms);
+    const std::size_t taps = history_.payTaps.size();
+    notePayTap();
+    if (!tapControl(payPattern(), "the payment's button")) {
+        history_.payTaps.resize(taps);
+        run_->backend().clearFaults();
+        lastActPlayed_ = true;
+        return true;
+    }
+    // At once she leaves for the hotel's app, which opens one order and brings her back.
+    toBackground();
+    oneLink_ = true;
+    links();
+    pressInDelayAt_ = lasts_.between(3, 15) / 10.0;
+    acceptInDelay_ = true;
+    pass(ms / 1000.0 + 3);
+    run_->backend().clearFaults();
+    lastActStage_ = 1;
+    return true;
+}
+
+bool Explorer::lastActGoesOn() {
+    if (!lastActStage_) return false;
+    if (lastActStage_ == 1) {
+        lastActStage_ = 2;
+        log("step " + std::to_string(step_) + ": (aimed) she sends Live Brekke's request she accepted");
+        // Her Accept opened Live's request with its amount locked: Next leads
+        // to its preview, where she sends it.
+        if (appRunning() && ui::TextDump::describeChain().ends_with("> InitiatePaymentViewController")) {
+            tapControl("^bar button \"" + literally(bridge::localized("NEXT_BUTTON_TEXT")) + "\"$", "Next");
+            pass(1);
+        }
+        if (appRunning() && ui::TextDump::describeChain().ends_with("> PreviewViewController") && payShown()) {
+            const std::size_t taps = history_.payTaps.size();
+            notePayTap();
+            if (!tapControl(payPattern(), "Send")) history_.payTaps.resize(taps);
+        }
+        pass(3);
+        return true;
+    }
+    lastActStage_ = 0;
+    lastActPlayed_ = true;
+    if (!appRunning()) return true;
+    if (active_) toBackground();
+    pass(1);
+    comeBack();
+    pass(4);
+    return true;
+}
+
 bool Explorer::diskFullAt(const char* what) {
     if (!moments_.chance(std::string(what) == "her Delete" ? kFullDiskAtDeletePercent : kFullDiskAtPayPercent))
         return false;
@@ -2323,7 +2409,7 @@ void Explorer::pressWithinTheDelay() {
     pressInDelayAt_.reset();
     log("  (aimed) within her outcome's delay, a link kept behind it, she presses a button from away");
     outcome_.played.push_back("her press within her outcome's delay, a link kept behind it");
-    answerRequestPush(moments_.chance(60));
+    answerRequestPush(std::exchange(acceptInDelay_, false) || moments_.chance(60));
 }
 
 bool Explorer::aimedAtWhatWaits() {

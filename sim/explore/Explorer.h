@@ -259,6 +259,8 @@ private:
     // outcome has stood `pressInDelayAt_` seconds in front (within its delay).
     void pressWithinTheDelay();
     std::optional<double> pressInDelayAt_;
+    // That press is her Accept.
+    bool acceptInDelay_ = false;
     // The next links() plays one link.
     bool oneLink_ = false;
     // A merchant app's link of this start whose order no call and no answer
@@ -290,6 +292,21 @@ private:
     // nothing. True when played (the step's event).
     bool tillFailureLookedAt();
     bool tillLookArmed_ = false;
+    // Her road ended on such a till's confirm screen and she does not look
+    // at a failure there: now and then (from `lasts_`) her next step is her
+    // Pay there, the bank taking a few seconds; at once the hotel's app
+    // opens one order, kept behind her Pay; within her outcome's delay she
+    // presses Accept on Live's request's push from away, sends it, leaves
+    // the app and comes back. It is the play's last act: the end follows, so
+    // nothing drawn after it answers the kept order in the app's stead.
+    // True when played (the step's event).
+    bool acceptAtTillBesideKeptLink();
+    bool tillAcceptArmed_ = false;
+    // The steps after it: she sends Live's request from its preview; she
+    // leaves the app and comes back. Then the play ends.
+    bool lastActGoesOn();
+    int lastActStage_ = 0;
+    bool lastActPlayed_ = false;
     void diskFreed();
     // Whether the screen tells her a payment's outcome now; noted in the history.
     void noteOutcomeTold();
@@ -333,6 +350,7 @@ private:
     static constexpr int kOneLinkAtPayPercent = 25;
     static constexpr int kTillFailurePercent = 40;
     static constexpr int kTillFailureLookedAtPercent = 70;
+    static constexpr int kTillAcceptBesideKeptPercent = 100;
     static constexpr int kPushBehindKeptPercent = 10;
     static constexpr int kPushBehindKeptLoggedOffPercent = 30;
     static constexpr int kPushAfterLogOutPercent = 15;
@@ -353,6 +371,8 @@ private:
     // The draws of her look at a till's failure, apart from the rest, so
     // that a seed that never comes to such a till plays as before.
     SeededRandom looks_;
+    // The draws of her Accept at a till beside a kept link, likewise.
+    SeededRandom lasts_;
     // The tills send her to her card issuer's page first.
     bool tillsToPage_ = false;
     // The disk takes no write now.
@@ -437,6 +457,9 @@ private:
     double playedFor_ = 0;
     std::optional<double> outcomeInFrontSince_;
     std::optional<double> freeSince_;
+    // Her last return to the app, while she could act since it (nullopt
+    // once she could not, or once the moment was noted).
+    std::optional<double> returnedAt_;
     // The app goes away from her eyes (the background, another app): an
     // outcome in front is timed anew on her return.
     void leftApp();

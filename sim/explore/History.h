@@ -353,6 +353,17 @@ struct ExploredHistory {
     // outcome, no longer, and is judged at the first of them after it, by
     // what happened before.
     std::vector<int> loggedOnInFront;
+    // Her returns to the app (the same start, from the background) after
+    // which she could act at once and went on able to for the hold's delay
+    // and a second: logged on in front, no alert, no payment screen, no Pay
+    // awaiting its outcome. What waited for her return has gone on by then.
+    struct ReturnFree {
+        int step = 0;
+        int life = 0;
+    };
+    std::vector<ReturnFree> freeAfterReturns;
+    // A merchant app's order's pay screen in front (order id, step), once a step.
+    std::vector<std::pair<std::string, int>> ordersOnScreen;
     // Her Accept of a person's request for money on its push, and the
     // status the bank's double gave that request each time it changed
     // ("5" open, "6" paid, "7" rejected).

@@ -766,6 +766,64 @@ void checkArrivals(const ExploredHistory& history, Findings& found) {
     }
 }
 
+// A merchant app's order waits for her no longer than her return: once she
+// came back to the app in the start it reached and could act for the hold's
+// delay and a second (logged on in front, no alert, no payment screen, no
+// Pay awaiting its outcome), each order whose link came before that return
+// was opened on her screen or answered by then. An order waiting beside her
+// answer on a person's request opens at her next return at the latest.
+void checkOrdersOpened(const ExploredHistory& history, Findings& found) {
+    const auto judge = [&](const std::string& orderId, int64_t amount, int step, int life) {
+        if (amount <= 0) return;  // a link whose amount is no number is answered at once
+        for (const auto& free : history.freeAfterReturns) {
+            if (free.life != life || free.step <= step) continue;
+            // Dropped meanwhile for a reason the app gives (its answer may
+            // then wait for the bank's reply to a call under way): something
+            // else from outside that takes the waiting payment's place (her
+            // answer on a person's request waits beside it instead), a
+            // session's end or log-out, her watch's log-on reset, no profile.
+            const auto between = [&](int at) { return at >= step && at <= free.step; };
+            const bool displaced =
+                std::any_of(history.arrivals.begin(), history.arrivals.end(),
+                            [&](const auto& a) { return between(a.step) && !a.requestAnswer &&
+                                                        !(a.link && a.names.front() == orderId); }) ||
+                std::any_of(history.orders.begin(), history.orders.end(),
+                            [&](const auto& o) { return o.orderId != orderId && between(o.step); }) ||
+                std::any_of(history.reopenings.begin(), history.reopenings.end(),
+                            [&](const auto& r) { return r.orderId != orderId && between(r.step); });
+            const bool sessionWent = std::any_of(history.sessionEnds.begin(), history.sessionEnds.end(), between) ||
+                                     std::any_of(history.endings.begin(), history.endings.end(), between) ||
+                                     std::any_of(history.logoutsByDesign.begin(), history.logoutsByDesign.end(), between);
+            const auto [firstDeletion, secondDeletion] = deletionsFrom(history);
+            const bool noOne = inDeletionWindow(history, step) || (firstDeletion && between(*firstDeletion)) ||
+                               (secondDeletion && between(*secondDeletion));
+            if (displaced || sessionWent || noOne || watchLogOnResetDue(history, step, free.step)) return;
+            const bool answered = std::any_of(history.answers.begin(), history.answers.end(), [&](const auto& answer) {
+                return answer.orderId == orderId && answer.step >= step && answer.step <= free.step;
+            });
+            const bool shown = std::any_of(history.ordersOnScreen.begin(), history.ordersOnScreen.end(),
+                                           [&](const auto& seen) {
+                                               return seen.first == orderId && seen.second >= step &&
+                                                      seen.second <= free.step;
+                                           });
+            if (!answered && !shown)
+                found.add("order never opened",
+                          orderId + " (" + kronerText(amount) + ", its link at step " + std::to_string(step) +
+                              ") was neither opened on her screen nor answered, though she came back to the app and "
+                              "could act at step " + std::to_string(free.step),
+                          free.step);
+            return;
+        }
+    };
+    for (const auto& order : history.orders) judge(order.orderId, order.amount, order.step, order.life);
+    for (const auto& again : history.reopenings) {
+        const auto order = std::find_if(history.orders.begin(), history.orders.end(), [&](const ExploredOrder& o) {
+            return o.fallback == again.fallback && o.orderId == again.orderId;
+        });
+        if (order != history.orders.end()) judge(again.orderId, order->amount, again.step, again.life);
+    }
+}
+
 // A payment to a person after her Accept of that person's request for
 // money, while the bank still held the request open, is that request's
 // payment: the bank's record of the request must say paid.
@@ -1084,6 +1142,7 @@ std::vector<Violation> checkInvariants(const ExploredHistory& history) {
     checkDeletionAlertStands(history, found);
     checkFullDisk(history, found);
     checkRequestsPaid(history, found);
+    checkOrdersOpened(history, found);
     for (const auto& [line, step] : history.outputs)
         if (tellsASecret(line)) found.add("secret in output", "an output tells a secret (masked here)", step);
     for (const auto& [what, step] : history.brokenStores) found.add("store broken at a start", what, step);

@@ -213,6 +213,24 @@ void keptLinkThenPush(ExploredHistory& h, std::size_t linkAt, std::size_t pushAt
     h.namedAtBank = {{"TX-1003", 9}};
 }
 
+// The hotel's link for A9 (143 kr) at step 7 and, in the same step, her
+// Accept on Live Brekke's request's push, carried out at the bank's call 12;
+// she came back to the app at step 9 and could act; A9 was answered by its
+// time limit at step 11, its pay screen never drawn.
+void orderBesideHerAccept(ExploredHistory& h) {
+    h.deletedAt.reset();
+    h.afterDeletion.clear();
+    h.orders.push_back({kHotel, "SU-4001", "A9", 14300, 7, 1});
+    ExploredArrival link{{"A9"}, "the hotel's app's link for order A9", 7, true};
+    link.callsBefore = 10;
+    link.link = true;
+    h.arrivals = {link, {{"7003"}, "her Accept on Live Brekke's request's push", 7, false, true, "Live Brekke", 10, false, true}};
+    h.namings = {{"7003", 12}};
+    h.namedAtBank = {{"7003", 8}};
+    h.answers.push_back({kHotel, "A9", "401", "", 11});
+    h.freeAfterReturns = {{9, 1}};
+}
+
 // She confirmed her profile's deletion at step 12 in the first start, the
 // bank did not record it, and the app told her so at once.
 void unconfirmedDeletionAt12(ExploredHistory& h) {
@@ -1319,6 +1337,48 @@ INSTANTIATE_TEST_SUITE_P(
                  unconfirmedDeletionAt12(h);
                  h.deletedAt = 12;
                  h.deletionAlertGone = {{1, 13}};
+             },
+             nullptr},
+        // What waited beside her answer on a person's request opens at her next return.
+        Case{"orderNeitherOpenedNorAnsweredAtHerReturn", [](ExploredHistory& h) { orderBesideHerAccept(h); },
+             "order never opened"},
+        Case{"orderOpenedAtHerReturn",
+             [](ExploredHistory& h) {
+                 orderBesideHerAccept(h);
+                 h.ordersOnScreen = {{"A9", 9}};
+             },
+             nullptr},
+        Case{"orderAnsweredBeforeHerReturn",
+             [](ExploredHistory& h) {
+                 orderBesideHerAccept(h);
+                 h.answers.back().step = 8;
+             },
+             nullptr},
+        // Judged at her first return after the link only: she may stay in the app.
+        Case{"noReturnSinceTheOrdersLink",
+             [](ExploredHistory& h) {
+                 orderBesideHerAccept(h);
+                 h.freeAfterReturns = {{6, 1}};
+             },
+             nullptr},
+        Case{"returnInAnotherStart",
+             [](ExploredHistory& h) {
+                 orderBesideHerAccept(h);
+                 h.freeAfterReturns = {{9, 2}};
+             },
+             nullptr},
+        // A later link takes the waiting payment's place; her watch's log-on reset drops it.
+        Case{"orderDisplacedByALaterLink",
+             [](ExploredHistory& h) {
+                 orderBesideHerAccept(h);
+                 h.orders.push_back({kCafe, "SU-4002", "F4", 9900, 8, 1});
+                 h.answers.push_back({kCafe, "F4", "202", "", 9});
+             },
+             nullptr},
+        Case{"orderDroppedByTheWatchsLogOnReset",
+             [](ExploredHistory& h) {
+                 orderBesideHerAccept(h);
+                 h.watchLogOnAsks = {{8, true}};
              },
              nullptr},
         // Her Pay's call reached the bank while the disk took no write.

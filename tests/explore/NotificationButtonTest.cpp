@@ -65,5 +65,30 @@ TEST(NotificationButton, DroppedWhileAwayIsToldAtHerReturn) {
     EXPECT_EQ(*(returned + 1), "  she taps alert button \"OK\"");
 }
 
+// Her Accept on a person's request within her outcome's delay at a till,
+// with a merchant app's link kept behind that outcome: her Accept is carried
+// out first, and the kept order opens at her next return. In seed 24 she
+// pays the till, the hotel's A1 comes at once, and she accepts Live Brekke's
+// request while "Paid" stands; she sends it, leaves the app and comes back:
+// A1 is registered with the bank on that return, and answered once (by its
+// time limit, at the play's end). Left beside her spent answer, A1 was not
+// opened at her return, nor ever after: only its time limit answered it.
+TEST(NotificationButton, AcceptWithinTheDelayAtATillLetsTheKeptOrderOpenAtHerReturn) {
+    const auto events = playWithoutFindings(24);
+    const auto pressed = std::find(events.begin(), events.end(),
+                                   "step 8: a push says \"Live Brekke asks you for 120 kr\"; she presses Accept on it");
+    ASSERT_NE(pressed, events.end());
+    const auto sent = std::find(pressed, events.end(), "  she taps Send");
+    ASSERT_NE(sent, events.end());
+    const auto returned = std::find(sent, events.end(), "  she returns to the app (foreground)");
+    ASSERT_NE(returned, events.end());
+    ASSERT_NE(returned + 1, events.end());
+    EXPECT_EQ(*(returned + 1), "  the bank answers register of the merchant app's payment: status 200");
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const std::string& event) { return event.find("receives ?status=") != std::string::npos &&
+                                                                  event.ends_with("for order A1"); }),
+              1);
+}
+
 }  // namespace
 }  // namespace kesto::sim
