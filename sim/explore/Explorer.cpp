@@ -2019,8 +2019,9 @@ void Explorer::noteOutcomeTold() {
     if (!free) freeSince_.reset();
     else if (!freeSince_) freeSince_ = playedFor_;
     // Back in the app and able to act since (an outcome she saw may be drawn
-    // again: its delay runs within the wait here).
-    if (!canAct) {
+    // again: its delay runs within the wait here). The loader over the
+    // window takes no touch: what her return set going is at the bank.
+    if (!canAct || onscreen::labelReading(bridge::localized("Loading..."))) {
         returnedAt_.reset();
     } else if (returnedAt_ && playedFor_ - *returnedAt_ >= OutcomeHold::kHandOnDelay + kReturnSlack - 1e-9) {
         history_.freeAfterReturns.push_back({step_, history_.life});
