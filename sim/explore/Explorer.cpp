@@ -2180,7 +2180,16 @@ void Explorer::check() {
 void Explorer::noteAlertInFront() {
     if (!appRunning() || !active_) return;
     const auto alert = ui::AlertCenter::shared().frontmost();
-    if (alert && alert != alertSeen_.lock()) history_.alertsSeen.push_back({alert->message(), step_});
+    if (alert && alert != alertSeen_.lock()) {
+        history_.alertsSeen.push_back({alert->message(), step_});
+        if (alert->message() == bridge::localized("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT")) {
+            // What the merchant apps were told by now came before it; the
+            // bank's calls are counted, not read (reading them is the look's).
+            readAnswers();
+            history_.notCarriedOut.push_back({step_, history_.arrivals.size(), history_.answers.size(),
+                                              recordsRead_ + run_->backend().recordsFrom(recordsRead_).size()});
+        }
+    }
     alertSeen_ = alert;
 }
 
