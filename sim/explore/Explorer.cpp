@@ -346,7 +346,8 @@ Explorer::Explorer(Options options)
       aside_(SeededRandom(options.seed ^ 0x6a09e667f3bcc909ULL).next()),
       moments_(SeededRandom(options.seed ^ 0xbb67ae8584caa73bULL).next()),
       looks_(SeededRandom(options.seed ^ 0x3c6ef372fe94f82bULL).next()),
-      lasts_(SeededRandom(options.seed ^ 0xa54ff53a5f1d36f1ULL).next()) {
+      lasts_(SeededRandom(options.seed ^ 0xa54ff53a5f1d36f1ULL).next()),
+      pauses_(SeededRandom(options.seed ^ 0x510e527fade682d1ULL).next()) {
     sink_ = options_.transcript ? options_.transcript : std::fopen("/dev/null", "w");
 }
 
@@ -2207,7 +2208,16 @@ void Explorer::check() {
 void Explorer::noteAlertInFront() {
     if (!appRunning() || !active_) return;
     const auto alert = ui::AlertCenter::shared().frontmost();
-    if (alert && alert != alertSeen_.lock()) history_.alertsSeen.push_back({alert->message(), step_});
+    if (alert && alert != alertSeen_.lock()) {
+        history_.alertsSeen.push_back({alert->message(), step_});
+        if (alert->message() == bridge::localized("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT")) {
+            // What the merchant apps were told by now came before it; the
+            // bank's calls are counted, not read (reading them is the look's).
+            readAnswers();
+            history_.notCarriedOut.push_back({step_, history_.arrivals.size(), history_.answers.size(),
+                                              recordsRead_ + run_->backend().recordsFrom(recordsRead_).size()});
+        }
+    }
     alertSeen_ = alert;
 }
 
@@ -2419,6 +2429,9 @@ bool Explorer::aimedAtWhatWaits() {
     const bool pinUp = !alertUp && ui::TextDump::describeChain().ends_with("> PasscodeNewViewController");
     const bool kept = linkKept();
     // Her Pay awaits its outcome and a link is kept behind it: now and then
+    // (a stream of its own) a log-out she leaves within its pause, and a push.
+    if (kept && outcomeAwaited() && !pressInDelayAt_ && pushAwayAfterLogOut()) return true;
+    // Her Pay awaits its outcome and a link is kept behind it: now and then
     // she presses a button within the outcome's delay, once it stands in front.
     if (kept && outcomeAwaited() && !pressInDelayAt_ && moments_.chance(kPressWithinDelayPercent))
         pressInDelayAt_ = moments_.between(1, 17) / 10.0;
@@ -2441,11 +2454,11 @@ bool Explorer::aimedAtWhatWaits() {
         history_.logoutsByDesign.push_back(step_);
         if (active_) toBackground();
         pass(idlePeriod_ + moments_.between(5, 30));
-        merchantPushFromAway();
+        merchantPushFromAway(moments_);
         return true;
     }
     if (kept && moments_.chance(pinUp || !active_ ? kPushBehindKeptLoggedOffPercent : kPushBehindKeptPercent)) {
-        merchantPushFromAway();
+        merchantPushFromAway(moments_);
         return true;
     }
     if ((kept || arrivalWaits()) && sessionEndArmed_.empty() && moments_.chance(kSessionEndWhileWaitingPercent)) {
@@ -2455,10 +2468,29 @@ bool Explorer::aimedAtWhatWaits() {
     return false;
 }
 
-void Explorer::merchantPushFromAway() {
+bool Explorer::pushAwayAfterLogOut() {
+    if (!pauses_.chance(kPushAwayAfterLogOutPercent)) return false;
+    log("step " + std::to_string(step_) +
+        ": (aimed) her Pay at the bank, a link kept behind it: she leaves the phone past its idle time-out, comes back "
+        "to the log-on screen and leaves again at once");
+    outcome_.played.push_back("her leaving again after a log-out, a link kept, and a merchant's push from away");
+    history_.logoutsByDesign.push_back(step_);
+    if (active_) toBackground();
+    pass(idlePeriod_ + pauses_.between(5, 30));
+    if (!appRunning()) return true;
+    toForeground();
+    // Within the pause after the log-out, before what was kept goes on.
+    pass(pauses_.between(1, 10) / 10.0);
+    if (appRunning() && active_) toBackground();
+    pass(pauses_.between(1, 30) / 10.0);
+    merchantPushFromAway(pauses_);
+    return true;
+}
+
+void Explorer::merchantPushFromAway(SeededRandom& from) {
     // The merchant's request, the web shop's order and the invoice of the pushes.
     static const std::size_t kMerchantPushes[] = {3, 4, 1};
-    const Push& push = kPushes[kMerchantPushes[moments_.below(3)]];
+    const Push& push = kPushes[kMerchantPushes[from.below(3)]];
     log("step " + std::to_string(step_) + ": (aimed) a merchant app's link is kept; away from the app, a push arrives: " +
         push.told);
     outcome_.played.push_back("a merchant's push behind a kept link");
@@ -2473,7 +2505,7 @@ void Explorer::merchantPushFromAway() {
     if (const Value* aps = read.value->find("aps")) noteArrival(*aps, std::string("a push of ") + push.told, true);
     run_->driver().remotePush(*read.value, true);
     platform::MainLoop::main().runUntilIdle();
-    pass(moments_.between(1, 20) / 10.0);
+    pass(from.between(1, 20) / 10.0);
     if (appRunning()) toForeground();
 }
 

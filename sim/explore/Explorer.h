@@ -271,8 +271,16 @@ private:
     // The bank ends her session (1003, 1031) or its service is down (4060)
     // at the next call the app makes.
     void endSessionAtNextCall();
-    // A merchant's request's push, from away.
-    void merchantPushFromAway();
+    // A merchant's request's push, from away; which, and how long she stays
+    // away, drawn from `from`.
+    void merchantPushFromAway(SeededRandom& from);
+    // Her Pay at the bank with a link kept behind it: now and then (from
+    // `pauses_`) she leaves the phone past its idle time-out, comes back to
+    // the log-on screen and leaves again within the pause that follows the
+    // log-out, and a merchant's push comes while she is away: what was kept
+    // then waits for her return alone, with no payment of hers at the bank
+    // and no outcome standing. True when played (the step's event).
+    bool pushAwayAfterLogOut();
     // Now and then the phone's disk takes no write while she presses a
     // payment's button or her deletion's Delete (`what`); the disk has room
     // again at diskFreed.
@@ -354,6 +362,7 @@ private:
     static constexpr int kPushBehindKeptPercent = 10;
     static constexpr int kPushBehindKeptLoggedOffPercent = 30;
     static constexpr int kPushAfterLogOutPercent = 15;
+    static constexpr int kPushAwayAfterLogOutPercent = 35;
     static constexpr int kSessionEndWhileWaitingPercent = 10;
     // How many steps back an arrival still counts as waiting for the aimed events.
     static constexpr int kRecentSteps = 3;
@@ -373,6 +382,9 @@ private:
     SeededRandom looks_;
     // The draws of her Accept at a till beside a kept link, likewise.
     SeededRandom lasts_;
+    // The draws of her leaving again after a log-out with a link kept, apart
+    // from the rest, so that a seed that never draws it plays as before.
+    SeededRandom pauses_;
     // The tills send her to her card issuer's page first.
     bool tillsToPage_ = false;
     // The disk takes no write now.

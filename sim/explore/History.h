@@ -223,6 +223,17 @@ struct ExploredNaming {
     bool pays = false;
 };
 
+// The app's word that an answer of hers was not carried out, the first time
+// it stood in front of her: what had come and happened by then (how many
+// arrivals, merchant apps' answers and bank calls), so what it tells of is
+// read in what came before it.
+struct ExploredNotCarriedOut {
+    int step = 0;
+    std::size_t arrivals = 0;
+    std::size_t answers = 0;
+    std::size_t calls = 0;
+};
+
 struct ExploredHistory {
     std::vector<ExploredOrder> orders;
     std::vector<ExploredReopening> reopenings;
@@ -338,6 +349,9 @@ struct ExploredHistory {
     // The alerts in front of her (the app in front), each time one came to
     // the front: its message, with the step.
     std::vector<std::pair<std::string, int>> alertsSeen;
+    // Of those, each time the app's word that an answer of hers was not
+    // carried out came to the front, with what had come before it.
+    std::vector<ExploredNotCarriedOut> notCarriedOut;
     // Steps at which the alert of a deletion the bank did not confirm,
     // shown in this start and not yet answered by her OK, was gone with no
     // alert in front at all (a link, a push or a log-out took it away).

@@ -990,6 +990,76 @@ void checkHandOnOrder(const ExploredHistory& history, Findings& found) {
     }
 }
 
+// A merchant's push that came while a merchant app's link was kept goes on
+// after the link and takes its order's place: that order is answered (999)
+// and the push stands. Handed on before the link, the push is the waiting
+// payment the link then replaces: the push is dropped with the app's word
+// that her answer was not carried out, and the link's order stands. So that
+// word, the first since the push came and before anything came after it,
+// with the link's order neither answered nor named at the bank by then, the
+// push named nowhere since it came, and nothing else that came before it
+// left that the word could be of (each other push, press or answer named at
+// the bank or in a notification, told by an earlier word, or gone with an
+// end of the app), is a later arrival handed on before an earlier one.
+void checkLinkOverALaterPush(const ExploredHistory& history, Findings& found) {
+    const auto& arrivals = history.arrivals;
+    // Something named what `arrival` names since it came and before the word (a call, or a notification).
+    const auto namedBefore = [&](const ExploredArrival& arrival, std::size_t calls) {
+        return std::any_of(history.namings.begin(), history.namings.end(), [&](const ExploredNaming& naming) {
+            return !naming.answer && naming.call >= arrival.callsBefore && naming.call < calls &&
+                   std::find(arrival.names.begin(), arrival.names.end(), naming.name) != arrival.names.end();
+        });
+    };
+    const auto endedBetween = [&](int from, int to) {
+        return std::any_of(history.appEnds.begin(), history.appEnds.end(),
+                           [&](int end) { return end >= from && end <= to; });
+    };
+    for (std::size_t t = 0; t < history.notCarriedOut.size(); ++t) {
+        const ExploredNotCarriedOut& word = history.notCarriedOut[t];
+        if (word.arrivals == 0 || word.arrivals > arrivals.size()) continue;
+        // The first word since the last arrival before it.
+        if (t > 0 && history.notCarriedOut[t - 1].arrivals == word.arrivals) continue;
+        const std::size_t pushAt = word.arrivals - 1;
+        const ExploredArrival& push = arrivals[pushAt];
+        if (!push.merchant || push.press || push.link || namedBefore(push, word.calls) ||
+            endedBetween(push.step, word.step))
+            continue;
+        // Anything else before it that the word may tell of.
+        bool another = false;
+        for (std::size_t k = 0; k < pushAt && !another; ++k) {
+            const ExploredArrival& other = arrivals[k];
+            if (other.link || endedBetween(other.step, word.step) || namedBefore(other, word.calls)) continue;
+            const auto toldBefore = [&](const ExploredNotCarriedOut& earlier) {
+                return earlier.arrivals > k && earlier.arrivals <= pushAt;
+            };
+            another = std::none_of(history.notCarriedOut.begin(),
+                                   history.notCarriedOut.begin() + static_cast<std::ptrdiff_t>(t), toldBefore);
+        }
+        if (another) continue;
+        // The merchant apps' answers read before the word.
+        const auto answersBefore =
+            history.answers.begin() + static_cast<std::ptrdiff_t>(std::min(word.answers, history.answers.size()));
+        for (std::size_t i = 0; i < pushAt; ++i) {
+            const ExploredArrival& link = arrivals[i];
+            if (!link.link || link.names.empty() || endedBetween(link.step, word.step) ||
+                namedBefore(link, word.calls))
+                continue;
+            const std::string& order = link.names.front();
+            if (std::any_of(history.answers.begin(), answersBefore, [&](const ExploredAnswer& answer) {
+                    return answer.step >= link.step && answer.orderId == order;
+                }))
+                continue;
+            found.add("push dropped for an earlier link",
+                      push.what + " (step " + std::to_string(push.step) +
+                          ") was dropped with the word that her answer was not carried out (step " +
+                          std::to_string(word.step) + "), while " + link.what + " (step " + std::to_string(link.step) +
+                          "), which came before it and was kept, stood unanswered",
+                      push.step);
+            break;
+        }
+    }
+}
+
 // The alert of a deletion the bank did not confirm stands, or comes back
 // under what came over it, until her OK: gone with no alert in front before
 // her OK (a start, a link, a push or a log-out took it), it is a finding.
@@ -1139,6 +1209,7 @@ std::vector<Violation> checkInvariants(const ExploredHistory& history) {
     checkArrivals(history, found);
     checkPresses(history, found);
     checkHandOnOrder(history, found);
+    checkLinkOverALaterPush(history, found);
     checkDeletionAlertStands(history, found);
     checkFullDisk(history, found);
     checkRequestsPaid(history, found);

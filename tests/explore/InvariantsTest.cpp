@@ -197,9 +197,9 @@ void pressAt7(ExploredHistory& h) {
 }
 
 // The hotel's link for A9 kept at step 7 (10 calls before it), a push of the
-// café's request (TX-1003) at step 8 (11 calls before it); the bank's call
-// `linkAt` names A9 and its call `pushAt` names TX-1003.
-void keptLinkThenPush(ExploredHistory& h, std::size_t linkAt, std::size_t pushAt) {
+// café's request (TX-1003) at step 8 (11 calls before it), her profile kept
+// to the end.
+void linkThenPushArrive(ExploredHistory& h) {
     h.deletedAt.reset();
     h.afterDeletion.clear();
     ExploredArrival link{{"A9"}, "the hotel's app's link for order A9", 7, true};
@@ -208,6 +208,12 @@ void keptLinkThenPush(ExploredHistory& h, std::size_t linkAt, std::size_t pushAt
     ExploredArrival push{{"TX-1003"}, "a push of a merchant's payment request", 8, true};
     push.callsBefore = 11;
     h.arrivals = {link, push};
+}
+
+// The link and the push above; the bank's call `linkAt` names A9 and its
+// call `pushAt` names TX-1003.
+void keptLinkThenPush(ExploredHistory& h, std::size_t linkAt, std::size_t pushAt) {
+    linkThenPushArrive(h);
     h.namings = {{"TX-1003", pushAt}, {"A9", linkAt}};
     std::sort(h.namings.begin(), h.namings.end(), [](const auto& a, const auto& b) { return a.call < b.call; });
     h.namedAtBank = {{"TX-1003", 9}};
@@ -229,6 +235,27 @@ void orderBesideHerAccept(ExploredHistory& h) {
     h.namedAtBank = {{"7003", 8}};
     h.answers.push_back({kHotel, "A9", "401", "", 11});
     h.freeAfterReturns = {{9, 1}};
+}
+
+// The link and the push above, neither named at the bank, and at step 9 the
+// app's word that her answer was not carried out (12 calls, both arrivals
+// and the first three answers before it). A9 is told 999 at step 9 before
+// the word when `linkAnsweredFirst` (the push took its order's place), else
+// at step 11 (a later arrival took it).
+void wordAfterAKeptLinkAndAPush(ExploredHistory& h, bool linkAnsweredFirst) {
+    linkThenPushArrive(h);
+    h.orders.push_back({kHotel, "SU-4001", "A9", 15000, 7, 1});
+    h.answers.push_back({kHotel, "A9", "999", "", linkAnsweredFirst ? 9 : 11});
+    h.notCarriedOut = {{9, 2, linkAnsweredFirst ? 4u : 3u, 12}};
+}
+
+// Her Accept on Live Brekke's request's push at step 6 (9 calls before it),
+// before the link and the push above, never named at the bank.
+void pressBeforeTheLink(ExploredHistory& h) {
+    ExploredArrival press{{"7003"}, "her Accept on Live Brekke's request's push", 6, false, true, "Live Brekke", 9,
+                          false, true};
+    h.arrivals.insert(h.arrivals.begin(), press);
+    h.notCarriedOut.back().arrivals = 3;
 }
 
 // She confirmed her profile's deletion at step 12 in the first start, the
@@ -1323,6 +1350,51 @@ INSTANTIATE_TEST_SUITE_P(
              [](ExploredHistory& h) {
                  keptLinkThenPush(h, 13, 12);
                  h.namings[0].pays = true;
+             },
+             nullptr},
+        // A push that came while a link was kept goes on after it and takes
+        // its order's place; handed on first, the link's hand-on drops it with
+        // the word that her answer was not carried out, and the order stands.
+        Case{"pushDroppedForAKeptLink", [](ExploredHistory& h) { wordAfterAKeptLinkAndAPush(h, false); },
+             "push dropped for an earlier link"},
+        Case{"pushTookTheKeptLinksPlace", [](ExploredHistory& h) { wordAfterAKeptLinkAndAPush(h, true); }, nullptr},
+        // The word may be of her earlier press, which nothing carried out or told.
+        Case{"wordMayBeOfAnEarlierPress",
+             [](ExploredHistory& h) {
+                 wordAfterAKeptLinkAndAPush(h, false);
+                 pressBeforeTheLink(h);
+             },
+             nullptr},
+        Case{"earlierPressToldBeforeThePush",
+             [](ExploredHistory& h) {
+                 wordAfterAKeptLinkAndAPush(h, false);
+                 pressBeforeTheLink(h);
+                 h.notCarriedOut.insert(h.notCarriedOut.begin(), {6, 1, 2, 9});
+             },
+             "push dropped for an earlier link"},
+        // Something came after the push before the word: it may be what dropped the push.
+        Case{"wordAfterALaterLink",
+             [](ExploredHistory& h) {
+                 wordAfterAKeptLinkAndAPush(h, false);
+                 ExploredArrival later{{"A10"}, "the hotel's app's link for order A10", 9, true};
+                 later.callsBefore = 11;
+                 later.link = true;
+                 h.arrivals.push_back(later);
+                 h.notCarriedOut.back().arrivals = 3;
+             },
+             nullptr},
+        // The push made a notification: handed to her there, not dropped.
+        Case{"pushMadeANotificationBeforeTheWord",
+             [](ExploredHistory& h) {
+                 wordAfterAKeptLinkAndAPush(h, false);
+                 h.namings = {{"TX-1003", 11, true}};
+             },
+             nullptr},
+        // The link's order was at the bank (its registration) before the word.
+        Case{"keptLinkRegisteredBeforeTheWord",
+             [](ExploredHistory& h) {
+                 wordAfterAKeptLinkAndAPush(h, false);
+                 h.namings = {{"A9", 11}};
              },
              nullptr},
         // The alert of an unconfirmed deletion stands until her OK.
