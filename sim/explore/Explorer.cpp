@@ -710,6 +710,14 @@ bool Explorer::payShown() const {
     return false;
 }
 
+bool Explorer::tapToPay(const std::string& what) {
+    const std::size_t taps = history_.payTaps.size();
+    notePayTap();
+    if (tapControl(payPattern(), what)) return true;
+    history_.payTaps.resize(taps);
+    return false;
+}
+
 void Explorer::notePayTap() {
     payEndedSession_.clear();
     const std::string shown = confirmScreenPart(screen());
@@ -725,9 +733,7 @@ void Explorer::tapPay() {
     log("step " + std::to_string(step_) + ": she taps the payment's button");
     tillFailureAimed();
     const bool full = diskFullAt("her Pay");
-    const std::size_t taps = history_.payTaps.size();
-    notePayTap();
-    if (!tapControl(payPattern(), "it")) history_.payTaps.resize(taps);
+    tapToPay("it");
     if (!full) return;
     pass(1);
     diskFreed();
@@ -1091,10 +1097,7 @@ void Explorer::payWhileBankWorks() {
     slowOverPaying(ms);
     tillFailureAimed(ms);
     diskFullAt("her Pay");
-    const std::size_t taps = history_.payTaps.size();
-    notePayTap();
-    const bool tapped = tapControl(payPattern(), "the payment's button");
-    if (!tapped) history_.payTaps.resize(taps);
+    const bool tapped = tapToPay("the payment's button");
     pass(random_.between(1, 20) / 10.0);
     diskFreed();
     if (!lastPayingPath_.empty()) log("  the bank works on her payment on " + roadOfCall(lastPayingPath_));
@@ -1456,8 +1459,7 @@ void Explorer::road() {
         pass(1);
     }
     roadStep_ = step_;
-    const bool atTill = !tillsToPage_ && appRunning() && confirmScreenPart(screen()).find(kTillName) != std::string::npos &&
-                        payShown();
+    const bool atTill = !tillsToPage_ && tillConfirmShown();
     tillLookArmed_ = atTill && looks_.chance(kTillFailureLookedAtPercent);
     tillAcceptArmed_ = atTill && !tillLookArmed_ && lasts_.chance(kTillAcceptBesideKeptPercent);
 }
@@ -2022,7 +2024,7 @@ void Explorer::noteOutcomeTold() {
     // Back in the app and able to act since (an outcome she saw may be drawn
     // again: its delay runs within the wait here). The loader over the
     // window takes no touch: what her return set going is at the bank.
-    if (!canAct || onscreen::labelReading(bridge::localized("Loading..."))) {
+    if (!canAct || onscreen::loaderDrawn()) {
         returnedAt_.reset();
     } else if (returnedAt_ && playedFor_ - *returnedAt_ >= OutcomeHold::kHandOnDelay + kReturnSlack - 1e-9) {
         history_.freeAfterReturns.push_back({step_, history_.life});
@@ -2288,41 +2290,35 @@ void Explorer::tillFails(SeededRandom& from, int delayMs, bool refusal) {
     run_->backend().setFault(kMerchantProcessPath, fault);
 }
 
+bool Explorer::tillConfirmShown() const {
+    return appRunning() && confirmScreenPart(screen()).find(kTillName) != std::string::npos && payShown();
+}
+
+bool Explorer::tillConfirmInFront() const {
+    return active_ && !ui::AlertCenter::shared().frontmost() && tillConfirmShown();
+}
+
 bool Explorer::tillFailureLookedAt() {
-    if (!std::exchange(tillLookArmed_, false) || !appRunning() || !active_ ||
-        ui::AlertCenter::shared().frontmost() || confirmScreenPart(screen()).find(kTillName) == std::string::npos ||
-        !payShown())
-        return false;
+    if (!std::exchange(tillLookArmed_, false) || !tillConfirmInFront()) return false;
     log("step " + std::to_string(step_) + ": (aimed) she taps the payment's button at the till");
     outcome_.played.push_back("her look at the till's failure or lost answer");
     // The outcome unknown: the screen draws it with "Tap to go on", as a failure.
     tillFails(looks_, 0, false);
-    const std::size_t taps = history_.payTaps.size();
-    notePayTap();
-    if (!tapControl(payPattern(), "it")) {
-        history_.payTaps.resize(taps);
-        return true;
-    }
+    if (!tapToPay("it")) return true;
     log("  she looks at what the screen tells her, touching nothing");
     pass(looks_.between(25, 40) / 10.0);
     return true;
 }
 
 bool Explorer::acceptAtTillBesideKeptLink() {
-    if (!std::exchange(tillAcceptArmed_, false) || !appRunning() || !active_ ||
-        ui::AlertCenter::shared().frontmost() || confirmScreenPart(screen()).find(kTillName) == std::string::npos ||
-        !payShown())
-        return false;
+    if (!std::exchange(tillAcceptArmed_, false) || !tillConfirmInFront()) return false;
     log("step " + std::to_string(step_) +
         ": (aimed) her Pay at the till, a link kept behind it and her Accept within its outcome's delay, carried "
         "through; the play's last act");
     outcome_.played.push_back("her Accept within her outcome's delay at the till, a link kept behind it");
     const int ms = lasts_.between(2000, 4000);
     slowOverPaying(ms);
-    const std::size_t taps = history_.payTaps.size();
-    notePayTap();
-    if (!tapControl(payPattern(), "the payment's button")) {
-        history_.payTaps.resize(taps);
+    if (!tapToPay("the payment's button")) {
         run_->backend().clearFaults();
         lastActPlayed_ = true;
         return true;
@@ -2350,11 +2346,8 @@ bool Explorer::lastActGoesOn() {
             tapControl("^bar button \"" + literally(bridge::localized("NEXT_BUTTON_TEXT")) + "\"$", "Next");
             pass(1);
         }
-        if (appRunning() && ui::TextDump::describeChain().ends_with("> PreviewViewController") && payShown()) {
-            const std::size_t taps = history_.payTaps.size();
-            notePayTap();
-            if (!tapControl(payPattern(), "Send")) history_.payTaps.resize(taps);
-        }
+        if (appRunning() && ui::TextDump::describeChain().ends_with("> PreviewViewController") && payShown())
+            tapToPay("Send");
         pass(3);
         return true;
     }

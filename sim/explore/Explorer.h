@@ -300,6 +300,10 @@ private:
     // nothing. True when played (the step's event).
     bool tillFailureLookedAt();
     bool tillLookArmed_ = false;
+    // The till's confirm screen with its payment's button is drawn; and in
+    // front of her, with no alert over it.
+    bool tillConfirmShown() const;
+    bool tillConfirmInFront() const;
     // Her road ended on such a till's confirm screen and she does not look
     // at a failure there: now and then (from `lasts_`) her next step is her
     // Pay there, the bank taking a few seconds; at once the hotel's app
@@ -329,6 +333,9 @@ private:
     bool payShown() const;
     // Her tap on a payment's button, with what its screen shows, into the history.
     void notePayTap();
+    // Her tap on the payment's button (`what`, for the transcript), noted
+    // with what its screen shows; false, and nothing noted, when none is drawn.
+    bool tapToPay(const std::string& what);
     void check();
     void checkStores();
     void rememberHerKey(const platform::Value& message);

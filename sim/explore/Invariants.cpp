@@ -530,6 +530,14 @@ void checkPictures(const ExploredHistory& history, Findings& found) {
     }
 }
 
+// The phone held no profile of hers at some step from `from` to `to`: at
+// `from`, or a deletion of hers began between.
+bool noProfileWithin(const ExploredHistory& history, int from, int to) {
+    const auto [first, second] = deletionsFrom(history);
+    const auto within = [&](const std::optional<int>& step) { return step && *step >= from && *step <= to; };
+    return inDeletionWindow(history, from) || within(first) || within(second);
+}
+
 // Every payment she started is told to her with its outcome before she
 // taps another payment's button, unless her use of the app ended first.
 // Her watch's log-on reset may have run between steps `from` and `to`: the
@@ -794,10 +802,9 @@ void checkOrdersOpened(const ExploredHistory& history, Findings& found) {
             const bool sessionWent = std::any_of(history.sessionEnds.begin(), history.sessionEnds.end(), between) ||
                                      std::any_of(history.endings.begin(), history.endings.end(), between) ||
                                      std::any_of(history.logoutsByDesign.begin(), history.logoutsByDesign.end(), between);
-            const auto [firstDeletion, secondDeletion] = deletionsFrom(history);
-            const bool noOne = inDeletionWindow(history, step) || (firstDeletion && between(*firstDeletion)) ||
-                               (secondDeletion && between(*secondDeletion));
-            if (displaced || sessionWent || noOne || watchLogOnResetDue(history, step, free.step)) return;
+            if (displaced || sessionWent || noProfileWithin(history, step, free.step) ||
+                watchLogOnResetDue(history, step, free.step))
+                return;
             const bool answered = std::any_of(history.answers.begin(), history.answers.end(), [&](const auto& answer) {
                 return answer.orderId == orderId && answer.step >= step && answer.step <= free.step;
             });
@@ -873,10 +880,8 @@ void checkPresses(const ExploredHistory& history, Findings& found) {
         const auto judgedAt = arrivalJudgedAt(history, i);
         if (!judgedAt) continue;
         const auto before = [&](int step) { return step >= press.step && step <= *judgedAt; };
-        const auto [firstDeletion, secondDeletion] = deletionsFrom(history);
         const bool appEnded = std::any_of(history.appEnds.begin(), history.appEnds.end(), before);
-        const bool noOne = inDeletionWindow(history, press.step) || (firstDeletion && before(*firstDeletion)) ||
-                           (secondDeletion && before(*secondDeletion));
+        const bool noOne = noProfileWithin(history, press.step, *judgedAt);
         if (appEnded || noOne) continue;
         const auto namedSince = [&](const std::vector<std::pair<std::string, int>>& seen) {
             return std::any_of(seen.begin(), seen.end(), [&](const auto& one) {
@@ -1167,10 +1172,8 @@ std::optional<bool> arrivalJudged(const ExploredHistory& history, std::size_t in
     const auto judgedAt = arrivalJudgedAt(history, index);
     if (!judgedAt) return std::nullopt;
     const auto before = [&](int step) { return step >= arrival.step && step <= *judgedAt; };
-    const auto [firstDeletion, secondDeletion] = deletionsFrom(history);
     const bool appEnded = std::any_of(history.appEnds.begin(), history.appEnds.end(), before);
-    const bool noOne = inDeletionWindow(history, arrival.step) || (firstDeletion && before(*firstDeletion)) ||
-                       (secondDeletion && before(*secondDeletion));
+    const bool noOne = noProfileWithin(history, arrival.step, *judgedAt);
     const bool displaced =
         std::any_of(history.arrivals.begin() + static_cast<std::ptrdiff_t>(index) + 1, history.arrivals.end(),
                     [&](const auto& a) { return before(a.step); }) ||
