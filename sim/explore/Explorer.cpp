@@ -16,6 +16,7 @@
 #include "sim/server/p2p/P2pWorld.h"
 
 #include "app/AppEnvironment.h"
+#include "backend/road/UnknownPaymentOutcome.h"
 #include "merchant/inapp/InAppPaymentProcessManager.h"
 #include "model/P2pUser.h"
 #include "model/merchant/MerchantOrderRecord.h"
@@ -38,6 +39,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/LifecycleDriver.h"
@@ -347,7 +349,11 @@ Explorer::Explorer(Options options)
       moments_(SeededRandom(options.seed ^ 0xbb67ae8584caa73bULL).next()),
       looks_(SeededRandom(options.seed ^ 0x3c6ef372fe94f82bULL).next()),
       lasts_(SeededRandom(options.seed ^ 0xa54ff53a5f1d36f1ULL).next()),
-      pauses_(SeededRandom(options.seed ^ 0x510e527fade682d1ULL).next()) {
+      pauses_(SeededRandom(options.seed ^ 0x510e527fade682d1ULL).next()),
+      oddLinks_(SeededRandom(options.seed ^ 0x1e7e0624c96d32a2ULL).next()),
+      rejects_(SeededRandom(options.seed ^ 0x6a0fc2ce9a1b77a5ULL).next()),
+      logOns_(SeededRandom(options.seed ^ 0x8126c1aa62eafe96ULL).next()),
+      tillEnds_(SeededRandom(options.seed ^ 0xcbbb9d5dc1059ed8ULL).next()) {
     sink_ = options_.transcript ? options_.transcript : std::fopen("/dev/null", "w");
 }
 
@@ -924,6 +930,10 @@ void Explorer::notificationAction() {
     const bool accept = random_.chance(60);
     log("step " + std::to_string(step_) + ": she presses " + (accept ? "Accept" : "Reject") + " on the notification \"" +
         notification.alertBody + "\"");
+    pressOnNotification(notification, accept);
+}
+
+void Explorer::pressOnNotification(const ui::LocalNotification& notification, bool accept) {
     if (active_) {
         run_->driver().resignActive();
         run_->driver().enterBackground();
@@ -1459,6 +1469,7 @@ void Explorer::road() {
         pass(1);
     }
     roadStep_ = step_;
+    tillEndArmed_ = tillsToPage_ && tillConfirmShown() && tillEnds_.chance(kEndAtTillPercent);
     const bool atTill = !tillsToPage_ && tillConfirmShown();
     tillLookArmed_ = atTill && looks_.chance(kTillFailureLookedAtPercent);
     tillAcceptArmed_ = atTill && !tillLookArmed_ && lasts_.chance(kTillAcceptBesideKeptPercent);
@@ -1547,6 +1558,9 @@ void Explorer::step() {
         pass(looks_.between(2, 30) / 10.0);
         return;
     }
+    if (endAtTillWhileBankWorks() || rejectOnPayScreen() || pushAfterLogOnWithoutDetails() ||
+        unsafeLinkComes())
+        return;
     if (aimedAtWhatWaits()) {
         pass(moments_.between(2, 30) / 10.0);
         return;
@@ -1692,6 +1706,7 @@ void Explorer::readBank() {
         readRegistration(record);
         readPersonPayment(record);
         readRefusalAsSent(record);
+        readTakenOrRegistered(record, firstCall + i);
     }
     // What the merchant apps were told by now, read with these calls: an
     // answer's place among the bank's calls is known no later than this.
@@ -1962,6 +1977,7 @@ bool Explorer::outcomeAwaited() const {
 }
 
 void Explorer::noteOutcomeTold() {
+    noteOutcomeWords();
     if (!appRunning()) return;
     const std::string chain = ui::TextDump::describeChain();
     // Back at the log-on screen without her asking (the idle log-out, a
@@ -2099,6 +2115,7 @@ void Explorer::noteArrival(const Value& aps, const std::string& what, bool merch
     arrival.who = pressedFor;
     arrival.callsBefore = recordsRead_;
     arrival.requestAnswer = arrival.press && !merchant;
+    arrival.loggedOff = loggedOut_ || !appRunning();
     history_.arrivals.push_back(std::move(arrival));
 }
 
@@ -2107,6 +2124,8 @@ void Explorer::noteLinkArrival(const std::string& orderId, const std::string& wh
     ExploredArrival arrival{{orderId}, what, step_, true};
     arrival.callsBefore = recordsRead_;
     arrival.link = true;
+    arrival.answersBefore = history_.answers.size();
+    arrival.loggedOff = loggedOut_ || !appRunning();
     history_.arrivals.push_back(std::move(arrival));
 }
 
@@ -2525,6 +2544,22 @@ void Explorer::endSessionAtNextCall() {
     if (!active_) toForeground();
 }
 
+void Explorer::openLinkFromAway(const std::string& url, const std::string& source) {
+    if (!appRunning()) {
+        launch(url, source);
+        return;
+    }
+    // She is in the merchant's app; the phone brings this app to the front on the link.
+    if (active_) {
+        run_->driver().resignActive();
+        run_->driver().enterBackground();
+        leftApp();
+    }
+    run_->driver().openURL(url, source);
+    platform::MainLoop::main().runUntilIdle();
+    active_ = true;
+}
+
 void Explorer::repeatOrdersKeptAtAnEnd() {
     // A merchant app that had no answer for its order when this app ended
     // asks again: the order is answered when its app repeats it.
@@ -2556,18 +2591,7 @@ void Explorer::repeatOrdersKeptAtAnEnd() {
         history_.reopenings.push_back({app.fallback, order, step_, 0, static_cast<int>(answers)});
         const std::size_t reopening = history_.reopenings.size() - 1;
         noteLinkArrival(order, std::string(app.name) + "'s link for order " + order + " again");
-        if (!appRunning()) {
-            launch(url, app.appIdentifier);
-        } else {
-            if (active_) {
-                run_->driver().resignActive();
-                run_->driver().enterBackground();
-                leftApp();
-            }
-            run_->driver().openURL(url, std::string(app.appIdentifier));
-            platform::MainLoop::main().runUntilIdle();
-            active_ = true;
-        }
+        openLinkFromAway(url, app.appIdentifier);
         history_.reopenings[reopening].life = history_.life;
         pass(1);
     }
@@ -2636,6 +2660,233 @@ Explorer::Outcome Explorer::play() {
     }
     run_.reset();
     return std::move(outcome_);
+}
+
+// ---------------------------------------------------------------- moments no other draw reaches
+
+namespace {
+
+// A control character as a link may carry it: the character itself, or its
+// percent code.
+struct ControlCharacter {
+    char byte;
+    const char* code;
+    const char* told;
+};
+
+constexpr ControlCharacter kControlCharacters[] = {
+    {'\0', "%00", "NUL"}, {'\x1b', "%1B", "ESC"}, {'\x7f', "%7F", "DEL"}};
+
+// The identifiers of a merchant app's link, as the link names them.
+constexpr const char* kLinkIdentifiers[] = {"appID", "orderID", "merchantSerialNumber", "fallbackURL"};
+
+}  // namespace
+
+bool Explorer::unsafeLinkComes() {
+    if (noProfile() || oddLinks_.below(1000) >= kUnsafeLinkPerThousand) return false;
+    const Merchant& merchant = kMerchants[static_cast<std::size_t>(oddLinks_.below(2))];
+    const auto field =
+        static_cast<std::size_t>(oddLinks_.below(static_cast<int>(std::size(kLinkIdentifiers))));
+    const ControlCharacter& control = kControlCharacters[static_cast<std::size_t>(oddLinks_.below(3))];
+    const bool raw = oddLinks_.chance(50);
+    const std::string put = raw ? std::string(1, control.byte) : std::string(control.code);
+    const std::string order = "U" + std::to_string(++unsafeLinksMade_);
+    // The character inside the identifier drawn; the serial number keeps its six places.
+    const std::string appId = merchant.appId, serial = merchant.serialNumber, fallback = merchant.fallback;
+    const std::size_t path = fallback.find("://") + 6;
+    const std::string url =
+        "kesto://inapp?version=1&action=inAppPayment&appID=" +
+        (field == 0 ? appId.substr(0, 4) + put + appId.substr(4) : appId) +
+        "&amount=15000&orderID=" + (field == 1 ? order + put + "X" : order) +
+        "&merchantSerialNumber=" + (field == 2 ? serial.substr(0, 2) + put + serial.substr(3) : serial) +
+        "&fallbackURL=" +
+        (field == 3 ? InAppPaymentProcessManager::escape(fallback.substr(0, path)) + put +
+                          InAppPaymentProcessManager::escape(fallback.substr(path))
+                    : InAppPaymentProcessManager::escape(fallback)) +
+        "&message=Order%20" + order + "&data=xyz";
+    log("step " + std::to_string(step_) + ": (aimed) " + merchant.name + " sends a link for " + order +
+        " with " + control.told + (raw ? "" : " percent-encoded") + " in its " + kLinkIdentifiers[field]);
+    outcome_.played.push_back("a merchant app's link with a control character in an identifier");
+    history_.unsafeLinks.push_back({fallback, order, kLinkIdentifiers[field], field == 3, step_, 0});
+    openLinkFromAway(url, merchant.appIdentifier);
+    history_.unsafeLinks.back().life = history_.life;
+    pass(oddLinks_.between(2, 30) / 10.0);
+    return true;
+}
+
+bool Explorer::rejectOnPayScreen() {
+    if (!appRunning() || !active_ || ui::AlertCenter::shared().frontmost() ||
+        !ui::TextDump::describeChain().ends_with("> P2bProcessPaymentViewController") || !payShown())
+        return false;
+    // A merchant app's order names its order, and its Cancel cancels it; a
+    // request's and a web shop's Cancel rejects it.
+    if (!orderShown(confirmScreenPart(screen())).empty()) return false;
+    const std::string cancel = "^bar button \"" + literally(bridge::localized("CANCEL_BUTTON_TEXT")) + "\"$";
+    const ScreenPattern cancelPattern(cancel);
+    const Value controls = controlsOnScreen();
+    if (std::none_of(controls.elements().begin(), controls.elements().end(),
+                     [&](const Value& control) { return cancelPattern.foundIn(controlLine(control)); }))
+        return false;
+    if (!rejects_.chance(kRejectOnPayScreenPercent)) return false;
+    log("step " + std::to_string(step_) + ": (aimed) she rejects the payment on its screen");
+    outcome_.played.push_back("her Reject on the pay screen with its confirm");
+    if (!tapControl(cancel, "Cancel")) return true;
+    pass(rejects_.between(3, 10) / 10.0);
+    tapControl("^alert button \"" + literally(bridge::localized("OK")) + " ", "its confirm");
+    pass(rejects_.between(15, 40) / 10.0);
+    return true;
+}
+
+bool Explorer::pushAfterLogOnWithoutDetails() {
+    if (!appRunning() || !active_ || noProfile() || ui::AlertCenter::shared().frontmost() ||
+        !ui::Keyboard::view() || !typingASecret() ||
+        !ui::TextDump::describeChain().ends_with("> PasscodeNewViewController"))
+        return false;
+    if (!logOns_.chance(kPushAfterNoDetailsPercent)) return false;
+    // Her log-on goes through, but the bank's answer to its reading of her
+    // details is lost: she is logged on, and the session names no card of hers.
+    BackendDouble::Fault fault;
+    fault.once = true;
+    fault.dropConnection = true;
+    run_->backend().setFault("GET_PROFILE_URL_KEY", fault);
+    log("step " + std::to_string(step_) +
+        ": (aimed) the bank's answer to her log-on's reading of her details is lost; "
+        "she types her PIN");
+    outcome_.played.push_back("a merchant's push after her log-on read no details of hers");
+    readBank();
+    const std::size_t callsBefore = recordsRead_;
+    run_->typeOnKeyboard(pin_);
+    pass(logOns_.between(5, 20) / 10.0);
+    if (!appRunning()) return true;
+    // No log-on read her details (her PIN opened no session): the lost answer is for no later call.
+    const auto calls = run_->backend().recordsFrom(callsBefore);
+    if (std::none_of(calls.begin(), calls.end(),
+                     [](const RequestRecord& call) { return call.endpointKey == "GET_PROFILE_URL_KEY"; })) {
+        log("  no log-on read her details");
+        run_->backend().clearFaults();
+        return true;
+    }
+    static const std::size_t kMerchantPushes[] = {3, 4, 1};
+    const Push& push = kPushes[kMerchantPushes[logOns_.below(3)]];
+    log(std::string("  a push arrives: ") + push.told);
+    const auto read = platform::Json::read(push.json);
+    if (!read.ok()) return true;
+    if (const Value* aps = read.value->find("aps"))
+        noteArrival(*aps, std::string("a push of ") + push.told, true);
+    run_->driver().remotePush(*read.value, true);
+    pass(logOns_.between(10, 30) / 10.0);
+    if (!appRunning()) return true;
+    // Where its payment's screen came up, her Pay; where it was made a
+    // notification, her Accept on it, which pays as its screen opens.
+    const auto& notifications = ui::Application::shared()->scheduledLocalNotifications();
+    const auto made =
+        std::find_if(notifications.rbegin(), notifications.rend(), [&](const ui::LocalNotification& shown) {
+            const Value* aps = apsOf(shown.userInfo);
+            const Value* pushed = read.value->find("aps");
+            return aps && pushed && namesIn(*aps) == namesIn(*pushed);
+        });
+    if (active_ && !ui::AlertCenter::shared().frontmost() && payShown()) {
+        tapToPay("the payment's button");
+    } else if (made != notifications.rend()) {
+        const ui::LocalNotification notification = *made;
+        log("  she presses Accept on the notification \"" + notification.alertBody + "\"");
+        pressOnNotification(notification, true);
+    } else {
+        return true;
+    }
+    pass(logOns_.between(20, 40) / 10.0);
+    return true;
+}
+
+bool Explorer::endAtTillWhileBankWorks() {
+    if (!std::exchange(tillEndArmed_, false) || !tillConfirmInFront()) return false;
+    log("step " + std::to_string(step_) +
+        ": (aimed) her Pay at the till, her card issuer's page passed, the bank slow over the payment");
+    if (!tapToPay("the payment's button")) return true;
+    pass(1);
+    const auto pages = onscreen::drawn<ui::WebView>(onscreen::screen());
+    if (pages.empty()) {
+        log("  no card issuer's page is drawn");
+        return true;
+    }
+    const int ms = tillEnds_.between(2000, 20000);
+    slowOverPaying(ms);
+    log("  she answers her card issuer; its page ends with \"OK\"; the bank takes " + std::to_string(ms) +
+        " ms over the payment");
+    if (!playCardPage(*pages.back(), run_->backend(), "OK")) log("  the page is no card issuer's");
+    platform::MainLoop::main().runUntilIdle();
+    pass(tillEnds_.between(1, 20) / 10.0);
+    run_->backend().clearFaults();
+    if (lastPayingPath_.empty() || !appRunning()) return true;
+    const bool kill = tillEnds_.chance(50);
+    log("  the bank works on her payment on " + roadOfCall(lastPayingPath_) + "; " +
+        (kill ? "the phone kills the app" : "she ends the app"));
+    outcome_.played.push_back("an end or a kill while the bank worked on " + roadOfCall(lastPayingPath_));
+    endApp(kill);
+    if (tillEnds_.chance(60)) toForeground();
+    return true;
+}
+
+void Explorer::noteOutcomeWords() {
+    // What she sees: only with the app in front.
+    if (!appRunning() || !active_) return;
+    int started = history_.payTaps.empty() ? -1 : history_.payTaps.back().step;
+    if (!history_.otherPaymentStarts.empty()) started = std::max(started, history_.otherPaymentStarts.back());
+    std::erase_if(wordsSeen_, [](const WordsSeen& seen) { return seen.picture.expired(); });
+    const std::pair<const char*, ExploredOutcomeWords::Words> kHeadlines[] = {
+        {"IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT", ExploredOutcomeWords::paid},
+        {"PAYMENT_REQUEST_REJECTED_TEXT", ExploredOutcomeWords::rejected},
+        {"IN_APP_PAYMENT_FAILED_MESSAGE_TEXT", ExploredOutcomeWords::failed}};
+    for (const auto& image : onscreen::drawn<ui::ImageView>(onscreen::screen())) {
+        const std::string name = image->image() ? image->image()->name() : std::string();
+        const std::string prefix = "InAppPaymentProgress";
+        const auto panel = image->superview();
+        if (!name.starts_with(prefix) || !panel) continue;
+        // The words the picture's own panel draws: a headline, or the message that the outcome is not known.
+        ExploredOutcomeWords::Words words = ExploredOutcomeWords::none;
+        for (const auto& label : onscreen::drawn<ui::Label>(panel)) {
+            for (const auto& [key, said] : kHeadlines)
+                if (label->text() == bridge::localized(key)) words = said;
+            if (words == ExploredOutcomeWords::none && label->text() == UnknownPaymentOutcome::message())
+                words = ExploredOutcomeWords::unknown;
+        }
+        const std::string kind = name.substr(prefix.size());
+        const std::string key = kind + "/" + std::to_string(static_cast<int>(words));
+        // Once per picture and words after her last Pay or other start.
+        const auto seen = std::find_if(wordsSeen_.begin(), wordsSeen_.end(),
+                                       [&](const WordsSeen& one) { return one.picture.lock() == image; });
+        if (seen != wordsSeen_.end() && seen->key == key && seen->step >= started) continue;
+        history_.outcomeWords.push_back({words, kind, step_});
+        if (seen != wordsSeen_.end())
+            *seen = {image, key, step_};
+        else
+            wordsSeen_.push_back({image, key, step_});
+    }
+}
+
+void Explorer::readTakenOrRegistered(const RequestRecord& record, std::size_t call) {
+    if (record.endpointKey == "LOGIN_P2P_USER_URL" && !answerLost(record.reply) && !refusedBy(record.reply))
+        history_.logOnCalls.push_back(call);
+    if (record.path == kValidatePath) history_.validationCalls.push_back(call);
+    // Her rejection of a merchant's request or a web shop's order, taken by the bank and heard so.
+    const bool rejection = record.path.ends_with("/p2b/reject") || record.path.ends_with("/ecomm/reject");
+    if (rejection && !answerLost(record.reply) && !refusedBy(record.reply) &&
+        (history_.rejectionsTaken.empty() || history_.rejectionsTaken.back() != step_))
+        history_.rejectionsTaken.push_back(step_);
+    if (const std::string code = replyCode(record.reply);
+        (code == "1003" || code == "1031" || code == "4060") &&
+        (history_.sessionEndedByBank.empty() || history_.sessionEndedByBank.back() != step_))
+        history_.sessionEndedByBank.push_back(step_);
+    // A merchant app's order the bank registered: the order id its registration carried.
+    if (record.path != kRegisterPath || !record.json) return;
+    const Value* info = record.json->find("transactionInfo");
+    const Value* support = info ? info->find("transactionSupportData") : nullptr;
+    const Value* order = support ? support->find("orderId") : nullptr;
+    const Value* merchant = record.json->find("merchantInfo");
+    const Value* serial = merchant ? merchant->find("serialNumber") : nullptr;
+    if (order && order->asText())
+        history_.registrations.push_back(
+            {*order->asText(), serial && serial->asText() ? *serial->asText() : "", step_});
 }
 
 }  // namespace kesto::sim

@@ -34,6 +34,7 @@
 namespace platform::ui {
 class Alert;
 class Application;
+struct LocalNotification;
 struct Point;
 class View;
 class ViewController;
@@ -157,6 +158,8 @@ private:
     void endApp(bool kill);
     void push();
     void notificationAction();
+    // Her Accept or Reject on `notification`, pressed from away.
+    void pressOnNotification(const platform::ui::LocalNotification& notification, bool accept);
     void watchRequest();
     void bankFault();
     void moveClock();
@@ -188,6 +191,9 @@ private:
     bool playsOn() const;
     // Brings the app up when it is not running, with a merchant link or without.
     void launch(const std::string& url, const std::string& source);
+    // A merchant app (`source`) opens `url` while she is in it: the app
+    // starts with it, or the phone brings the running app to the front on it.
+    void openLinkFromAway(const std::string& url, const std::string& source);
     // The phone at rest for `seconds` of its clock, in short ticks.
     void pass(double seconds);
     // Her finger through the hit test on the control the screen's dump names
@@ -485,6 +491,56 @@ private:
     // Her PIN: a new one once she reactivated her locked profile.
     std::string pin_ = kHerPin;
     bool active_ = false;
+
+    // The draws of moments no other draw reaches, each from a stream of its
+    // own derived from the seed, so that a seed that never meets one plays
+    // as before, and one that does plays the same up to it. Each answers
+    // whether it was played (the step's event).
+    // A merchant app's link with a control character in one of its
+    // identifiers, from away.
+    bool unsafeLinkComes();
+    // The request's or web shop's pay screen in front: her Reject (its bar
+    // button) and its confirm.
+    bool rejectOnPayScreen();
+    // The PIN screen up: her log-on goes through but the answer to its
+    // reading of her details is lost, so the session names no card of hers,
+    // and a merchant's push comes; she pays it (its Pay, or her Accept on the
+    // notification made of it).
+    bool pushAfterLogOnWithoutDetails();
+    // Armed at the confirm screen of a till that sends her to her card
+    // issuer's page (`tillEndArmed_`): her Pay there, the page passed, the
+    // bank taking its time, and the app ended or killed while it works.
+    bool endAtTillWhileBankWorks();
+    // The words drawn under each outcome picture in front, into the history.
+    void noteOutcomeWords();
+    // What the bank took or registered in a call (the `call`th it received):
+    // her log-on, her rejection, a merchant app's validation or order, her
+    // session ended.
+    void readTakenOrRegistered(const RequestRecord& record, std::size_t call);
+    bool tillEndArmed_ = false;
+    int unsafeLinksMade_ = 0;
+    // Each outcome picture's words as last noted: the picture's view, its
+    // kind and words, and the step they were noted at.
+    struct WordsSeen {
+        std::weak_ptr<platform::ui::View> picture;
+        std::string key;
+        int step = 0;
+    };
+    std::vector<WordsSeen> wordsSeen_;
+    // How often a step plays one of them when its moment allows (the link
+    // with a control character, which any step allows, in a thousand).
+    static constexpr int kUnsafeLinkPerThousand = 5;
+    static constexpr int kRejectOnPayScreenPercent = 15;
+    static constexpr int kPushAfterNoDetailsPercent = 1;
+    static constexpr int kEndAtTillPercent = 70;
+    // Their streams. Each is derived from the seed with a constant of its
+    // own, chosen so that the seeds the explorer's seed stories (tests/explore)
+    // follow meet none of these moments and keep the stories they were
+    // picked for.
+    SeededRandom oddLinks_;
+    SeededRandom rejects_;
+    SeededRandom logOns_;
+    SeededRandom tillEnds_;
 };
 
 }  // namespace kesto::sim

@@ -208,6 +208,12 @@ struct ExploredArrival {
     // Her answer on a person's request's push: it waits beside a merchant's
     // order and goes first, by the rules.
     bool requestAnswer = false;
+    // How many of the merchant apps' answers had been read when it came (a
+    // link's): what answered an earlier link before this one came.
+    std::size_t answersBefore = 0;
+    // It came while she was logged off (the log-on screen in front, or the
+    // app not running): nothing of it is carried out before her log-on.
+    bool loggedOff = false;
 };
 
 // A name an arrival named, in a call to the bank (its index among the
@@ -232,6 +238,40 @@ struct ExploredNotCarriedOut {
     std::size_t arrivals = 0;
     std::size_t answers = 0;
     std::size_t calls = 0;
+};
+
+// A merchant app's link with a control character (NUL, ESC or DEL, written
+// as it is or percent-encoded) in one of the identifiers a link carries: the
+// app's id, the order id, the merchant's serial number or the answer's
+// address. No order of anyone's: it is answered "invalid input" (201), and
+// nothing of it is registered at the bank.
+struct ExploredUnsafeLink {
+    std::string fallback;  // the merchant app's own answer address, as it is without the character
+    std::string orderId;   // its order ("U1"): the link's order id up to the character
+    std::string field;     // the identifier that carries the character
+    // Its answer address carries the character: no answer can reach its app.
+    bool answerless = false;
+    int step = 0;
+    int life = 0;
+};
+
+// The words the screen drew under a payment's outcome picture, the first
+// time it drew them after her last Pay or other start (and again whenever
+// the picture or its words change): the headline of a
+// payment made, of her rejection taken, of a failure, the message that the
+// outcome is not known, or no headline (a request that never left the phone).
+struct ExploredOutcomeWords {
+    enum Words { paid, rejected, failed, unknown, none } words = none;
+    std::string picture;  // "Success", "Failed" or "Unknown"
+    int step = 0;
+};
+
+// A merchant app's order registered at the bank: the order id its
+// registration carried, and the merchant's serial number.
+struct ExploredRegistration {
+    std::string orderId;
+    std::string serialNumber;
+    int step = 0;
 };
 
 struct ExploredHistory {
@@ -406,6 +446,24 @@ struct ExploredHistory {
     // every order of this start to be answered.
     int life = 0;
     bool settled = false;
+
+    // The links whose identifiers carry a control character, each answered
+    // "invalid input" alone; the merchant apps' orders the bank registered;
+    // the steps at which the bank took her rejection of a merchant's request
+    // or a web shop's order (its reply a success); and the words under each
+    // outcome picture.
+    std::vector<ExploredUnsafeLink> unsafeLinks;
+    std::vector<ExploredRegistration> registrations;
+    std::vector<int> rejectionsTaken;
+    std::vector<ExploredOutcomeWords> outcomeWords;
+    // Steps at which the bank answered a call with a code that ends her
+    // session or puts up the service-down screen (1003, 1031, 4060): what
+    // waited for her goes with it.
+    std::vector<int> sessionEndedByBank;
+    // Her log-ons the bank took, and the merchant apps' validations it
+    // received, each as its index among the bank's calls.
+    std::vector<std::size_t> logOnCalls;
+    std::vector<std::size_t> validationCalls;
 };
 
 }  // namespace kesto::sim

@@ -231,6 +231,29 @@ bool bankAskedToPay(const ExploredHistory& history, const ExploredOrder& order, 
     });
 }
 
+// The order an order id begins with: its letter and the digits after it
+// ("U3" of "U3", and of "U3" with a control character and more after it).
+std::string orderBase(const std::string& id) {
+    std::size_t end = id.empty() || id[0] < 'A' || id[0] > 'Z' ? 0 : 1;
+    while (end > 0 && end < id.size() && id[end] >= '0' && id[end] <= '9') ++end;
+    return id.substr(0, end);
+}
+
+// The link with a control character that `answer` answers (its app, and
+// its order id as the link gave it, the character and what followed it
+// aside); null when it answers none.
+const ExploredUnsafeLink* unsafeLinkOf(const ExploredHistory& history, const std::string& fallback,
+                                       const std::string& orderId) {
+    const std::string base = orderBase(orderId);
+    for (const auto& link : history.unsafeLinks)
+        if (link.fallback == fallback && !base.empty() && link.orderId == base) return &link;
+    return nullptr;
+}
+
+bool unsafeLinkAnswered(const ExploredHistory& history, const ExploredAnswer& answer) {
+    return unsafeLinkOf(history, answer.fallback, answer.orderId) != nullptr;
+}
+
 void checkAnswers(const ExploredHistory& history, Findings& found) {
     const Waits waits = waitsOf(history);
     // The index of each order's latest answer: an answered order opened again
@@ -249,6 +272,7 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
     for (std::size_t i = 0; i < history.answers.size(); ++i) {
         const auto& answer = history.answers[i];
         const std::string told = "?status=" + answer.status + (answer.orderId.empty() ? "" : "&orderID=" + answer.orderId);
+        if (unsafeLinkAnswered(history, answer)) continue;  // held to checkUnsafeLinks
         if (answer.orderId.empty()) {
             found.add("answer names no order", answer.fallback + " received " + told, answer.step);
             continue;
@@ -1092,6 +1116,324 @@ void checkFullDisk(const ExploredHistory& history, Findings& found) {
                   step);
 }
 
+// A link with a control character in an identifier is no order: its app
+// is told "invalid input" (201), once, and nothing else; no registration
+// and no payment at the bank carries its order. Settled, a link of the
+// current start whose answer address is clean was answered.
+void checkUnsafeLinks(const ExploredHistory& history, Findings& found) {
+    const std::string invalid = InAppStatus::text(InAppStatus::invalid);
+    for (const auto& link : history.unsafeLinks) {
+        const std::string name = "the link for " + link.orderId + " of " + link.fallback +
+                                 " (a control character in its " + link.field + ", step " +
+                                 std::to_string(link.step) + ")";
+        int answers = 0;
+        for (const auto& answer : history.answers) {
+            if (unsafeLinkOf(history, answer.fallback, answer.orderId) != &link) continue;
+            if (++answers == 2)
+                found.add("control character answered twice",
+                          name + " was answered again with status=" + answer.status, answer.step);
+            if (answer.status != invalid)
+                found.add(
+                    "control character taken",
+                    name + " was answered status=" + answer.status + " (status=" + invalid + " expected)",
+                    answer.step);
+        }
+        for (const auto& registration : history.registrations)
+            if (orderBase(registration.orderId) == link.orderId && registration.step >= link.step)
+                found.add("control character taken", name + " was registered at the bank as an order",
+                          registration.step);
+        for (const auto& payment : history.paid)
+            if (orderBase(payment.orderId) == link.orderId && payment.step >= link.step)
+                found.add("control character taken",
+                          name + " was paid at the bank (" + kronerText(payment.amount) + ")", payment.step);
+        if (history.settled && answers == 0 && !link.answerless && link.life == history.life)
+            found.add("control character never answered",
+                      name + " was never answered, though its app's address is clean and the app ran on",
+                      link.step);
+    }
+}
+
+// The words under an outcome picture agree with the picture, and with what
+// the bank did: the words of a payment made only under the tick, the
+// message that the outcome is not known only with its own picture, a
+// rejection's or a failure's words under the cross; and the words of her
+// rejection only when the bank took her last rejection (its reply a
+// success). The tick and the unknown picture are held to the bank's record
+// by checkPictures; the words are held to them here.
+void checkOutcomeWords(const ExploredHistory& history, Findings& found) {
+    static const char* const kSaid[] = {"the words of a payment made", "the words of her rejection taken",
+                                        "the words of a failure", "the words that the outcome is not known",
+                                        "no headline"};
+    for (const auto& told : history.outcomeWords) {
+        const std::string what = "the screen drew \"" + told.picture + "\" with " + kSaid[told.words];
+        using W = ExploredOutcomeWords;
+        const bool agrees =
+            told.picture == "Success" ? told.words == W::paid
+            : told.picture == "Unknown"
+                ? told.words == W::unknown
+                : told.words == W::rejected || told.words == W::failed || told.words == W::none;
+        if (!agrees) {
+            found.add("outcome told otherwise than drawn", what, told.step);
+            continue;
+        }
+        if (told.words != W::rejected) continue;
+        int lastRejection = -1;
+        for (const int step : history.rejections)
+            if (step <= told.step) lastRejection = step;
+        const bool taken =
+            lastRejection >= 0 && std::find(history.rejectionsTaken.begin(), history.rejectionsTaken.end(),
+                                            lastRejection) != history.rejectionsTaken.end();
+        if (!taken)
+            found.add("rejection told, not taken",
+                      what + (lastRejection < 0 ? std::string("; she rejected nothing at the bank")
+                                                : "; the bank did not take her rejection of step " +
+                                                      std::to_string(lastRejection)),
+                      told.step);
+    }
+}
+
+// The first call to the bank at or after `from` (an index) naming what
+// `arrival` names; with `paysToo`, a call that pays counts. nullopt: none.
+std::optional<std::size_t> namedAtBankFrom(const ExploredHistory& history, const ExploredArrival& arrival,
+                                           std::size_t from, bool paysToo) {
+    for (const auto& naming : history.namings) {
+        if (naming.call < from || naming.notification || naming.answer || (naming.pays && !paysToo)) continue;
+        if (std::find(arrival.names.begin(), arrival.names.end(), naming.name) != arrival.names.end())
+            return naming.call;
+    }
+    return std::nullopt;
+}
+
+// Her answer on a person's request that came while a merchant's payment
+// waited unopened waits beside that payment and goes first. (A merchant's
+// payment that comes after her answer takes its place instead, and she is
+// told; checkPresses holds that.) The merchant's payment waited beside it
+// when both came while she was logged off, with no log-on between (nothing
+// is carried out before her log-on); or, logged on, when it was a merchant
+// app's link or her press on a merchant's notification, kept while no other
+// merchant app's order was under way and no merchant app was being
+// validated (a merchant's push in front opens at once, and a link that
+// takes the place of an order under way is registered at once). A call to
+// the bank naming the merchant's payment, made while her answer still
+// waited (no call named it, no word told her it was not carried out,
+// nothing newer of hers or a merchant's took its place, the app did not
+// end, her session did not end), is a finding.
+void checkAnswerFirst(const ExploredHistory& history, Findings& found) {
+    const auto& arrivals = history.arrivals;
+    const auto callIn = [](const std::vector<std::size_t>& calls, std::size_t from, std::size_t to) {
+        return std::any_of(calls.begin(), calls.end(),
+                           [&](std::size_t call) { return call >= from && call < to; });
+    };
+    for (std::size_t r = 0; r < arrivals.size(); ++r) {
+        const ExploredArrival& answer = arrivals[r];
+        if (!answer.requestAnswer) continue;
+        for (std::size_t m = 0; m < r; ++m) {
+            const ExploredArrival& merchant = arrivals[m];
+            if (!merchant.merchant || merchant.requestAnswer) continue;
+            // The merchant's payment named once it came: unopened when her answer came.
+            const auto merchantAt = namedAtBankFrom(history, merchant, merchant.callsBefore, merchant.press);
+            if (!merchantAt || *merchantAt < answer.callsBefore) continue;
+            const bool loggedOffBoth = merchant.loggedOff && answer.loggedOff &&
+                                       !callIn(history.logOnCalls, merchant.callsBefore, answer.callsBefore);
+            if (!loggedOffBoth) {
+                if (merchant.loggedOff || answer.loggedOff || !(merchant.link || merchant.press)) continue;
+                if (callIn(history.validationCalls, merchant.callsBefore, answer.callsBefore)) continue;
+                // Another merchant app's order under way when it came: validated or registered, not yet
+                // answered.
+                const bool underWay = std::any_of(
+                    arrivals.begin(), arrivals.begin() + static_cast<std::ptrdiff_t>(m),
+                    [&](const ExploredArrival& other) {
+                        if (!other.link) return false;
+                        const auto named = namedAtBankFrom(history, other, other.callsBefore, true);
+                        const bool started =
+                            (named && *named < merchant.callsBefore) ||
+                            callIn(history.validationCalls, other.callsBefore, merchant.callsBefore);
+                        // Answered by the time the merchant's came (a link knows how many answers came before
+                        // it).
+                        const auto answersThen =
+                            merchant.link ? history.answers.begin() +
+                                                static_cast<std::ptrdiff_t>(
+                                                    std::min(merchant.answersBefore, history.answers.size()))
+                                          : std::find_if(history.answers.begin(), history.answers.end(),
+                                                         [&](const ExploredAnswer& told) {
+                                                             return told.step >= merchant.step;
+                                                         });
+                        const bool answered =
+                            std::any_of(history.answers.begin(), answersThen, [&](const auto& told) {
+                                return told.orderId == other.names.front() && told.step >= other.step;
+                            });
+                        return started && !answered;
+                    });
+                if (underWay) continue;
+            }
+            // A notification made of the merchant's push handed it to her there.
+            if (std::any_of(history.namings.begin(), history.namings.end(),
+                            [&](const ExploredNaming& naming) {
+                                return naming.notification && naming.call >= merchant.callsBefore &&
+                                       naming.call <= *merchantAt &&
+                                       std::find(merchant.names.begin(), merchant.names.end(), naming.name) !=
+                                           merchant.names.end();
+                            }))
+                continue;
+            const auto answerAt = namedAtBankFrom(history, answer, answer.callsBefore, true);
+            if (answerAt && *answerAt < *merchantAt) continue;
+            const bool ended = std::any_of(
+                history.appEndCalls.begin(), history.appEndCalls.end(),
+                [&](std::size_t calls) { return calls >= merchant.callsBefore && calls <= *merchantAt; });
+            const bool toldNotCarriedOut =
+                std::any_of(history.notCarriedOut.begin(), history.notCarriedOut.end(),
+                            [&](const auto& word) { return word.arrivals > r && word.calls <= *merchantAt; });
+            // A newer answer of hers replaces it; anything from a merchant after it takes its place.
+            const bool replaced = std::any_of(arrivals.begin() + static_cast<std::ptrdiff_t>(r) + 1,
+                                              arrivals.end(), [&](const ExploredArrival& later) {
+                                                  return (later.requestAnswer || later.merchant) &&
+                                                         later.callsBefore <= *merchantAt;
+                                              });
+            // Her session ended meanwhile (the bank, a log-out, her watch's log-on reset): what waited
+            // goes by the session's rules.
+            int merchantStep = 1 << 30;
+            for (const auto& [name, step] : history.namedAtBank)
+                if (step >= answer.step &&
+                    std::find(merchant.names.begin(), merchant.names.end(), name) != merchant.names.end())
+                    merchantStep = std::min(merchantStep, step);
+            const auto between = [&](int step) { return step >= answer.step && step <= merchantStep; };
+            const bool sessionWent =
+                std::any_of(history.sessionEnds.begin(), history.sessionEnds.end(), between) ||
+                std::any_of(history.sessionEndedByBank.begin(), history.sessionEndedByBank.end(), between) ||
+                std::any_of(history.endings.begin(), history.endings.end(), between) ||
+                watchLogOnResetDue(history, answer.step, merchantStep);
+            if (ended || toldNotCarriedOut || replaced || sessionWent) continue;
+            found.add("merchant's payment before her answer",
+                      merchant.what + " (step " + std::to_string(merchant.step) +
+                          ") was handed on at the bank's call " + std::to_string(*merchantAt) + ", before " +
+                          answer.what + " (step " + std::to_string(answer.step) + ") beside it, which " +
+                          (answerAt ? "reached the bank only at call " + std::to_string(*answerAt)
+                                    : std::string("never reached the bank")),
+                      merchant.step);
+            break;
+        }
+    }
+}
+
+// Merchant apps' links that came one after another while the earlier still
+// waited (neither answered nor named at the bank when the next came), in
+// one start of the app: the newer takes the earlier's place, which is
+// answered (once, held by checkAnswers), and the newest stands. The earlier
+// registered or paid at the bank after the newer came (no link of its own
+// again between), while the newer was never opened or opened before it,
+// means the newer did not take its place (handed on in their turn, each may
+// open at its own hand-on, taking the place of an order under way: the newer
+// then takes the earlier's); the newest of such a run answered as replaced
+// (999), though nothing came or happened after it that takes a waiting
+// payment's place, means it did not stand. A newer link that joins an order
+// still open or asks again for one the bank was asked to pay takes no place.
+void checkKeptLinks(const ExploredHistory& history, Findings& found) {
+    const auto& arrivals = history.arrivals;
+    const auto endedBetween = [&](std::size_t from, std::size_t to) {
+        return std::any_of(history.appEndCalls.begin(), history.appEndCalls.end(),
+                           [&](std::size_t calls) { return calls >= from && calls <= to; });
+    };
+    const auto names = [](const ExploredArrival& arrival, const std::string& order) {
+        return std::find(arrival.names.begin(), arrival.names.end(), order) != arrival.names.end();
+    };
+    // The answers read before `arrival` came.
+    const auto answersBefore = [&](const ExploredArrival& arrival) {
+        return history.answers.begin() +
+               static_cast<std::ptrdiff_t>(std::min(arrival.answersBefore, history.answers.size()));
+    };
+    const std::string replacedStatus = InAppStatus::text(InAppStatus::other);
+    for (std::size_t i = 0; i < arrivals.size(); ++i) {
+        const ExploredArrival& earlier = arrivals[i];
+        if (!earlier.link) continue;
+        // The next link after it, with nothing else from outside but her answers on a person's request between.
+        std::size_t j = i + 1;
+        while (j < arrivals.size() && arrivals[j].requestAnswer) ++j;
+        if (j >= arrivals.size() || !arrivals[j].link) continue;
+        const ExploredArrival& newer = arrivals[j];
+        const std::string& order = earlier.names.front();
+        const std::string& newerOrder = newer.names.front();
+        if (newerOrder == order || endedBetween(earlier.callsBefore, newer.callsBefore)) continue;
+        // Its order still open when it came (no answer since its last link), or asked at the bank before.
+        const auto answersThen = answersBefore(newer);
+        const bool joins =
+            std::any_of(arrivals.begin(), arrivals.begin() + static_cast<std::ptrdiff_t>(j),
+                        [&](const ExploredArrival& before) {
+                            return before.link && names(before, newerOrder) &&
+                                   std::none_of(answersBefore(before), answersThen, [&](const ExploredAnswer& answer) {
+                                       return answer.orderId == newerOrder;
+                                   });
+                        }) ||
+            std::any_of(history.ordersAsked.begin(), history.ordersAsked.end(),
+                        [&](const ExploredOrderAsked& asked) { return asked.orderId == newerOrder; });
+        if (joins) continue;
+        // Still waiting when the newer came.
+        const bool answeredBefore = std::any_of(history.answers.begin(), answersThen, [&](const ExploredAnswer& answer) {
+            return answer.orderId == order && answer.step >= earlier.step;
+        });
+        const auto namedBefore = namedAtBankFrom(history, earlier, earlier.callsBefore, true);
+        if (answeredBefore || (namedBefore && *namedBefore < newer.callsBefore)) continue;
+        // The newer's first answer since it came.
+        const ExploredAnswer* newerAnswer = nullptr;
+        for (auto answer = answersThen; answer != history.answers.end() && !newerAnswer; ++answer)
+            if (answer->orderId == newerOrder) newerAnswer = &*answer;
+        // The earlier opened after the newer came, with no link of its own again by then, while the
+        // newer was never opened or opened before it, and had no answer of its own (not as replaced)
+        // by the step the earlier was opened.
+        const auto earlierAt = namedAtBankFrom(history, earlier, newer.callsBefore, true);
+        const auto newerAt = namedAtBankFrom(history, newer, newer.callsBefore, true);
+        const bool linkAgain =
+            earlierAt && std::any_of(arrivals.begin() + static_cast<std::ptrdiff_t>(j) + 1, arrivals.end(),
+                                     [&](const ExploredArrival& again) {
+                                         return names(again, order) && again.callsBefore <= *earlierAt;
+                                     });
+        int earlierStep = 1 << 30;
+        for (const auto& [name, step] : history.namedAtBank)
+            if (name == order && step >= newer.step) earlierStep = std::min(earlierStep, step);
+        const bool newerDoneFirst =
+            newerAnswer && newerAnswer->status != replacedStatus && newerAnswer->step <= earlierStep;
+        if (earlierAt && (!newerAt || *newerAt < *earlierAt) && !linkAgain && !newerDoneFirst &&
+            !endedBetween(newer.callsBefore, *earlierAt)) {
+            found.add("newest link not standing",
+                      earlier.what + " (step " + std::to_string(earlier.step) + ") was opened at the bank after " +
+                          newer.what + " (step " + std::to_string(newer.step) + ") came to take its place",
+                      newer.step);
+            continue;
+        }
+        // The newer answered as replaced, with nothing after it to replace it.
+        if (!newerAnswer || newerAnswer->status != replacedStatus) continue;
+        const int answeredAt = newerAnswer->step;
+        const auto between = [&](int step) { return step >= newer.step && step <= answeredAt; };
+        // Opened at the bank by then, the answer is its own outcome's.
+        const bool opened = std::any_of(history.namedAtBank.begin(), history.namedAtBank.end(), [&](const auto& named) {
+            return named.first == newerOrder && between(named.second);
+        });
+        const bool displaced =
+            opened ||
+            std::any_of(arrivals.begin() + static_cast<std::ptrdiff_t>(j) + 1, arrivals.end(),
+                        [&](const ExploredArrival& later) { return between(later.step); }) ||
+            std::any_of(history.orders.begin(), history.orders.end(),
+                        [&](const ExploredOrder& other) { return other.orderId != newerOrder && between(other.step); }) ||
+            std::any_of(history.reopenings.begin(), history.reopenings.end(),
+                        [&](const ExploredReopening& again) { return between(again.step); }) ||
+            std::any_of(history.unsafeLinks.begin(), history.unsafeLinks.end(),
+                        [&](const ExploredUnsafeLink& link) { return between(link.step); }) ||
+            std::any_of(history.refusals.begin(), history.refusals.end(),
+                        [&](const ExploredRefusal& refusal) { return between(refusal.step); }) ||
+            std::any_of(history.sessionEnds.begin(), history.sessionEnds.end(), between) ||
+            std::any_of(history.sessionEndedByBank.begin(), history.sessionEndedByBank.end(), between) ||
+            std::any_of(history.endings.begin(), history.endings.end(), between) ||
+            std::any_of(history.logoutsByDesign.begin(), history.logoutsByDesign.end(), between) ||
+            std::any_of(history.appEnds.begin(), history.appEnds.end(), between) ||
+            watchLogOnResetDue(history, newer.step, answeredAt) || noProfileWithin(history, newer.step, answeredAt);
+        if (!displaced)
+            found.add("newest link not standing",
+                      newer.what + " (step " + std::to_string(newer.step) + "), which took the place of " + earlier.what +
+                          " (step " + std::to_string(earlier.step) + "), was answered status=" + newerAnswer->status +
+                          " at step " + std::to_string(answeredAt) + " as if replaced, though nothing came after it",
+                      answeredAt);
+    }
+}
+
 }  // namespace
 
 std::pair<std::optional<int>, std::optional<int>> deletionsFrom(const ExploredHistory& history) {
@@ -1217,6 +1559,10 @@ std::vector<Violation> checkInvariants(const ExploredHistory& history) {
     checkFullDisk(history, found);
     checkRequestsPaid(history, found);
     checkOrdersOpened(history, found);
+    checkUnsafeLinks(history, found);
+    checkOutcomeWords(history, found);
+    checkAnswerFirst(history, found);
+    checkKeptLinks(history, found);
     for (const auto& [line, step] : history.outputs)
         if (tellsASecret(line)) found.add("secret in output", "an output tells a secret (masked here)", step);
     for (const auto& [what, step] : history.brokenStores) found.add("store broken at a start", what, step);

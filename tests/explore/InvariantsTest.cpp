@@ -5,6 +5,8 @@
 #include "sim/device/JourneyCustomer.h"
 #include "tests/explore/HistoryCase.h"
 
+#include "platform/Resources.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1519,6 +1521,313 @@ TEST(OrdersKeptAtAnEnd, AreThoseOfEndedStartsStillWaiting) {
     history.answers.push_back({kCafe, "F3", "401", "", 13});
     EXPECT_TRUE(ordersKeptAtAnEnd(history).empty());
 }
+
+// The hotel's app's link for U1 with a control character in its `field`
+// at step 7, in the first start; her profile kept to the end.
+void unsafeLinkAt7(ExploredHistory& h, const char* field = "orderID") {
+    h.deletedAt.reset();
+    h.afterDeletion.clear();
+    h.unsafeLinks = {{kHotel, "U1", field, std::string(field) == "fallbackURL", 7, 1}};
+}
+
+// The same link answered "invalid input" at step 8, its order id given back
+// with its character (an escape) and what follows it.
+void unsafeLinkAnsweredAt8(ExploredHistory& h) {
+    unsafeLinkAt7(h);
+    h.answers.push_back({kHotel, "U1\x1bX", "201", "", 8});
+}
+
+// Her Reject on Kaffebrenneriet Torget's request on its pay screen at step
+// 7, the bank's reply a success (`taken`), and what the screen then drew
+// under its outcome picture.
+void rejectionDrawnAt7(ExploredHistory& h, ExploredOutcomeWords::Words words, const char* picture,
+                       bool taken = true) {
+    h.otherPaymentStarts = {7};
+    h.rejections = {7};
+    if (taken) h.rejectionsTaken = {7};
+    h.outcomeWords = {{words, picture, 7}};
+}
+
+// The hotel's link for A9 at step 7 (10 calls before it) and her Accept on
+// Live Brekke's request's push at step 8 (11 calls before it), both while she
+// was logged off (`loggedOff`); the bank's call `acceptAt` names 7003 and its
+// call `linkAt` names A9.
+void linkThenHerAccept(ExploredHistory& h, std::size_t acceptAt, std::size_t linkAt, bool loggedOff = true) {
+    h.deletedAt.reset();
+    h.afterDeletion.clear();
+    ExploredArrival link{{"A9"}, "the hotel's app's link for order A9", 7, true};
+    link.callsBefore = 10;
+    link.link = true;
+    link.loggedOff = loggedOff;
+    ExploredArrival accept{
+        {"7003"}, "her Accept on Live Brekke's request's push", 8, false, true, "Live Brekke", 11, false,
+        true};
+    accept.loggedOff = loggedOff;
+    h.arrivals = {link, accept};
+    h.namings = {{"7003", acceptAt}, {"A9", linkAt}};
+    std::sort(h.namings.begin(), h.namings.end(),
+              [](const auto& a, const auto& b) { return a.call < b.call; });
+    h.namedAtBank = {{"7003", 9}, {"A9", 9}};
+}
+
+// The hotel's links for A8 (step 7, 10 calls before it) and A9 (step 8, 11
+// calls before it), A8 still waiting when A9 came; A8 answered 999 at step 9
+// (the fourth answer), A9 registered at the bank's call 12 (step 9) and
+// cancelled (202) at step 10.
+void twoKeptLinks(ExploredHistory& h) {
+    h.deletedAt.reset();
+    h.afterDeletion.clear();
+    h.orders.push_back({kHotel, "SU-4001", "A8", 15000, 7, 1});
+    h.orders.push_back({kHotel, "SU-4001", "A9", 15000, 8, 1});
+    ExploredArrival older{{"A8"}, "the hotel's app's link for order A8", 7, true};
+    older.callsBefore = 10;
+    older.link = true;
+    older.answersBefore = 3;
+    ExploredArrival newer{{"A9"}, "the hotel's app's link for order A9", 8, true};
+    newer.callsBefore = 11;
+    newer.link = true;
+    newer.answersBefore = 3;
+    h.arrivals = {older, newer};
+    h.answers.push_back({kHotel, "A8", "999", "", 9});
+    h.answers.push_back({kHotel, "A9", "202", "", 10});
+    h.namings = {{"A9", 12}};
+    h.namedAtBank = {{"A9", 9}};
+}
+
+// A9 answered 999 at step 10 without its registration: nothing of it reached the bank.
+void newestAnsweredAsReplaced(ExploredHistory& h) {
+    twoKeptLinks(h);
+    h.namings.clear();
+    h.namedAtBank.clear();
+    for (auto& answer : h.answers)
+        if (answer.orderId == "A9") answer.status = "999";
+}
+
+// The explorer's new draws' checks: a link with a control character in an
+// identifier, the words under an outcome picture, her answer on a person's
+// request beside a merchant's waiting payment, and the newest of the links
+// kept one after another.
+INSTANTIATE_TEST_SUITE_P(
+    NewDraws, Invariants,
+    ::testing::Values(
+        // A link with a control character is answered "invalid input", and only that.
+        Case{"unsafeLinkAnsweredInvalid", [](ExploredHistory& h) { unsafeLinkAnsweredAt8(h); }, nullptr},
+        Case{"unsafeLinkAnsweredOtherwise",
+             [](ExploredHistory& h) {
+                 unsafeLinkAnsweredAt8(h);
+                 h.answers.back().status = "999";
+             },
+             "control character taken"},
+        Case{"unsafeLinkRegistered",
+             [](ExploredHistory& h) {
+                 unsafeLinkAnsweredAt8(h);
+                 h.registrations = {{"U1\x1bX", "400101", 8}};
+             },
+             "control character taken"},
+        Case{"unsafeLinkPaid",
+             [](ExploredHistory& h) {
+                 unsafeLinkAnsweredAt8(h);
+                 h.payTaps.push_back({15000, "", 9, std::nullopt});
+                 h.paid.push_back({"SU-4001", "U1\x1bX", "KT-9", 15000, 9, "", "a merchant app"});
+             },
+             "control character taken"},
+        Case{"unsafeLinkAnsweredTwice",
+             [](ExploredHistory& h) {
+                 unsafeLinkAnsweredAt8(h);
+                 h.answers.push_back({kHotel, "U1\x1bX", "201", "", 9});
+             },
+             "control character answered twice"},
+        Case{"unsafeLinkNeverAnswered", [](ExploredHistory& h) { unsafeLinkAt7(h); },
+             "control character never answered"},
+        // Its answer address carries the character: no answer can reach its app.
+        Case{"unsafeAddressNeverAnswered", [](ExploredHistory& h) { unsafeLinkAt7(h, "fallbackURL"); },
+             nullptr},
+        // Its start of the app ended: an ended app cannot answer.
+        Case{"unsafeLinkOfAnEndedStart",
+             [](ExploredHistory& h) {
+                 unsafeLinkAt7(h);
+                 h.life = 2;
+             },
+             nullptr},
+        // The words under the picture: her rejection taken under the cross.
+        Case{"rejectionToldUnderTheCross",
+             [](ExploredHistory& h) { rejectionDrawnAt7(h, ExploredOutcomeWords::rejected, "Failed"); },
+             nullptr},
+        Case{"rejectionToldPaidUnderTheCross",
+             [](ExploredHistory& h) { rejectionDrawnAt7(h, ExploredOutcomeWords::paid, "Failed"); },
+             "outcome told otherwise than drawn"},
+        Case{"rejectionToldUnderTheTick",
+             [](ExploredHistory& h) { rejectionDrawnAt7(h, ExploredOutcomeWords::rejected, "Success"); },
+             "outcome told otherwise than drawn"},
+        Case{
+            "rejectionToldThoughTheBankRefusedIt",
+            [](ExploredHistory& h) { rejectionDrawnAt7(h, ExploredOutcomeWords::rejected, "Failed", false); },
+            "rejection told, not taken"},
+        Case{"rejectionToldWithoutOne",
+             [](ExploredHistory& h) {
+                 h.outcomeWords = {{ExploredOutcomeWords::rejected, "Failed", 7}};
+             },
+             "rejection told, not taken"},
+        Case{"refusedRejectionToldAsAFailure",
+             [](ExploredHistory& h) { rejectionDrawnAt7(h, ExploredOutcomeWords::failed, "Failed", false); },
+             nullptr},
+        Case{"unknownToldAsAFailure",
+             [](ExploredHistory& h) {
+                 h.outcomeWords = {{ExploredOutcomeWords::failed, "Unknown", 7}};
+             },
+             "outcome told otherwise than drawn"},
+        Case{"unknownToldUnderItsPicture",
+             [](ExploredHistory& h) {
+                 h.outcomeWords = {{ExploredOutcomeWords::unknown, "Unknown", 7}};
+             },
+             nullptr},
+        Case{"paidToldUnderTheTick",
+             [](ExploredHistory& h) {
+                 h.outcomeWords = {{ExploredOutcomeWords::paid, "Success", 4}};
+             },
+             nullptr},
+        Case{"tickWithoutWords",
+             [](ExploredHistory& h) {
+                 h.outcomeWords = {{ExploredOutcomeWords::none, "Success", 4}};
+             },
+             "outcome told otherwise than drawn"},
+        // A request that never left the phone: its message alone under the cross.
+        Case{"crossWithItsMessageAlone",
+             [](ExploredHistory& h) {
+                 h.outcomeWords = {{ExploredOutcomeWords::none, "Failed", 7}};
+             },
+             nullptr},
+        // Her answer on a person's request beside a merchant app's waiting order goes first.
+        Case{"herAnswerBeforeTheOrderBesideIt", [](ExploredHistory& h) { linkThenHerAccept(h, 12, 13); },
+             nullptr},
+        Case{"orderBeforeHerAnswerBesideIt", [](ExploredHistory& h) { linkThenHerAccept(h, 13, 12); },
+             "merchant's payment before her answer"},
+        Case{"orderBeforeHerAnswerLoggedOn", [](ExploredHistory& h) { linkThenHerAccept(h, 13, 12, false); },
+             "merchant's payment before her answer"},
+        Case{"orderBeforeHerAnswerNeverCarriedOut",
+             [](ExploredHistory& h) {
+                 linkThenHerAccept(h, 13, 12);
+                 h.namings.pop_back();
+             },
+             "merchant's payment before her answer"},
+        // A merchant's push in front opens at once when its turn comes: it waits beside nothing.
+        Case{"pushInFrontBeforeHerAnswer",
+             [](ExploredHistory& h) {
+                 linkThenHerAccept(h, 13, 12, false);
+                 h.arrivals[0].link = false;
+             },
+             nullptr},
+        // Logged off, a push waits for her log-on as an order does.
+        Case{"pushWaitingForHerLogOnBeforeHerAnswer",
+             [](ExploredHistory& h) {
+                 linkThenHerAccept(h, 13, 12);
+                 h.arrivals[0].link = false;
+             },
+             "merchant's payment before her answer"},
+        // Her log-on came between them: the order was under way when her answer came.
+        Case{"logOnBetweenTheOrderAndHerAnswer",
+             [](ExploredHistory& h) {
+                 linkThenHerAccept(h, 13, 12);
+                 h.logOnCalls = {10};
+             },
+             nullptr},
+        // The merchant app was being validated when her answer came (logged on): under way.
+        Case{"orderValidatedBeforeHerAnswer",
+             [](ExploredHistory& h) {
+                 linkThenHerAccept(h, 13, 12, false);
+                 h.validationCalls = {10};
+             },
+             nullptr},
+        // The bank ended her session between her answer and the order's call.
+        Case{"sessionEndedBetweenHerAnswerAndTheOrder",
+             [](ExploredHistory& h) {
+                 linkThenHerAccept(h, 13, 12, false);
+                 h.sessionEndedByBank = {9};
+             },
+             nullptr},
+        // Told that her answer was not carried out before the order's call.
+        Case{"herAnswerToldNotCarriedOut",
+             [](ExploredHistory& h) {
+                 linkThenHerAccept(h, 13, 12);
+                 h.notCarriedOut = {{8, 2, 3, 12}};
+             },
+             nullptr},
+        // Her answer came first and the link took its place, which she was told.
+        Case{
+            "linkAfterHerAnswer",
+            [](ExploredHistory& h) {
+                linkThenHerAccept(h, 13, 12);
+                std::swap(h.arrivals[0], h.arrivals[1]);
+                h.arrivals[0].callsBefore = 10;
+                h.arrivals[0].step = 7;
+                h.arrivals[1].callsBefore = 11;
+                h.arrivals[1].step = 8;
+                h.alertsSeen = {{platform::Resources::main().text("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT"), 8}};
+            },
+            nullptr},
+        // Of links kept one after another the newest stands, and the one it replaced is answered once.
+        Case{"newestKeptLinkStands", [](ExploredHistory& h) { twoKeptLinks(h); }, nullptr},
+        Case{"olderKeptLinkOpenedAfterTheNewer",
+             [](ExploredHistory& h) {
+                 twoKeptLinks(h);
+                 h.namings = {{"A8", 12}};
+                 h.namedAtBank = {{"A8", 9}};
+             },
+             "newest link not standing"},
+        // Handed on in their turn, each opened at its own hand-on: the newer then took the older's place.
+        Case{"keptLinksOpenedInTheirTurn",
+             [](ExploredHistory& h) {
+                 twoKeptLinks(h);
+                 h.namings = {{"A8", 12}, {"A9", 13}};
+                 h.namedAtBank = {{"A8", 9}, {"A9", 9}};
+             },
+             nullptr},
+        // A link again for an order answered before is a new attempt: it takes the waiting one's place.
+        Case{"olderKeptLinkOpenedAfterALinkAgainOfAnAnsweredOrder",
+             [](ExploredHistory& h) {
+                 twoKeptLinks(h);
+                 ExploredArrival first{{"A9"}, "the hotel's app's link for order A9", 2, true};
+                 first.callsBefore = 2;
+                 first.link = true;
+                 h.arrivals.insert(h.arrivals.begin(), first);
+                 h.answers.insert(h.answers.begin() + 1, {kHotel, "A9", "202", "", 3});
+                 for (auto& arrival : h.arrivals)
+                     if (arrival.step >= 7) arrival.answersBefore = 4;
+                 h.reopenings = {{kHotel, "A9", 8, 1, 1}};
+                 h.orders.pop_back();
+                 h.orders.push_back({kHotel, "SU-4001", "A9", 15000, 2, 1});
+                 h.namings = {{"A8", 12}};
+                 h.namedAtBank = {{"A8", 9}};
+             },
+             "newest link not standing"},
+        Case{"newestKeptLinkAnsweredAsReplaced", [](ExploredHistory& h) { newestAnsweredAsReplaced(h); },
+             "newest link not standing"},
+        Case{"newestReplacedByAPushAfterIt",
+             [](ExploredHistory& h) {
+                 newestAnsweredAsReplaced(h);
+                 h.arrivals.push_back({{"TX-1003"}, "a push of a merchant's payment request", 9, true});
+                 h.arrivals.back().callsBefore = 12;
+             },
+             nullptr},
+        Case{"newestDroppedWithHerSession",
+             [](ExploredHistory& h) {
+                 newestAnsweredAsReplaced(h);
+                 h.sessionEndedByBank = {10};
+             },
+             nullptr},
+        Case{"replacedKeptLinkAnsweredTwice",
+             [](ExploredHistory& h) {
+                 twoKeptLinks(h);
+                 h.answers.push_back({kHotel, "A8", "999", "", 11});
+             },
+             "order answered twice"},
+        Case{"replacedKeptLinkNeverAnswered",
+             [](ExploredHistory& h) {
+                 twoKeptLinks(h);
+                 h.answers.erase(h.answers.begin() + 3);
+             },
+             "order never answered"}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kesto::sim
