@@ -28,6 +28,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DrawingRecord.h"
+#include "platform/ui/Image.h"
 #include "shell/AppDelegateExtension.h"
 #include "shell/OutcomeHold.h"
 #include "platform/Resources.h"
@@ -1140,6 +1141,57 @@ TEST(PaymentReceiptRules, LogListOpensToItsHeightAndProgressDotsCycle) {
     environment.advance(2.0);
     EXPECT_EQ(dots->timerCount(), 0);
     EXPECT_FALSE(dots->isAnimating());
+}
+
+// Each outcome of the pay layout is told in its own words under its own
+// picture: paid under the tick, her rejection taken and a refusal (with the
+// bank's words) under the cross, an outcome not known under its own picture
+// with its message alone; no other outcome's headline is drawn with it.
+TEST(PaymentReceiptRules, EachOutcomeIsToldInItsOwnWordsUnderItsOwnPicture) {
+    kesto::AppEnvironment environment;
+    using kesto::PaymentOutcome;
+    const std::string paid = text("IN_APP_PAYMENT_SUCCESS_MESSAGE_TEXT");
+    const std::string rejected = text("PAYMENT_REQUEST_REJECTED_TEXT");
+    const std::string failed = text("IN_APP_PAYMENT_FAILED_MESSAGE_TEXT");
+    const std::string unknown = kesto::UnknownPaymentOutcome::message();
+    const std::string refusal = text("ERROR_CODE_6003");
+    struct Case {
+        const char* name;
+        PaymentOutcome outcome;
+        std::string message;  // what the screen hands the view
+        const char* picture;
+        std::string headline;
+        std::string told;  // the message drawn under the headline
+    } cases[] = {
+        {"paid", PaymentOutcome::paid, "", "InAppPaymentProgressSuccess", paid, ""},
+        {"rejected", PaymentOutcome::rejected, "", "InAppPaymentProgressFailed", rejected, ""},
+        {"refused", PaymentOutcome::refused, refusal, "InAppPaymentProgressFailed", failed, refusal},
+        {"unknown", PaymentOutcome::unknown, unknown, "InAppPaymentProgressUnknown", "", unknown},
+        {"rejection refused", PaymentOutcome::rejectFailed, refusal, "InAppPaymentProgressFailed", failed,
+         refusal},
+    };
+    for (const char* picture : {"InAppPaymentProgressSuccess", "InAppPaymentProgressFailed", "InAppPaymentProgressUnknown"})
+        ui::ImageRegistry::shared().add(picture, {60, 60});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bmo = std::make_shared<P2BTransactionBMO>();
+        bmo->merchant->saleUnitName = "Kaffebrenneriet Torget";
+        bmo->transaction->amount = "120,00";
+        auto view = std::make_shared<PaymentReceptInfoView>(ui::Rect{15, 0, 290, 500});
+        view->designTransactionView(bmo);
+        view->showStartPayment(text("IN_APP_PAYMENT_PROCESSING_TEXT"));
+        view->paymentCompletedWithStatus(true, c.message, c.outcome);
+        const auto picture = view->paymentProgressImageView();
+        ASSERT_TRUE(picture->image());
+        EXPECT_EQ(picture->image()->name(), c.picture);
+        EXPECT_FALSE(picture->isHidden());
+        EXPECT_EQ(view->paymentStatusLabel()->text(), c.headline);
+        EXPECT_EQ(view->lblErrorWhilemakePayment()->text(), c.told);
+        for (const auto& other : {paid, rejected, failed})
+            if (other != c.headline) {
+                EXPECT_FALSE(ui::testing::findByText<ui::Label>(other, view)) << other;
+            }
+    }
 }
 
 TEST(PaymentProgressViewTest, DrawsItsRingAndTheDotsOfTheCurrentTick) {
