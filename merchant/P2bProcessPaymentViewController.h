@@ -65,6 +65,7 @@ public:
     void setTransactionInProcess(std::shared_ptr<ExternalMerchantPayment> pending) override;
     std::shared_ptr<ExternalMerchantPayment> transactionInProcess() const override { return pending_; }
     void dismissViewController() override { dismissViewController(true); }
+    void paymentGone() override;
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
@@ -170,6 +171,9 @@ private:
     void releaseReceiptView();
     // Dismisses the alerts this screen shows.
     void takeDownOwnAlerts();
+    // Its payment went before her Pay: the screen goes unpaid, with its
+    // questions, and leaves the waiting payment be.
+    void leaveUnpaid();
 
     std::shared_ptr<P2BTransactionBMO> transactionInProcess_;
     platform::Value dicPanhash_;  // null until set

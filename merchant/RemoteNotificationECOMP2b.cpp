@@ -42,8 +42,10 @@ void RemoteNotificationECOMP2b::receiveEcomP2bNotification(const platform::Value
                                                             const std::string& action) {
     auto app = AppDelegate::shared();
     // Any waiting payment, merchant or person to person, gives way; a merchant
-    // app waiting for its payment's outcome is answered first.
-    manager()->dropExternalPayment(PaymentDrop::replacedByPush);
+    // app waiting for its payment's outcome is answered first. Her answer on
+    // this same transaction, waiting unopened, is taken over by this one.
+    manager()->displace(
+        AppDelegateExtension::Displacement::byMerchantPush(pushIdText(aps, "transactionId").value_or("")));
     auto payment = std::make_shared<P2BTransactionBMO>();
     payment->isPaymentProcess = false;
     payment->transaction->kestoTransactionId = pushIdText(aps, "transactionId").value_or("");
@@ -132,7 +134,7 @@ void RemoteNotificationECOMP2b::detailsAnswered(const std::shared_ptr<P2BTransac
     // Only the payment these details are for: a merchant app's order that
     // took its place meanwhile is shown once its own registration answers.
     startTimer_ = platform::MainLoop::main().postAfter(kStartDelay, [result] {
-        if (pendingPayment() == result) manager()->startProcessPayment();
+        if (pendingPayment() == result) manager()->startProcessPayment(OutsidePayment::merchant);
     });
 }
 

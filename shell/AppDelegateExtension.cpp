@@ -52,6 +52,26 @@ std::shared_ptr<ui::ViewController> keyWindowRoot() {
     return key ? key->rootViewController() : nullptr;
 }
 
+// The screens presented one over the other from the window's root, the
+// lowest first: what presenting a payment walks, and what closing one does.
+std::vector<std::shared_ptr<ui::ViewController>> presentedChain() {
+    std::vector<std::shared_ptr<ui::ViewController>> chain;
+    const auto root = keyWindowRoot();
+    for (auto level = root ? root->presentedViewController() : nullptr; level; level = level->presentedViewController())
+        chain.push_back(level);
+    return chain;
+}
+
+// The screens of one presented level: a navigation's stack, or the screen itself.
+std::vector<std::shared_ptr<ui::ViewController>> screensOf(const std::shared_ptr<ui::ViewController>& level) {
+    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(level)) return nav->viewControllers();
+    return {level};
+}
+
+bool isServiceDown(const std::shared_ptr<ui::ViewController>& level) {
+    return dynamic_cast<ServiceDownScreen*>(level.get()) != nullptr;
+}
+
 }  // namespace
 
 AppDelegateExtension::AppDelegateExtension() = default;
@@ -132,8 +152,7 @@ void AppDelegateExtension::checkConditionForExternalPayment() {
     // What she had opened goes with the session; what waits unopened is
     // carried out after her next log-on.
     auto p2p = app()->objExternalPaymentP2p();
-    if (services().waitingPayment->underWay()) dropMerchantPayment(PaymentDrop::abandoned);
-    if (p2p && p2p->isPaymentProcess() && opening_ != OutsidePayment::personToPerson) app()->setObjExternalPaymentP2p(nullptr);
+    displace(Displacement::these(services().waitingPayment->underWay(), p2p && p2p->isPaymentProcess()));
 }
 
 void AppDelegateExtension::dropWithEndedSession() {
@@ -141,41 +160,101 @@ void AppDelegateExtension::dropWithEndedSession() {
     checkConditionForExternalPayment();
 }
 
-void AppDelegateExtension::dropExternalPayment(PaymentDrop reason) {
-    // What she answered on a notification and that was never carried out (a
-    // link or a merchant's push took its place, her watch's log-on request,
-    // an error, a logout) goes with a word to her: she pressed it and would
-    // otherwise believe it done. Opened, its own flow told her what became of
-    // it; a merchant app's order is answered to that app. With no profile left
-    // on the phone there is no one to tell.
-    const auto merchant = services().waitingPayment->payment();
-    const bool merchantUnopened = merchant && !services().waitingPayment->fromMerchantApp() &&
-                                  !services().waitingPayment->underWay();
-    dropMerchantPayment(reason);
-    bool untold = merchantUnopened && services().waitingPayment->payment() != merchant;
-    if (opening_ != OutsidePayment::personToPerson) {
-        if (const auto p2p = app()->objExternalPaymentP2p()) {
-            app()->setObjExternalPaymentP2p(nullptr);
-            untold = untold || !p2p->isPaymentProcess();
-        }
-    }
+AppDelegateExtension::Displacement AppDelegateExtension::Displacement::both(PaymentDrop reason) {
+    Displacement displacement;
+    displacement.reason = reason;
+    return displacement;
+}
+
+AppDelegateExtension::Displacement AppDelegateExtension::Displacement::merchantAlone(PaymentDrop reason) {
+    auto displacement = these(true, false);
+    displacement.reason = reason;
+    return displacement;
+}
+
+AppDelegateExtension::Displacement AppDelegateExtension::Displacement::these(bool merchant, bool personToPerson) {
+    Displacement displacement;
+    displacement.merchant = merchant;
+    displacement.personToPerson = personToPerson;
+    return displacement;
+}
+
+AppDelegateExtension::Displacement AppDelegateExtension::Displacement::byMerchantPush(std::string transaction) {
+    auto displacement = both(PaymentDrop::replacedByPush);
+    displacement.arrivingTransaction = std::move(transaction);
+    return displacement;
+}
+
+AppDelegateExtension::Displacement AppDelegateExtension::Displacement::byHerAnswer(std::string request) {
+    auto displacement = these(false, true);
+    displacement.arrivingRequest = std::move(request);
+    return displacement;
+}
+
+void AppDelegateExtension::dropExternalPayment(PaymentDrop reason) { displace(Displacement::both(reason)); }
+
+void AppDelegateExtension::dropMerchantPayment(PaymentDrop reason) { displace(Displacement::merchantAlone(reason)); }
+
+void AppDelegateExtension::displace(const Displacement& displacement) {
+    // The payment being opened (dismissPreviousPayment) came after what its
+    // opening closes: the drops of the flows it closes leave it be.
+    bool untold = false;
+    if (displacement.merchant && opening_ != OutsidePayment::merchant) untold = settleMerchantPayment(displacement);
+    if (displacement.personToPerson && opening_ != OutsidePayment::personToPerson)
+        untold = settlePersonToPersonAnswer(displacement) || untold;
+    // With no profile left on the phone there is no one to tell.
     if (untold && phoneHoldsAProfile()) tellOfAnAnswerNotCarriedOut();
 }
 
-void AppDelegateExtension::tellOfAnAnswerNotCarriedOut() {
-    // Not the session's shared alert: a link or a logout that takes that one
-    // away without her tap would take this word with it.
-    ui::AlertView::make(bridge::localized("ALERT_WORD_TEXT"), bridge::localized("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT"),
-                        {}, bridge::localized("OK"), {})
-        ->show();
-}
-
-void AppDelegateExtension::dropMerchantPayment(PaymentDrop reason) {
-    if (opening_ == OutsidePayment::merchant) return;
+bool AppDelegateExtension::settleMerchantPayment(const Displacement& displacement) {
+    const auto merchant = services().waitingPayment->payment();
+    if (!merchant) return false;
+    // Her answer on a merchant's notification, never opened: she pressed it
+    // and would otherwise believe it done. Opened, its own flow told her.
+    const bool herUnopenedAnswer = !services().waitingPayment->fromMerchantApp() && !services().waitingPayment->underWay();
     // A merchant app's order is answered before its payment goes.
     if (waitingInAppRequest())
-        if (auto coordinator = services().interAppCoordinator) coordinator->pendingPaymentDropped(reason);
-    services().waitingPayment->drop();
+        if (auto coordinator = services().interAppCoordinator) coordinator->pendingPaymentDropped(displacement.reason);
+    // Its screen goes with it while it still offers Pay.
+    for (const auto& level : presentedChain())
+        for (const auto& screen : screensOf(level))
+            if (auto* pay = dynamic_cast<MerchantPayScreen*>(screen.get()); pay && pay->transactionInProcess() == merchant)
+                pay->paymentGone();
+    if (services().waitingPayment->payment() == merchant) services().waitingPayment->drop();
+    return herUnopenedAnswer && (displacement.arrivingTransaction.empty() ||
+                                 merchant->transactionId() != displacement.arrivingTransaction);
+}
+
+bool AppDelegateExtension::settlePersonToPersonAnswer(const Displacement& displacement) {
+    const auto answer = app()->objExternalPaymentP2p();
+    if (!answer) return false;
+    app()->setObjExternalPaymentP2p(nullptr);
+    // Never carried out, and not taken over by her newer answer on the same request.
+    return !answer->isPaymentProcess() &&
+           (displacement.arrivingRequest.empty() || answer->requestId() != displacement.arrivingRequest);
+}
+
+void AppDelegateExtension::tellOfAnAnswerNotCarriedOut() {
+    // One Note at a time: the one standing tells this drop too.
+    if (const auto standing = note_.lock(); standing && standing->isVisible()) return;
+    // Not the session's shared alert: a link or a logout that takes that one
+    // away without her tap would take this word with it.
+    auto note = ui::AlertView::make(bridge::localized("ALERT_WORD_TEXT"),
+                                    bridge::localized("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT"), {},
+                                    bridge::localized("OK"), {});
+    note_ = note;
+    note->show();
+}
+
+void AppDelegateExtension::herAnswerCarriedOut() {
+    // A merchant payment that waits unopened (set aside for her answer, or
+    // kept beside it) opens as soon as she can act: not at some later
+    // return, while she stands in the app with nothing before her.
+    const auto merchant = services().waitingPayment->payment();
+    if (!merchant || merchant->isPaymentProcess() || !app()->isUserLogin()) return;
+    if (OutcomeHold::shared().resumeWhenFree()) return;
+    auto self = shared_from_this();
+    platform::MainLoop::main().post([self] { self->resumeWhatWaits(); });
 }
 
 float AppDelegateExtension::timeDifferenceForInacityLogout() {
@@ -200,7 +279,7 @@ void AppDelegateExtension::chekInActivityLogout() {
             // take the screen of that payment, or of its outcome: it waits as
             // an arrival does, and is carried out once she saw her outcome.
             const bool carriesOut = p2p ? !p2p->isPaymentProcess() : request && !request->isPaymentProcess();
-            if (carriesOut && OutcomeHold::shared().keep("a waiting payment", {})) return;
+            if (carriesOut && OutcomeHold::shared().resumeWhenFree()) return;
             if (p2p) {
                 if (!p2p->isPaymentProcess()) processPaymentForExternalApplicationP2p();
             } else if (request) {
@@ -418,11 +497,22 @@ void AppDelegateExtension::dismissPreviousPayment(OutsidePayment opening) {
 void AppDelegateExtension::closePreviousPaymentFlow() {
     auto root = keyWindowRoot();
     if (!root) return;
-    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(root);
-    if (!nav) {
-        if (dynamic_cast<MerchantPayScreen*>(root.get())) root->dismissViewControllerAnimated(false);
+    if (dynamic_cast<MerchantPayScreen*>(root.get())) {
+        root->dismissViewControllerAnimated(false);
         return;
     }
+    // Every payment flow presented, the topmost first, walked as presenting
+    // walks them: one closed from below would take those over it away
+    // without their own closing, and one left above would stand over the new
+    // payment's screen. The service-down screen covers everything: nothing
+    // under it is closed, as nothing opens over it.
+    const auto chain = presentedChain();
+    for (auto level = chain.rbegin(); level != chain.rend(); ++level) {
+        if (isServiceDown(*level)) return;
+        closePaymentFlowIn(*level);
+    }
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(root);
+    if (!nav) return;
     auto top = nav->topViewController();
     if (dynamic_cast<MerchantPayScreen*>(top.get()) || dynamic_cast<MerchantPaymentDetailScreen*>(top.get())) {
         for (const auto& screen : nav->viewControllers()) {
@@ -432,9 +522,10 @@ void AppDelegateExtension::closePreviousPaymentFlow() {
             }
         }
     }
-    auto presented = std::dynamic_pointer_cast<ui::NavigationController>(root->presentedViewController());
-    if (!presented) return;
-    for (const auto& screen : presented->viewControllers()) {
+}
+
+void AppDelegateExtension::closePaymentFlowIn(const std::shared_ptr<ui::ViewController>& level) {
+    for (const auto& screen : screensOf(level)) {
         if (auto* picker = dynamic_cast<ContactPickerScreen*>(screen.get())) {
             picker->cancelButtonClickedToHomeViewController();
             return;
@@ -450,6 +541,11 @@ void AppDelegateExtension::closePreviousPaymentFlow() {
             } else {
                 pay->dismissViewController();
             }
+            // Her answer on a person's request takes the screen of the
+            // merchant payment that waits: the payment keeps its place and
+            // opens again once her answer's outcome was told.
+            if (opening_ == OutsidePayment::personToPerson && payment && payment == services().waitingPayment->payment())
+                payment->setAside();
             return;
         }
         if (auto* preview = dynamic_cast<PreviewScreen*>(screen.get())) {
@@ -459,29 +555,48 @@ void AppDelegateExtension::closePreviousPaymentFlow() {
     }
 }
 
-void AppDelegateExtension::startProcessPayment() {
+void AppDelegateExtension::startProcessPayment(OutsidePayment which) {
     hideLoader();
     auto presenter = keyWindowRoot();
     if (!presenter) return;
+    const auto p2p = which == OutsidePayment::personToPerson ? app()->objExternalPaymentP2p() : nullptr;
+    const auto merchant = which == OutsidePayment::merchant ? services().waitingPayment->payment() : nullptr;
+    if (!p2p && !merchant) return;
+    // Her answer on a person's request under way has the screen: a
+    // merchant's payment keeps its place and opens once that answer's
+    // outcome was told.
+    if (const auto answer = app()->objExternalPaymentP2p(); merchant && answer && answer->isPaymentProcess()) {
+        merchant->setAside();
+        return;
+    }
     // A screen that already presents another cannot present again: the last
     // one presented (a navigation's visible screen) presents the payment,
     // however many are presented one over the other (a share sheet with a
-    // purchase over it). A merchant's waiting payment one of them already
-    // shows is not presented again: two registrations of one order (one sent
-    // before a log-out, one after her log-on) would give it two pay screens,
-    // and a second Pay.
-    const auto waiting = app()->objExternalPaymentP2p() ? nullptr : services().waitingPayment->payment();
-    while (auto presented = presenter->presentedViewController()) {
-        auto presentedNav = std::dynamic_pointer_cast<ui::NavigationController>(presented);
-        auto visible = presentedNav ? presentedNav->visibleViewController() : nullptr;
-        presenter = visible ? visible : presented;
-        auto* pay = dynamic_cast<MerchantPayScreen*>(presenter.get());
-        if (waiting && pay && pay->transactionInProcess() == waiting) return;
+    // purchase over it). A payment one of them already shows is not
+    // presented again (one screen per payment): two registrations of one
+    // order, or two presses on one request, would give it two screens, and
+    // a second Pay or Send.
+    for (const auto& level : presentedChain()) {
+        // The service-down screen covers everything: what would have opened
+        // over it goes, settled as anything displaced is.
+        if (isServiceDown(level)) {
+            displace(Displacement::these(merchant != nullptr, p2p != nullptr));
+            return;
+        }
+        for (const auto& screen : screensOf(level)) {
+            auto* pay = dynamic_cast<MerchantPayScreen*>(screen.get());
+            auto* amount = dynamic_cast<AmountScreen*>(screen.get());
+            if ((merchant && pay && pay->transactionInProcess() == merchant) || (p2p && amount && amount->shows(p2p)))
+                return;
+        }
+        auto levelNav = std::dynamic_pointer_cast<ui::NavigationController>(level);
+        auto visible = levelNav ? levelNav->visibleViewController() : nullptr;
+        presenter = visible ? visible : level;
     }
     const int navigation =
         isScreenFromPasscodeScreen_ ? MerchantNavigation::resumedAfterLogOn : MerchantNavigation::outsidePayment;
     std::shared_ptr<ui::ViewController> screen;
-    if (auto p2p = app()->objExternalPaymentP2p()) {
+    if (p2p) {
         screen = Utils::getViewControllerObjectFromStoryBoard(kInitiatePaymentViewController);
         p2p->setEnumAplicationNavigation(navigation);
         p2p->setPaymentType(P2pPaymentType::payRequest);
@@ -489,12 +604,10 @@ void AppDelegateExtension::startProcessPayment() {
             amount->setObjSeletedUser(p2p);
             amount->setTransactionProcess(0);
         }
-    } else if (auto request = services().waitingPayment->payment()) {
-        screen = Utils::getViewControllerObjectFromStoryBoard(kP2bProcessPaymentViewController);
-        if (auto* pay = dynamic_cast<MerchantPayScreen*>(screen.get())) pay->setTransactionInProcess(request);
-        request->setEnumAplicationNavigation(navigation);
     } else {
-        return;
+        screen = Utils::getViewControllerObjectFromStoryBoard(kP2bProcessPaymentViewController);
+        if (auto* pay = dynamic_cast<MerchantPayScreen*>(screen.get())) pay->setTransactionInProcess(merchant);
+        merchant->setEnumAplicationNavigation(navigation);
     }
     auto nav = ui::NavigationController::withRoot(screen);
     nav->setNavigationBarHidden(false, false);

@@ -333,7 +333,7 @@ void InterAppCommunicationManager::presentPayScreenFor(const std::shared_ptr<P2B
     platform::MainLoop::main().scheduleTimer(0.5, false, [weak, payment] {
         auto self = weak.lock();
         // The screen shows the waiting order only: one replaced meanwhile is not shown.
-        if (self && self->pendingPayment() == payment) shell()->startProcessPayment();
+        if (self && self->pendingPayment() == payment) shell()->startProcessPayment(OutsidePayment::merchant);
     });
 }
 

@@ -36,6 +36,7 @@ public:
     void setEnumAplicationNavigation(int value) override { person_->enumAplicationNavigation = value; }
     int paymentType() const override { return person_->paymentType; }
     void setPaymentType(int paymentType) override { person_->paymentType = paymentType; }
+    std::string requestId() const override;
 
 private:
     std::shared_ptr<P2pUser> person_;

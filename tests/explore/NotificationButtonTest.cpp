@@ -67,23 +67,28 @@ TEST(NotificationButton, DroppedWhileAwayIsToldAtHerReturn) {
 
 // Her Accept on a person's request within her outcome's delay at a till,
 // with a merchant app's link kept behind that outcome: her Accept is carried
-// out first, and the kept order opens at her next return. In seed 24 she
-// pays the till, the hotel's A1 comes at once, and she accepts Live Brekke's
-// request while "Paid" stands; she sends it, leaves the app and comes back:
-// A1 is registered with the bank on that return, and answered once (by its
-// time limit, at the play's end). Left beside her spent answer, A1 was not
-// opened at her return, nor ever after: only its time limit answered it.
-TEST(NotificationButton, AcceptWithinTheDelayAtATillLetsTheKeptOrderOpenAtHerReturn) {
+// out first, and the kept order opens as soon as her answer's outcome was
+// told. In seed 24 she pays the till, the hotel's A1 comes at once, and she
+// accepts Live Brekke's request while "Paid" stands; she sends it: A1 is
+// registered with the bank and its pay screen opens before she leaves the
+// app, and A1 is answered once (by its time limit, at the play's end). Left
+// beside her spent answer, A1 was not opened at her return, nor ever after:
+// only its time limit answered it.
+TEST(NotificationButton, AcceptWithinTheDelayAtATillLetsTheKeptOrderOpenOnceHerAnswerIsDone) {
     const auto events = playWithoutFindings(24);
     const auto pressed = std::find(events.begin(), events.end(),
                                    "step 8: a push says \"Live Brekke asks you for 120 kr\"; she presses Accept on it");
     ASSERT_NE(pressed, events.end());
     const auto sent = std::find(pressed, events.end(), "  she taps Send");
     ASSERT_NE(sent, events.end());
-    const auto returned = std::find(sent, events.end(), "  she returns to the app (foreground)");
-    ASSERT_NE(returned, events.end());
-    ASSERT_NE(returned + 1, events.end());
-    EXPECT_EQ(*(returned + 1), "  the bank answers register of the merchant app's payment: status 200");
+    const auto registered =
+        std::find(sent, events.end(), "  the bank answers register of the merchant app's payment: status 200");
+    ASSERT_NE(registered, events.end());
+    const auto left = std::find(sent, events.end(), "step 10: she leaves the app (background)");
+    EXPECT_LT(registered - events.begin(), left - events.begin()) << "A1 opens before she leaves";
+    ASSERT_NE(registered + 1, events.end());
+    EXPECT_TRUE((registered + 1)->ends_with("presented NavigationController > P2bProcessPaymentViewController"))
+        << *(registered + 1);
     EXPECT_EQ(std::count_if(events.begin(), events.end(),
                             [](const std::string& event) { return event.find("receives ?status=") != std::string::npos &&
                                                                   event.ends_with("for order A1"); }),

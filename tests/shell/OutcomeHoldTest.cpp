@@ -190,7 +190,10 @@ TEST_F(OutcomeHoldTest, TwoPaymentsHoldUntilBothOutcomesAreShown) {
     EXPECT_EQ(handed, 1);
 }
 
-TEST_F(OutcomeHoldTest, ArrivalsAreHandedOnInTheirOrderAndTheSameOneOnlyOnce) {
+// The same arrival again while kept is handed on once, in the place of its
+// latest coming: it is the newest, and an arrival that came between its two
+// comings does not take its place.
+TEST_F(OutcomeHoldTest, ArrivalsAreHandedOnInTheirOrderAndTheSameOneOnlyOnceInItsNewPlace) {
     std::vector<std::string> handed;
     auto token = hold().take();
     for (const char* key : {"notification T-1", "link A", "notification T-1", "notification T-2", "link A"})
@@ -198,7 +201,7 @@ TEST_F(OutcomeHoldTest, ArrivalsAreHandedOnInTheirOrderAndTheSameOneOnlyOnce) {
     EXPECT_EQ(hold().keptCount(), 3u);
     token.release();
     pass(OutcomeHold::kHandOnDelay);
-    EXPECT_EQ(handed, (std::vector<std::string>{"notification T-1", "link A", "notification T-2"}));
+    EXPECT_EQ(handed, (std::vector<std::string>{"notification T-1", "notification T-2", "link A"}));
 }
 
 TEST_F(OutcomeHoldTest, WhatComesWhileTheHandOnIsOnItsWayWaitsItsTurn) {
@@ -901,6 +904,82 @@ INSTANTIATE_TEST_SUITE_P(Answers, ADroppedAnswerTest,
                                            DroppedAnswer{"opened, its flow told her", true, true, false},
                                            DroppedAnswer{"no profile on the phone", false, false, false}),
                          ByCaseName{});
+
+// What takes the place of her answer decides whether she is told: another
+// request's press or another transaction's push takes an answer she never
+// saw carried out; her newer press on the same request, or the same push
+// again, is that answer still.
+struct Replacement {
+    const char* name;
+    bool merchantAnswer;  // her answer on a merchant's notification, else a person's request's
+    AppDelegateExtension::Displacement by;
+    bool told;
+};
+
+void PrintTo(const Replacement& c, std::ostream* out) { *out << c.name; }
+
+using Displacement = AppDelegateExtension::Displacement;
+
+class AReplacedAnswerTest : public OutcomeHoldTest, public ::testing::WithParamInterface<Replacement> {};
+
+TEST_P(AReplacedAnswerTest, IsToldUnlessTheSameAnswerTakesItsPlace) {
+    const auto& c = GetParam();
+    if (c.merchantAnswer) {
+        auto answer = std::make_shared<FakeExternalMerchantPayment>(MerchantType::paymentRequest);
+        answer->transaction = "TX-1003";
+        app->setObjExternalPaymentRequest(answer);
+    } else {
+        auto answer = std::make_shared<FakeExternalP2pPayment>();
+        answer->request = "7012";
+        app->setObjExternalPaymentP2p(answer);
+    }
+    const size_t shownBefore = ui::AlertCenter::shared().shown().size();
+    manager->displace(c.by);
+    EXPECT_FALSE(app->objExternalPaymentP2p());
+    EXPECT_FALSE(app->objExternalPaymentRequest());
+    const auto& shown = ui::AlertCenter::shared().shown();
+    const bool told = shown.size() > shownBefore &&
+                      shown.back()->message() == bridge::localized("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT");
+    EXPECT_EQ(told, c.told);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replacements, AReplacedAnswerTest,
+    ::testing::Values(
+        Replacement{"a person's request, by a press on another", false, Displacement::byHerAnswer("7013"), true},
+        Replacement{"a person's request, by a newer press on it", false, Displacement::byHerAnswer("7012"), false},
+        Replacement{"a merchant's notification, by another transaction's push", true,
+                    Displacement::byMerchantPush("TX-1004"), true},
+        Replacement{"a merchant's notification, by the same push again", true, Displacement::byMerchantPush("TX-1003"),
+                    false},
+        Replacement{"a merchant's notification, by the return home", true, Displacement::both(PaymentDrop::abandoned),
+                    true}),
+    ByCaseName{});
+
+// One Note at a time: drops while it stands are told by it; once she has
+// read it (her OK), the next drop puts up a Note of its own.
+TEST_F(OutcomeHoldTest, OneNoteStandsForTheDropsWhileItIsUp) {
+    const std::string text = bridge::localized("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT");
+    auto notes = [&] {
+        size_t up = 0;
+        for (const auto& alert : ui::AlertCenter::shared().visible())
+            if (auto shown = std::dynamic_pointer_cast<ui::AlertView>(alert); shown && shown->message() == text) ++up;
+        return up;
+    };
+    auto dropAnAnswer = [&] {
+        app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
+        manager->dropExternalPayment(PaymentDrop::abandoned);
+    };
+    dropAnAnswer();
+    dropAnAnswer();
+    EXPECT_EQ(notes(), 1u);
+    const auto note = std::dynamic_pointer_cast<ui::AlertView>(ui::AlertCenter::shared().frontmost());
+    ASSERT_TRUE(note);
+    note->dismissWithClickedButtonIndex(note->cancelButtonIndex(), false);
+    EXPECT_EQ(notes(), 0u);
+    dropAnAnswer();
+    EXPECT_EQ(notes(), 1u);
+}
 
 // A way her screens go.
 struct HerScreensGoing {

@@ -655,7 +655,7 @@ TEST_P(StartProcessPaymentTest, PresentsTheScreenForTheWaitingPayment) {
     app->setObjExternalPaymentRequest(request);
     Utils::showActivityIndicator(true, "");
 
-    manager->startProcessPayment();
+    manager->startProcessPayment(c.p2p ? OutsidePayment::personToPerson : OutsidePayment::merchant);
 
     EXPECT_FALSE(overlayShown());
     auto nav = std::dynamic_pointer_cast<ui::NavigationController>(presenter->presentedViewController());
@@ -694,18 +694,114 @@ TEST_F(ShellManagerTest, TheWaitingPaymentsPayScreenIsPresentedOnce) {
     setRoot(base);
     auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp);
     app->setObjExternalPaymentRequest(request);
-    manager->startProcessPayment();
+    manager->startProcessPayment(OutsidePayment::merchant);
     auto first = std::dynamic_pointer_cast<ui::NavigationController>(base->presentedViewController());
     ASSERT_NE(first, nullptr);
     auto shown = first->visibleViewController();
     ASSERT_NE(dynamic_cast<FakeMerchantPayScreen*>(shown.get()), nullptr);
 
-    manager->startProcessPayment();
+    manager->startProcessPayment(OutsidePayment::merchant);
     EXPECT_EQ(shown->presentedViewController(), nullptr) << "a second pay screen for the same order";
 
     app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp));
-    manager->startProcessPayment();
+    manager->startProcessPayment(OutsidePayment::merchant);
     EXPECT_NE(shown->presentedViewController(), nullptr) << "another order's screen";
+}
+
+// Two presses on one request each ask for its amount screen: one is shown.
+// And the screen asked for is the one presented: a merchant order's
+// registration that answers while her answer on a person's request is under
+// way presents no second amount screen for her answer (two "Pay request"
+// screens for one request), nor the order over it: the order keeps its place,
+// set aside until her answer's outcome was told.
+TEST_F(ShellManagerTest, OneScreenPerPaymentAndOnlyThePaymentAskedFor) {
+    auto base = std::make_shared<ui::ViewController>();
+    setRoot(base);
+    auto answer = std::make_shared<FakeExternalP2pPayment>();
+    answer->request = "7012";
+    app->setObjExternalPaymentP2p(answer);
+    manager->startProcessPayment(OutsidePayment::personToPerson);
+    auto first = std::dynamic_pointer_cast<ui::NavigationController>(base->presentedViewController());
+    ASSERT_NE(first, nullptr);
+    auto shown = first->visibleViewController();
+    ASSERT_NE(dynamic_cast<FakeAmountScreen*>(shown.get()), nullptr);
+    manager->startProcessPayment(OutsidePayment::personToPerson);
+    EXPECT_EQ(shown->presentedViewController(), nullptr) << "a second amount screen for the same request";
+
+    answer->paymentProcess = true;
+    auto order = std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp);
+    order->paymentProcess = order->paymentProcessStatus = true;
+    app->setObjExternalPaymentRequest(order);
+    manager->startProcessPayment(OutsidePayment::merchant);
+    EXPECT_EQ(shown->presentedViewController(), nullptr) << "a screen over her answer's";
+    EXPECT_EQ(app->objExternalPaymentRequest(), order) << "the order keeps its place";
+    EXPECT_FALSE(order->paymentProcess) << "set aside, it opens again as one that waited";
+}
+
+// The service-down screen covers everything: nothing is presented over it,
+// and what would have been is settled as anything displaced (a merchant
+// app's order answered).
+TEST_F(ShellManagerTest, NothingIsPresentedOverTheServiceDownScreen) {
+    struct ServiceDown : ui::ViewController, ServiceDownScreen {};
+    auto base = std::make_shared<ui::ViewController>();
+    setRoot(base);
+    auto down = std::make_shared<ServiceDown>();
+    base->presentViewController(down, false);
+    app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp));
+    manager->startProcessPayment(OutsidePayment::merchant);
+    EXPECT_EQ(down->presentedViewController(), nullptr);
+    EXPECT_FALSE(app->objExternalPaymentRequest());
+    EXPECT_EQ(log->count("interApp.pendingPaymentDropped abandoned"), 1u);
+}
+
+// Closing the open payment flows before a new outside payment walks the
+// chain of presented screens as presenting does: every flow, the topmost
+// first; none under the service-down screen.
+TEST_F(ShellManagerTest, ClosingPaymentFlowsWalksTheWholePresentedChain) {
+    struct ServiceDown : ui::ViewController, ServiceDownScreen {};
+    for (const bool serviceDownOnTop : {false, true}) {
+        SCOPED_TRACE(serviceDownOnTop ? "the service-down screen over them" : "two flows one over the other");
+        log->clear();
+        auto base = std::make_shared<ui::ViewController>();
+        setRoot(base);
+        auto pay = std::make_shared<FakeMerchantPayScreen>(log);
+        pay->payment = std::make_shared<FakeExternalMerchantPayment>(MerchantType::webShop);
+        auto lower = ui::NavigationController::withRoot(pay);
+        base->presentViewController(lower, false);
+        auto upper = ui::NavigationController::withRoot(std::make_shared<FakeAmountScreen>(log));
+        lower->presentViewController(upper, false);
+        if (serviceDownOnTop) upper->presentViewController(std::make_shared<ServiceDown>(), false);
+
+        manager->dismissPreviousPayment(OutsidePayment::merchant);
+
+        if (serviceDownOnTop)
+            EXPECT_TRUE(log->entries().empty());
+        else
+            EXPECT_EQ(log->entries(),
+                      (std::vector<std::string>{"amount.disMissViewControllerForNewPaymnet", "pay.dismissViewController"}));
+    }
+}
+
+// Her Accept on a person's request takes the screen of the merchant order she
+// was looking at before her Pay: the order is not dropped or answered, and
+// keeps its place, set aside to open again.
+TEST_F(ShellManagerTest, HerAnswerSetsAsideTheOrderWhoseScreenItTakes) {
+    auto tabs = std::make_shared<FakeHomeTabBar>();
+    setRoot(ui::NavigationController::withRoot(tabs));
+    auto order = std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp);
+    order->paymentProcess = order->paymentProcessStatus = true;
+    order->navigation = 8;
+    app->setObjExternalPaymentRequest(order);
+    auto pay = std::make_shared<FakeMerchantPayScreen>(log);
+    pay->payment = order;
+    tabs->navigationController()->presentViewController(ui::NavigationController::withRoot(pay), false);
+
+    manager->dismissPreviousPayment(OutsidePayment::personToPerson);
+
+    EXPECT_EQ(log->entries(), std::vector<std::string>{"pay.dismissViewController"});
+    EXPECT_EQ(app->objExternalPaymentRequest(), order);
+    EXPECT_FALSE(order->paymentProcess);
+    EXPECT_FALSE(order->paymentProcessStatus);
 }
 
 struct DismissPreviousCase {
