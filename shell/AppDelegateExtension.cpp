@@ -114,14 +114,31 @@ void AppDelegateExtension::logoutApplication() {
         self->initililizeWebservice();
         delegate->applicationFirstLaunchActivity();
 
+        // The session this logout ends is the one whose token it sends. The
+        // bank's answer can come after she has logged on again: a token other
+        // than that one (her new session's, or a fresh one asked for
+        // meanwhile) is a newer session, which the answer leaves as it is.
+        const std::string ended = bridge::getTokenID();
         // The answer block lives in the business object this manager holds: it
         // refers back weakly, so an unanswered request leaves no cycle.
         std::weak_ptr<AppDelegateExtension> weakSelf = self;
-        auto finish = [weakSelf] {
+        auto finish = [weakSelf, ended] {
             auto self = weakSelf.lock();
             if (!self) return;
-            self->hideLoader();
+            // Its call has ended (a later call on the same object would have
+            // taken its place, and this answer would not have come).
             self->removeApplicationlayer();
+            const std::string held = bridge::getTokenID();
+            if (!held.empty() && held != ended) {
+                // Nothing here is the logout's any more. The overlay it put up
+                // went with what came since (her log-on takes it down when
+                // answered; the logout's own call let go of its hold as its
+                // answer came): one standing now is a newer call's. Her new
+                // session takes up the merchant app's request after its log-on;
+                // a token asked for now would replace hers.
+                return;
+            }
+            self->hideLoader();
             services().sessionPresence->setLoggedOn(false);
             bridge::setDeviceTokenId("");
             // The merchant app's request can still be validated after the next log-on.
@@ -129,7 +146,7 @@ void AppDelegateExtension::logoutApplication() {
             if (request && !request->isValidateMerchant()) self->getUnAuthTokenForInapp();
         };
         auto calls = self->blApplication_;
-        if (!bridge::getTokenID().empty() && calls) {
+        if (!ended.empty() && calls) {
             calls->logOutApplication([finish](int /*code*/) { finish(); });
         } else {
             // No token, so no back-end logout and no answer to wait for: the same
