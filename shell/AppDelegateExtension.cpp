@@ -246,8 +246,10 @@ bool AppDelegateExtension::settlePersonToPersonAnswer(const Displacement& displa
     const auto answer = app()->objExternalPaymentP2p();
     if (!answer) return false;
     app()->setObjExternalPaymentP2p(nullptr);
-    // Never carried out, and not taken over by her newer answer on the same request.
-    return !answer->isPaymentProcess() &&
+    // Never carried out (waiting, or opened and taken before she sent it),
+    // nor told by its own flow, and not taken over by her newer answer on the
+    // same request.
+    return !answer->toldHer() &&
            (displacement.arrivingRequest.empty() || answer->requestId() != displacement.arrivingRequest);
 }
 

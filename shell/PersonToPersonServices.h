@@ -30,6 +30,11 @@ public:
     // The request her answer is on ("" when none): a press on the same
     // request again is that answer, not another.
     virtual std::string requestId() const { return {}; }
+    // Its own flow told her what became of it (the request was already
+    // answered, her Reject went through, an error alert): dropped after
+    // that, there is nothing more to tell. Until then, one dropped, opened
+    // or not, was never carried out.
+    virtual bool toldHer() const { return false; }
 };
 
 // The person-to-person push handler's shared instance.

@@ -57,6 +57,11 @@ void RemoteNotificationP2p::answerCarriedOut(const std::shared_ptr<P2pUser>& per
     manager()->herAnswerCarriedOut();
 }
 
+void RemoteNotificationP2p::toldOfWaitingAnswer() {
+    if (auto payment = std::dynamic_pointer_cast<P2pPushPayment>(AppDelegate::shared()->objExternalPaymentP2p()))
+        payment->tellHer();
+}
+
 void RemoteNotificationP2p::receiveP2PNotification(const platform::Value& aps, const std::string& identifier) {
     manager()->removeUIPopUpOnLogout();
     const std::string requestId = pushIdText(aps, "requestId").value_or("");
@@ -92,12 +97,14 @@ void RemoteNotificationP2p::processTransaction(bool fromPasscode) {
         getP2PNotificationDetail(fromPasscode);
     } else {
         // No button this handler knows: nothing to carry out.
+        toldOfWaitingAnswer();
         manager()->navigateToHomeScreen();
     }
 }
 
 void RemoteNotificationP2p::getUserDetailsResponceWithStatusP2P(int code) {
     if (code != 0) {
+        toldOfWaitingAnswer();
         manager()->showErrorInWebservice(code, "");
         return;
     }
@@ -136,12 +143,17 @@ void RemoteNotificationP2p::sucessfulWebService(int32_t tag) {
         });
         return;
     }
+    toldOfWaitingAnswer();
     manager()->showErrorInWebservice(1, bridge::localized("REQUEST_ALREADY_SERVED"));
 }
 
-void RemoteNotificationP2p::rejectP2pTransactionSucessful() { manager()->navigateToHomeScreen(); }
+void RemoteNotificationP2p::rejectP2pTransactionSucessful() {
+    toldOfWaitingAnswer();
+    manager()->navigateToHomeScreen();
+}
 
 void RemoteNotificationP2p::webServiceError(int32_t code, int32_t, const std::string&) {
+    toldOfWaitingAnswer();
     manager()->showErrorInWebservice(code, "");
     manager()->navigateToHomeScreen();
 }

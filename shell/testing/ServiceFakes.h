@@ -310,7 +310,9 @@ public:
     int paymentType() const override { return type; }
     void setPaymentType(int value) override { type = value; }
     std::string requestId() const override { return request; }
+    bool toldHer() const override { return told; }
     bool paymentProcess = false;
+    bool told = false;
     int navigation = 0;
     int type = 0;
     std::string request;

@@ -160,7 +160,10 @@ TEST_F(AppDelegateTest, OtherDeviceLogoutDropsPaymentsBeforeTheAlertThenLogsOut)
     app->logoutAppDueToOtherDevice(true);
 
     EXPECT_EQ(alertsShownWhenDropped, 0u);
-    EXPECT_EQ(ui::AlertCenter::shared().shown().size(), 1u);
+    // Her answer on a request, opened and never sent, is told in the Note
+    // first; then the session's alert.
+    ASSERT_EQ(ui::AlertCenter::shared().shown().size(), 2u);
+    EXPECT_EQ(ui::AlertCenter::shared().shown().front()->message(), "REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT");
     EXPECT_EQ(app->objExternalPaymentP2p(), nullptr);
     EXPECT_FALSE(overlayShown());
     auto alert = app->sharedAlertView();

@@ -867,10 +867,12 @@ TEST_F(OutcomeHoldTest, WhatWaitsIsCarriedOutOnceAfterEverythingKeptWasHandedOnH
 // payments (a link or a push that replaces what waits, her watch's log-on
 // request, an error, a logout) before it was carried out, is told to her in
 // an alert of its own; once opened, its own flow told her what became of it;
-// with no profile on the phone there is no one to tell.
+// with no profile on the phone there is no one to tell. Opened (its amount
+// screen up) and taken before she sent it, it was not carried out either.
 struct DroppedAnswer {
     const char* name;
     bool opened;
+    bool toldByItsFlow;
     bool profile;
     bool told;
 };
@@ -884,6 +886,7 @@ TEST_P(ADroppedAnswerTest, IsToldOnlyWhenNeverCarriedOut) {
     if (!c.profile) bridge::setUserDefaultText(kLaunchedFirstTimeKey, "");
     auto answer = std::make_shared<FakeExternalP2pPayment>();
     answer->paymentProcess = c.opened;
+    answer->told = c.toldByItsFlow;
     app->setObjExternalPaymentP2p(answer);
     const size_t shownBefore = ui::AlertCenter::shared().shown().size();
     manager->dropExternalPayment(PaymentDrop::replacedByPush);
@@ -900,9 +903,10 @@ TEST_P(ADroppedAnswerTest, IsToldOnlyWhenNeverCarriedOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ADroppedAnswerTest,
-                         ::testing::Values(DroppedAnswer{"never carried out", false, true, true},
-                                           DroppedAnswer{"opened, its flow told her", true, true, false},
-                                           DroppedAnswer{"no profile on the phone", false, false, false}),
+                         ::testing::Values(DroppedAnswer{"never carried out", false, false, true, true},
+                                           DroppedAnswer{"opened, taken before she sent it", true, false, true, true},
+                                           DroppedAnswer{"opened, its flow told her", true, true, true, false},
+                                           DroppedAnswer{"no profile on the phone", false, false, false, false}),
                          ByCaseName{});
 
 // What takes the place of her answer decides whether she is told: another
