@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -60,6 +61,14 @@ int screensNamed(const std::string& screen, const std::string& name) {
     return count;
 }
 
+// Holds once `seconds` of the phone's time have passed since it was made.
+std::function<bool()> secondsOnPhone(double seconds) {
+    auto passed = std::make_shared<bool>(false);
+    auto timer = std::make_shared<platform::TimerHandle>(
+        platform::MainLoop::main().scheduleTimer(seconds, false, [passed] { *passed = true; }));
+    return [passed, timer] { return *passed; };
+}
+
 // Follows every screen printed from its making on: the most screens of its
 // kind one of them stacked, and each printed screen that drew what it must
 // never draw.
@@ -92,11 +101,9 @@ private:
 }  // namespace
 
 bool DeviceRun::shownWithin(double seconds, const std::string& what, const std::function<bool()>& shown) {
-    bool over = false;
-    platform::TimerHandle timer = platform::MainLoop::main().scheduleTimer(seconds, false, [&over] { over = true; });
+    const auto over = secondsOnPhone(seconds);
     const bool looked = waitOnPhone(what + " (or " + std::to_string(static_cast<int>(seconds)) + " s without it)",
-                                    [&] { return shown() || over; });
-    timer->invalidate();
+                                    [&] { return shown() || over(); });
     return looked && shown();
 }
 
@@ -108,7 +115,7 @@ bool DeviceRun::untilAnsweringNotes(const std::string& what, const std::function
     const std::string ok = bridge::localized("OK");
     for (;;) {
         bool noteUp = false;
-        if (!waitOnPhone(what, [&] {
+        if (!waitOnPhone(what + ", or a Note on the way", [&] {
                 noteUp = alertTold(lastScreen_) == word;
                 return noteUp || done();
             }))
@@ -152,6 +159,8 @@ bool DeviceRun::twoPressesFirstTold() {
                    screenShows(lastScreen_, R"(label "Hanna Dahl")") && screenShows(lastScreen_, R"(label "Fee kr [^"]+")");
         }, told))
         return false;
+    // She reads it a second first: a Note that comes with it is answered before she goes on.
+    if (!untilAnsweringNotes("a second on the amount entry", secondsOnPhone(1.0), told)) return false;
     if (!acceptedRequestToPreview()) return false;
     const std::string send = bridge::localized("SEND_TEXT");
     if (!tapShown("^button \"" + literally(send) + "\"$", send)) return false;
@@ -161,9 +170,7 @@ bool DeviceRun::twoPressesFirstTold() {
         }, told))
         return false;
     // Whatever the app still has to tell her comes within a few seconds.
-    bool passed = false;
-    platform::TimerHandle timer = platform::MainLoop::main().scheduleTimer(3.0, false, [&passed] { passed = true; });
-    if (!untilAnsweringNotes("3 seconds in her conversation with Hanna", [&] { return passed; }, told)) return false;
+    if (!untilAnsweringNotes("3 seconds in her conversation with Hanna", secondsOnPhone(3.0), told)) return false;
     const int tillPaid = heldTillPaid() - tillBefore;
     const std::string live = liveRequestStatusOf(*backend_, kLiveRequestId);
     const std::string hanna = liveRequestStatusOf(*backend_, kHannaRequestId);
