@@ -217,7 +217,10 @@ void AppDelegateExtension::displace(const Displacement& displacement) {
     // opening closes: the drops of the flows it closes leave it be.
     bool untold = false;
     if (displacement.merchant && opening_ != OutsidePayment::merchant) untold = settleMerchantPayment(displacement);
-    if (displacement.personToPerson && opening_ != OutsidePayment::personToPerson)
+    // A link read after her answer came, though it came first, leaves her
+    // answer beside its order: it is the newer.
+    const bool answerCameAfterTheLink = linkBeingRead_ != 0 && answerArrival_ > linkBeingRead_;
+    if (displacement.personToPerson && opening_ != OutsidePayment::personToPerson && !answerCameAfterTheLink)
         untold = settlePersonToPersonAnswer(displacement) || untold;
     // With no profile left on the phone there is no one to tell.
     if (untold && phoneHoldsAProfile()) tellOfAnAnswerNotCarriedOut();
@@ -704,19 +707,22 @@ void AppDelegateExtension::receiveLink(const std::string& url, const std::string
     // then; what it leaves waiting is carried out once the hold has handed
     // on everything kept with it.
     std::weak_ptr<AppDelegateExtension> weakSelf = weak_from_this();
-    if (OutcomeHold::shared().keep("link " + sourceApplication + " " + url, [weakSelf, url, sourceApplication] {
-            if (auto self = weakSelf.lock()) self->openLink(url, sourceApplication, false);
+    const uint64_t arrival = ++arrivals_;
+    if (OutcomeHold::shared().keep("link " + sourceApplication + " " + url, [weakSelf, url, sourceApplication, arrival] {
+            if (auto self = weakSelf.lock()) self->openLink(url, sourceApplication, false, arrival);
         }))
         return;
     // A URL that reaches the app while it is already in front brings no
     // return to the app after it, so nothing else would resume its request.
     const bool alreadyActive = ui::Application::shared()->applicationState() == ui::ApplicationState::Active;
     auto self = shared_from_this();
-    platform::MainLoop::main().post(
-        [self, url, sourceApplication, alreadyActive] { self->openLink(url, sourceApplication, alreadyActive); });
+    platform::MainLoop::main().post([self, url, sourceApplication, alreadyActive, arrival] {
+        self->openLink(url, sourceApplication, alreadyActive, arrival);
+    });
 }
 
-void AppDelegateExtension::openLink(const std::string& url, const std::string& sourceApplication, bool alreadyActive) {
+void AppDelegateExtension::openLink(const std::string& url, const std::string& sourceApplication, bool alreadyActive,
+                                    uint64_t arrival) {
     // The same order's link again joins that order and changes nothing:
     // the note that tells her of its refusal stays up, and her tap on it
     // answers the order. Taken down here (or by a resume that logs her
@@ -726,7 +732,11 @@ void AppDelegateExtension::openLink(const std::string& url, const std::string& s
     if (coordinator && coordinator->joinsOpenOrder(url)) return;
     removeUIPopUpOnLogout();
     if (auto state = services().inAppPaymentState) state->setAppIdentifierString(sourceApplication);
-    if (coordinator) coordinator->handleOpenUrl(url);
+    if (coordinator) {
+        linkBeingRead_ = arrival;
+        coordinator->handleOpenUrl(url);
+        linkBeingRead_ = 0;
+    }
     // Resumed as a return to the app resumes it.
     if (alreadyActive && waitingInAppRequest()) resumeWhatWaits();
 }

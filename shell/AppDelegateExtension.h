@@ -121,6 +121,10 @@ public:
     // a merchant payment it set aside (its screen closed before her Pay, or
     // never shown) opens now, as soon as she can act.
     void herAnswerCarriedOut();
+    // Her answer on a person's request has just become the one that waits:
+    // a link that came before it, read after it (on the next turn), does not
+    // take it.
+    void herAnswerArrived() { answerArrival_ = ++arrivals_; }
 
     // ---- resuming a waiting payment
     void checkForInAppInstoreEcomP2bNotification();
@@ -214,12 +218,19 @@ private:
     void receiveLink(const std::string& url, const std::string& sourceApplication);
     // What opening a link does once it is not kept: read by the coordinator,
     // and its order resumed at once when the app was already in front.
-    void openLink(const std::string& url, const std::string& sourceApplication, bool alreadyActive);
+    void openLink(const std::string& url, const std::string& sourceApplication, bool alreadyActive,
+                  uint64_t arrival);
 
     bool isScreenFromPasscodeScreen_ = false;
     // The waiting payment the drops leave alone while dismissPreviousPayment
     // closes the flows before it.
     std::optional<OutsidePayment> opening_;
+    // The order in which links and her answers on a person's request came,
+    // her waiting answer's place in it, and that of the link being read
+    // (0: none).
+    uint64_t arrivals_ = 0;
+    uint64_t answerArrival_ = 0;
+    uint64_t linkBeingRead_ = 0;
     // The Note standing, if any.
     std::weak_ptr<platform::ui::AlertView> note_;
     platform::TimerHandle inAppTransactionTimer_;

@@ -83,6 +83,7 @@ void RemoteNotificationP2p::receiveP2PNotification(const platform::Value& aps, c
     person->notificationIdentifier = buttonOf(identifier);
     if (person->notificationIdentifier == kAccept) person->paymentType = P2pPaymentType::payRequest;
     AppDelegate::shared()->setObjExternalPaymentP2p(std::make_shared<P2pPushPayment>(person));
+    manager()->herAnswerArrived();
 }
 
 void RemoteNotificationP2p::processTransaction(bool fromPasscode) {
