@@ -168,7 +168,7 @@ void AppDelegateExtension::logoutDueToInactivityLogout() {
 void AppDelegateExtension::checkConditionForExternalPayment() {
     // What she had opened goes with the session; what waits unopened is
     // carried out after her next log-on.
-    auto p2p = app()->objExternalPaymentP2p();
+    auto p2p = services().waitingAnswer->answer();
     displace(Displacement::these(services().waitingPayment->underWay(), p2p && p2p->isPaymentProcess()));
 }
 
@@ -246,9 +246,9 @@ bool AppDelegateExtension::settleMerchantPayment(const Displacement& displacemen
 }
 
 bool AppDelegateExtension::settlePersonToPersonAnswer(const Displacement& displacement) {
-    const auto answer = app()->objExternalPaymentP2p();
+    const auto answer = services().waitingAnswer->answer();
     if (!answer) return false;
-    app()->setObjExternalPaymentP2p(nullptr);
+    services().waitingAnswer->drop();
     // Never carried out (waiting, or opened and taken before she sent it),
     // nor told by its own flow, and not taken over by her newer answer on the
     // same request.
@@ -294,7 +294,7 @@ void AppDelegateExtension::chekInActivityLogout() {
         const float period = static_cast<float>(bridge::getInActivityTimeoutPeriod());
         if (elapsed < period && !presence.logOnAskedByWatch()) {
             presence.armIdleLogout();
-            auto p2p = delegate->objExternalPaymentP2p();
+            auto p2p = services().waitingAnswer->answer();
             auto request = services().waitingPayment->payment();
             // What she chose before her own payment went to the bank (a
             // request's button on its push, an order waiting for her) would
@@ -401,7 +401,7 @@ void AppDelegateExtension::inAppTransactionTimeout() {
 
 void AppDelegateExtension::checkForInAppInstoreEcomP2bNotification() {
     isScreenFromPasscodeScreen_ = true;
-    if (app()->objExternalPaymentP2p() || *services().waitingPayment) getUserDetailsBeforePayment();
+    if (services().waitingAnswer->answer() || *services().waitingPayment) getUserDetailsBeforePayment();
 }
 
 void AppDelegateExtension::getUserDetailsBeforePayment() {
@@ -435,7 +435,7 @@ void AppDelegateExtension::getUserDetailsBeforePayment() {
         // is shown; when none takes it (the payment went meanwhile, or its kind has
         // no handler), the overlay must not stay over the window.
         bool handedOver = false;
-        if (delegate->objExternalPaymentP2p()) {
+        if (services().waitingAnswer->answer()) {
             if (auto handler = services().p2pPushHandler) {
                 handler->getUserDetailsResponceWithStatusP2P(0);
                 handedOver = true;
@@ -483,7 +483,7 @@ void AppDelegateExtension::processPaymentForExternalApplication() {
 }
 
 void AppDelegateExtension::processPaymentForExternalApplicationP2p() {
-    if (!app()->objExternalPaymentP2p()) return;
+    if (!services().waitingAnswer->answer()) return;
     if (auto handler = services().p2pPushHandler) handler->processTransaction(false);
 }
 
@@ -581,13 +581,13 @@ void AppDelegateExtension::startProcessPayment(OutsidePayment which) {
     hideLoader();
     auto presenter = keyWindowRoot();
     if (!presenter) return;
-    const auto p2p = which == OutsidePayment::personToPerson ? app()->objExternalPaymentP2p() : nullptr;
+    const auto p2p = which == OutsidePayment::personToPerson ? services().waitingAnswer->answer() : nullptr;
     const auto merchant = which == OutsidePayment::merchant ? services().waitingPayment->payment() : nullptr;
     if (!p2p && !merchant) return;
     // Her answer on a person's request under way has the screen: a
     // merchant's payment keeps its place and opens once that answer's
     // outcome was told.
-    if (const auto answer = app()->objExternalPaymentP2p(); merchant && answer && answer->isPaymentProcess()) {
+    if (const auto answer = services().waitingAnswer->answer(); merchant && answer && answer->isPaymentProcess()) {
         merchant->setAside();
         return;
     }

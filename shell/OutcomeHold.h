@@ -6,7 +6,7 @@
 // opened, her button on a notification (a merchant's, or a person's
 // request's). Each is kept here, once per key, in the order it last came. Nothing
 // else keeps an arrival: the waiting payments (ShellServices::waitingPayment,
-// AppDelegate::objExternalPaymentP2p) are what an arrival becomes once handed
+// ShellServices::waitingAnswer) are what an arrival becomes once handed
 // on.
 //
 // When it keeps them: while a payment of hers is at the bank or on the card

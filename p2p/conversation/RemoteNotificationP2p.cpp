@@ -47,18 +47,18 @@ std::string P2pPushPayment::requestId() const {
 }
 
 std::shared_ptr<P2pUser> RemoteNotificationP2p::pendingPerson() {
-    auto payment = std::dynamic_pointer_cast<P2pPushPayment>(AppDelegate::shared()->objExternalPaymentP2p());
+    auto payment = std::dynamic_pointer_cast<P2pPushPayment>(ShellServices::shared().waitingAnswer->answer());
     return payment ? payment->person() : nullptr;
 }
 
 void RemoteNotificationP2p::answerCarriedOut(const std::shared_ptr<P2pUser>& person) {
     if (!person || pendingPerson() != person) return;
-    AppDelegate::shared()->setObjExternalPaymentP2p(nullptr);
+    ShellServices::shared().waitingAnswer->drop();
     manager()->herAnswerCarriedOut();
 }
 
 void RemoteNotificationP2p::toldOfWaitingAnswer() {
-    if (auto payment = std::dynamic_pointer_cast<P2pPushPayment>(AppDelegate::shared()->objExternalPaymentP2p()))
+    if (auto payment = std::dynamic_pointer_cast<P2pPushPayment>(ShellServices::shared().waitingAnswer->answer()))
         payment->tellHer();
 }
 
@@ -82,7 +82,7 @@ void RemoteNotificationP2p::receiveP2PNotification(const platform::Value& aps, c
     person->objP2pTransactionHistory->strRequestId = pushIdText(aps, "requestId");
     person->notificationIdentifier = buttonOf(identifier);
     if (person->notificationIdentifier == kAccept) person->paymentType = P2pPaymentType::payRequest;
-    AppDelegate::shared()->setObjExternalPaymentP2p(std::make_shared<P2pPushPayment>(person));
+    ShellServices::shared().waitingAnswer->hold(std::make_shared<P2pPushPayment>(person));
     manager()->herAnswerArrived();
 }
 

@@ -45,24 +45,24 @@ TEST(NotificationButton, AfterStayingInAMerchantsAppIsPressedAway) {
 
 // What she pressed and the app could not carry out is told her in an alert,
 // which may come while she is away and wait for her return: the tap that
-// answers it is a look at it. In seed 1001149 her Accept on a person's
+// answers it is a look at it. In seed 1000462 her Accept on a person's
 // request, pressed from away on the PIN screen, is replaced by the hotel's
-// link A7 while she stays in the hotel's app; the alert that her answer was
-// not carried out waits, and the first thing she does on her return at the
-// play's end is tap its OK. Tapped unread, the alert was never seen, and her
-// Accept counted as dropped in silence.
+// link A2 while she stays in the hotel's app; the alert that her answer was
+// not carried out waits, and the first thing she does on her return is tap
+// its OK. Tapped unread, the alert was never seen, and her Accept counted as
+// dropped in silence.
 TEST(NotificationButton, DroppedWhileAwayIsToldAtHerReturn) {
-    const auto events = playWithoutFindings(1001149);
+    const auto events = playWithoutFindings(1000462);
     const auto pressed = std::find(events.begin(), events.end(),
-                                   "step 39: a push says \"Live Brekke asks you for 120 kr\"; she presses Accept on it");
+                                   "step 11: a push says \"Live Brekke asks you for 120 kr\"; she presses Accept on it");
     ASSERT_NE(pressed, events.end());
     const auto link = std::find(pressed, events.end(),
-                                "step 40: links: the hotel's app asks 150.00 kr for A7; she stays in the merchant's app");
+                                "step 12: links: the hotel's app asks 111.00 kr for A2; she stays in the merchant's app");
     ASSERT_NE(link, events.end());
     const auto returned = std::find(link, events.end(), "  she returns to the app (foreground)");
     ASSERT_NE(returned, events.end());
     ASSERT_NE(returned + 1, events.end());
-    EXPECT_EQ(*(returned + 1), "  she taps alert button \"OK\"");
+    EXPECT_EQ(*(returned + 1), "step 13: she taps alert button \"OK\"");
 }
 
 // Her Accept on a person's request within her outcome's delay at a till,
