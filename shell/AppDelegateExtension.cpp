@@ -707,7 +707,7 @@ void AppDelegateExtension::receiveLink(const std::string& url, const std::string
     // then; what it leaves waiting is carried out once the hold has handed
     // on everything kept with it.
     std::weak_ptr<AppDelegateExtension> weakSelf = weak_from_this();
-    const uint64_t arrival = ++arrivals_;
+    const uint64_t arrival = takeArrivalPlace();
     if (OutcomeHold::shared().keep("link " + sourceApplication + " " + url, [weakSelf, url, sourceApplication, arrival] {
             if (auto self = weakSelf.lock()) self->openLink(url, sourceApplication, false, arrival);
         }))

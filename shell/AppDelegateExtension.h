@@ -121,10 +121,15 @@ public:
     // a merchant payment it set aside (its screen closed before her Pay, or
     // never shown) opens now, as soon as she can act.
     void herAnswerCarriedOut();
+    // Links and her presses on a person's request take their place in the
+    // order they came as they come (a press kept by the hold is handed on
+    // later, in the place it came in).
+    uint64_t takeArrivalPlace() { return ++arrivals_; }
+    // Her press that came in `place` is being handed on now.
+    void handingOnPressOf(uint64_t place) { pressBeingHandedOn_ = place; }
     // Her answer on a person's request has just become the one that waits:
-    // a link that came before it, read after it (on the next turn), does not
-    // take it.
-    void herAnswerArrived() { answerArrival_ = ++arrivals_; }
+    // a link that came before it, read after it, does not take it.
+    void herAnswerArrived() { answerArrival_ = pressBeingHandedOn_ ? pressBeingHandedOn_ : ++arrivals_; }
 
     // ---- resuming a waiting payment
     void checkForInAppInstoreEcomP2bNotification();
@@ -231,6 +236,7 @@ private:
     uint64_t arrivals_ = 0;
     uint64_t answerArrival_ = 0;
     uint64_t linkBeingRead_ = 0;
+    uint64_t pressBeingHandedOn_ = 0;
     // The Note standing, if any.
     std::weak_ptr<platform::ui::AlertView> note_;
     platform::TimerHandle inAppTransactionTimer_;
