@@ -1703,6 +1703,7 @@ void Explorer::readBank() {
         }
     } notePaid{history_, paidBefore, history_.bankOutcomes.size(), step_};
     const std::size_t firstCall = recordsRead_;
+    const std::size_t refusalsBefore = history_.refusals.size();
     recordsRead_ += records.size();
     bool paysOrAsked = false;
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -1718,8 +1719,11 @@ void Explorer::readBank() {
         readRefusalAsSent(record);
     }
     // What the merchant apps were told by now, read with these calls: an
-    // answer's place among the bank's calls is known no later than this.
+    // answer's place among the bank's calls is known no later than this, and
+    // one read now may have come before a refusal read now, or after it.
     readAnswers();
+    for (std::size_t i = refusalsBefore; i < history_.refusals.size(); ++i)
+        history_.refusals[i].answersBy = static_cast<int>(history_.answers.size());
     // Without a profile of hers only the bank's record of its deletion is still to be read.
     const bool deletionRecorded =
         history_.deletedAt && (!history_.registeringAgainAt || history_.deletedAgainAt);
@@ -2035,10 +2039,11 @@ void Explorer::noteOutcomeTold() {
     // Logged on in front with nothing of a payment of hers up (no alert, no
     // payment's screen, no outcome, no Pay waiting for its outcome) and the
     // service not down, for the hold's delay and a look more: what came from
-    // outside has had its time to go on.
+    // outside has had its time to go on. The BankID check a payment asked
+    // for is that payment's screen too (presented over it).
     static const char* const kPaymentScreens[] = {"P2bProcessPaymentViewController", "PreviewViewController",
                                                   "InitiatePaymentViewController", "D3SecureVerifyViewController",
-                                                  "KestoDownViewController"};
+                                                  "KestoDownViewController", "BankIDValidationViewController"};
     const bool canAct = !loggedOut && !alert && !outcomeAwaited() &&
                         chain.find("HomeTabBarController") != std::string::npos &&
                         std::none_of(std::begin(kPaymentScreens), std::end(kPaymentScreens),

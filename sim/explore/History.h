@@ -120,6 +120,10 @@ struct ExploredRefusal {
     // refusal was: which answers of its own step came before it. -1: not
     // known, its step alone orders it.
     int answersBefore = -1;
+    // And how many by the end of the look that read it: an answer read in
+    // that same look may have come before the refusal or after it (the phone
+    // heard both between two looks). -1: as answersBefore.
+    int answersBy = -1;
 };
 
 // A merchant app's order the bank was asked to pay: a payment call naming

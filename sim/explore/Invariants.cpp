@@ -69,7 +69,9 @@ bool refusedAfter(const ExploredHistory& history, const ExploredRefusal& refusal
 }
 
 // The bank's last refusal of `order` up to `step` and after the answer at
-// index `after`; null when it refused none.
+// index `after`; null when it refused none. With `before` (an answer's
+// index), only a refusal the phone heard before that answer: one heard in
+// the same look as the answer may have come after it.
 // A refusal of its payment is its outcome: what the bank refused of the
 // merchant app afterwards (another order's validation, which names none)
 // says nothing of an order the bank was asked to pay.
@@ -77,18 +79,23 @@ bool refusedAfter(const ExploredHistory& history, const ExploredRefusal& refusal
 // answer, went with the app untold (its note waits for her tap): no payment
 // call went out, so its link again opens the order anew, and what the bank
 // does with that new attempt is its answer.
-const ExploredRefusal* refusalOf(const ExploredHistory& history, const ExploredOrder& order, int step, int after) {
+const ExploredRefusal* refusalOf(const ExploredHistory& history, const ExploredOrder& order, int step, int after,
+                                 int before = -1) {
     const auto endedUntold = [&](const ExploredRefusal& refusal) {
         return !refusal.atPayment && !refusal.atValidation &&
                std::any_of(history.appEnds.begin(), history.appEnds.end(),
                            [&](int ended) { return ended >= refusal.step && ended < step; });
+    };
+    const auto heardBefore = [&](const ExploredRefusal& refusal) {
+        const int by = refusal.answersBy >= 0 ? refusal.answersBy : refusal.answersBefore;
+        return before < 0 || refusal.step < step || by < 0 || by <= before;
     };
     const ExploredRefusal* last = nullptr;
     const ExploredRefusal* ofItsPayment = nullptr;
     for (const auto& refusal : history.refusals)
         if (refusal.saleUnitId == order.saleUnitId && refusal.step <= step && refusedAfter(history, refusal, after) &&
             (refusal.orderId == order.orderId || (refusal.atValidation && refusal.step >= order.step)) &&
-            !endedUntold(refusal)) {
+            !endedUntold(refusal) && heardBefore(refusal)) {
             last = &refusal;
             if (refusal.atPayment) ofItsPayment = &refusal;
         }
@@ -129,26 +136,30 @@ std::optional<int> statusForRefusal(const ExploredRefusal& refusal) {
 
 // An order the bank did not pay: its answer against what the bank did with it.
 // `firstStatus` at `firstAt` is the first answer of the attempt the bank
-// was asked to pay in (this answer itself when it is that first answer).
+// was asked to pay in (this answer itself when it is that first answer, at
+// index `answerIndex` of the history's answers; -1 when told again).
 void checkUnpaidAnswer(const ExploredHistory& history, const ExploredOrder& order, const ExploredAnswer& answer,
-                       int afterAnswer, const std::string& firstStatus, int firstAt, Findings& found) {
+                       int afterAnswer, const std::string& firstStatus, int firstAt, int answerIndex, Findings& found) {
     const std::string name = orderName(answer.fallback, answer.orderId);
     const ExploredRefusal* refusal = refusalOf(history, order, answer.step, afterAnswer);
-    const std::optional<int> expected = refusal ? statusForRefusal(*refusal) : std::nullopt;
+    // What its answer must tell: a refusal the phone heard before it (one
+    // heard after it, in the same look, it could not tell).
+    const ExploredRefusal* toTell = refusalOf(history, order, answer.step, afterAnswer, answerIndex);
+    const std::optional<int> expected = toTell ? statusForRefusal(*toTell) : std::nullopt;
     // The refusal of its payment heard, then the app ended before its app
     // was told: the refusal went with the app, and its record of the order
     // says only that a payment call went out, which is answered as a lost
     // answer (401), then and on every link again.
     const std::string timeLimit = InAppStatus::text(InAppStatus::timeLimit);
     const bool refusalEndedUntold =
-        refusal && refusal->atPayment && answer.status == timeLimit && firstStatus == timeLimit &&
+        toTell && toTell->atPayment && answer.status == timeLimit && firstStatus == timeLimit &&
         std::any_of(history.appEnds.begin(), history.appEnds.end(),
-                    [&](int ended) { return ended >= refusal->step && ended < firstAt; });
+                    [&](int ended) { return ended >= toTell->step && ended < firstAt; });
     if (expected && answer.status != InAppStatus::text(*expected) && !refusalEndedUntold) {
         found.add("refusal told otherwise",
-                  name + ": the bank refused its " + (refusal->atPayment ? "payment" : "registration") +
-                      (refusal->code.empty() ? std::string(" without a code") : " with code " + refusal->code) +
-                      " at step " + std::to_string(refusal->step) + ", yet its app was told status=" + answer.status +
+                  name + ": the bank refused its " + (toTell->atPayment ? "payment" : "registration") +
+                      (toTell->code.empty() ? std::string(" without a code") : " with code " + toTell->code) +
+                      " at step " + std::to_string(toTell->step) + ", yet its app was told status=" + answer.status +
                       " (status=" + InAppStatus::text(*expected) + " expected)",
                   answer.step);
         return;
@@ -331,7 +342,8 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
             // bank was asked to pay), it is the same attempt's answer. Her
             // deletion since forgot a refusal as it forgets a payment.
             checkUnpaidAnswer(history, *order, answer, attemptAfter, toldAgainOf ? toldAgainOf->status : answer.status,
-                              toldAgainOf ? toldAgainOf->step : answer.step, found);
+                              toldAgainOf ? toldAgainOf->step : answer.step, toldAgainOf ? -1 : static_cast<int>(i),
+                              found);
         }
     }
     if (!history.settled) return;

@@ -562,6 +562,23 @@ INSTANTIATE_TEST_SUITE_P(
              nullptr},
         Case{"logOnFraudStopBeforeTheOrderToldFraudStop",
              [](ExploredHistory& h) { refuseLogOnThenTellW2(h, "7000", 1, "451"); }, "told a refusal, not refused"},
+        // W2's registration refused (8107) and W2 told 401 in the same step: read
+        // in the same look, the answer may have come first (her session
+        // dropped it while its registration was at the bank), and tells
+        // nothing it could not know; read a look after the refusal, it must
+        // tell the refusal.
+        Case{"registrationRefusedInTheLookOfItsAnswer",
+             [](ExploredHistory& h) {
+                 h.refusals = {{"SU-4001", "W2", false, "8107", 5, false, false, 1, 2}};
+                 h.answers[1].status = "401";
+             },
+             nullptr},
+        Case{"registrationRefusedALookBeforeItsAnswer",
+             [](ExploredHistory& h) {
+                 h.refusals = {{"SU-4001", "W2", false, "8107", 5, false, false, 1, 1}};
+                 h.answers[1].status = "401";
+             },
+             "refusal told otherwise"},
         // BankID asked for: what follows decides (here she cancels).
         Case{"registrationAsksBankId", [](ExploredHistory& h) { refuseW2Registration(h, "9136", "202"); }, nullptr},
         // Told the bank refused its payment, though the bank never saw one.
