@@ -293,14 +293,21 @@ void wordAt(ExploredHistory& h, int step, std::size_t arrivals, int until) {
     h.alertsSeen.push_back({platform::Resources::main().text("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT"), step});
 }
 
-// Her Accept on Live Brekke's request's push at step 7, and at step 8 again
-// (the second takes the first's place); neither reached the bank, and she
-// was free in front at step 13.
+// Her Accept on Live Brekke's request's push at step 7, and at step 8 her
+// Accept on Hanna Dahl's (the second takes the first's place); neither
+// reached the bank, and she was free in front at step 13.
 void twoPressesOnLivesRequest(ExploredHistory& h) {
     pressAt7(h);
     h.arrivals.push_back(
-        {{"7003"}, "her Accept on Live Brekke's request's push", 8, false, true, "Live Brekke", 10, false, true});
+        {{"7101"}, "her Accept on Hanna Dahl's request's push", 8, false, true, "Hanna Dahl", 10, false, true});
     h.loggedOnInFront = {13};
+}
+
+// The same, her second press on Live's request again: it is her answer on
+// that request still, and takes the first's place untold.
+void twoPressesOnTheSameRequest(ExploredHistory& h) {
+    twoPressesOnLivesRequest(h);
+    h.arrivals[1] = {{"7003"}, "her Reject on Live Brekke's request's push", 8, false, true, "Live Brekke", 10, false, true};
 }
 
 // A web shop's push (TX-2002) at step 6 and the invoice's (TX-3001) at step
@@ -1437,6 +1444,12 @@ INSTANTIATE_TEST_SUITE_P(
                  wordAt(h, 12, 2, 12);
              },
              "press neither carried out nor told"},
+        Case{"aNewerPressOnTheSameRequestTakesItsPlaceUntold",
+             [](ExploredHistory& h) {
+                 twoPressesOnTheSameRequest(h);
+                 wordAt(h, 12, 2, 12);
+             },
+             nullptr},
         Case{"twoDropsTwoWords",
              [](ExploredHistory& h) {
                  twoPressesOnLivesRequest(h);

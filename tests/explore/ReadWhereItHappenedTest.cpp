@@ -15,7 +15,8 @@
 // - the alert that the bank did not confirm her deletion, under the
 //   session's alert when the phone killed the app (seed 1002573);
 // - the service-down screen that her Pay met (seed 1100345: her Send of
-//   step 19 refused with 4060, the screen standing until her press from away);
+//   step 19 refused with 4060, the screen standing until her watch asks her
+//   to log on);
 // - the BankID check the hotel's order asked for, presented over its pay
 //   screen, read as her free to act (seed 3001108: her Accept of step 36,
 //   judged there, before the end of the app at step 38 took it).
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         StorySeed{1100345,
                   {"step 5: the bank's next answer at /p2pMobileWebService/payment/makePaymentV02 refuses with code 4060",
                    "step 19: she taps the payment's button",
-                   "step 20: a push says \"Live Brekke asks you for 120 kr\"; she presses Accept on it"}},
+                   "step 20: the watch asks her to log on (a transfer)"}},
         StorySeed{3001108,
                   {"step 34: she taps alert button \"BankID\"",
                    "step 36: a push says \"Live Brekke asks you for 120 kr\"; she presses Accept on it",
