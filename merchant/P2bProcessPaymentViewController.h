@@ -83,7 +83,7 @@ public:
     // ---- outcome and return
     void paymentSucessStatus(const std::string& message);
     // Where her payment stands with the bank, in one step: the payment's
-    // bankStage (what the shell and the in-app coordinator read), her hold on
+    // bankStage (what the in-app coordinator and the pending payment read), her hold on
     // what comes from outside (held while the bank has it or its card
     // issuer's page is up, until its outcome is drawn), and, when the bank
     // gets a merchant app's order, its coordinator told (the payment call on
