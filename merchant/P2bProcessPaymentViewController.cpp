@@ -233,11 +233,14 @@ bool P2bProcessPaymentViewController::toBankStage(BankStage stage) {
     const BankStage before = transactionInProcess_->bankStage;
     if (stage == BankStage::atBank && before != BankStage::atBank && rules().lands == Lands::merchantApp) {
         const auto inApp = InAppPaymentAnswer::shared();
-        // At her Pay a refused write stops the call; after the card issuer's
-        // page the call is on the record already, and the report goes.
-        if (inApp && inApp->isOrderOpen(transactionInProcess_) && !inApp->paymentSentToBank(transactionInProcess_) &&
-            before != BankStage::issuerPage)
-            return false;
+        if (inApp && inApp->isOrderOpen(transactionInProcess_)) {
+            // The order moves to after her Pay, on the phone's record before
+            // the call leaves it, whatever is decided next.
+            const bool recorded = inApp->recordPaymentCall(transactionInProcess_);
+            // At her Pay a refused write stops the call; after the card
+            // issuer's page the call is on the record already, and the report goes.
+            if (!recorded && before != BankStage::issuerPage) return false;
+        }
     }
     transactionInProcess_->bankStage = stage;
     const bool holds = (stage == BankStage::atBank || stage == BankStage::issuerPage) && !outcomeShownOrGone_;

@@ -439,7 +439,7 @@ int InterAppCommunicationManager::knownStatusOr(const Order& order, int status) 
     return order.note.lock() ? order.noteStatus : status;
 }
 
-bool InterAppCommunicationManager::paymentSentToBank(const std::shared_ptr<P2BTransactionBMO>& payment) {
+bool InterAppCommunicationManager::recordPaymentCall(const std::shared_ptr<P2BTransactionBMO>& payment) {
     KESTO_MAIN_THREAD_ONLY();
     const auto order = orderOf(payment);
     if (!order) return false;

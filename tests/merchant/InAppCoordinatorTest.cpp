@@ -77,7 +77,7 @@ public:
     // the coordinator is told.
     static void sendToBank(const std::shared_ptr<kesto::P2BTransactionBMO>& payment) {
         payment->bankStage = kesto::P2BTransactionBMO::BankStage::atBank;
-        EXPECT_TRUE(coordinator()->paymentSentToBank(payment));
+        EXPECT_TRUE(coordinator()->recordPaymentCall(payment));
     }
     // The hotel's app opens the payment URL from `sourceApplication`.
     void open(const std::string& sourceApplication = "test.kesto.bryggen") {
