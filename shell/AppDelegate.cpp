@@ -79,14 +79,6 @@ void AppDelegate::setStartTime(double t) { ShellServices::shared().sessionPresen
 
 void AppDelegate::setIsLoginFromWatch(bool v) { ShellServices::shared().sessionPresence->setLogOnAskedByWatch(v); }
 
-std::shared_ptr<ExternalP2pPayment> AppDelegate::objExternalPaymentP2p() const {
-    return ShellServices::shared().waitingAnswer->answer();
-}
-
-void AppDelegate::setObjExternalPaymentP2p(std::shared_ptr<ExternalP2pPayment> p) {
-    ShellServices::shared().waitingAnswer->hold(std::move(p));
-}
-
 std::shared_ptr<ExternalMerchantPayment> AppDelegate::objExternalPaymentRequest() const {
     return ShellServices::shared().waitingPayment->payment();
 }

@@ -207,13 +207,12 @@ public:
     void setRatioWidth(float v) { ratioWidth_ = v; }
 
     // ---- waiting outside payments
-    // The names the merchant handlers know the waiting merchant payment by,
-    // and her waiting answer on a person's request: they forward to the
-    // services' WaitingPayment and WaitingAnswer and keep nothing here.
+    // The names the merchant handlers know the waiting merchant payment by:
+    // they forward to the services' WaitingPayment and keep nothing here.
+    // Her waiting answer on a person's request lives in the services'
+    // WaitingAnswer alone.
     std::shared_ptr<ExternalMerchantPayment> objExternalPaymentRequest() const;
     void setObjExternalPaymentRequest(std::shared_ptr<ExternalMerchantPayment> p);
-    std::shared_ptr<ExternalP2pPayment> objExternalPaymentP2p() const;
-    void setObjExternalPaymentP2p(std::shared_ptr<ExternalP2pPayment> p);
 
     // ---- other values
     std::string strDeviceToken() const { return strDeviceToken_; }

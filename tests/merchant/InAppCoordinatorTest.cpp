@@ -236,12 +236,12 @@ TEST_P(AnOrdersOwnEndTest, LeavesHerAnswerOnAPersonsRequest) {
     const EndingCase& c = GetParam();
     open();
     auto answer = std::make_shared<kesto::testing::FakeExternalP2pPayment>();
-    kesto::AppDelegate::shared()->setObjExternalPaymentP2p(answer);
+    kesto::ShellServices::shared().waitingAnswer->hold(answer);
     c.act(*this);
     settle();
     ASSERT_EQ(answers().size(), 1u);
     EXPECT_FALSE(coordinator()->pendingPayment());
-    EXPECT_EQ(kesto::AppDelegate::shared()->objExternalPaymentP2p(), answer);
+    EXPECT_EQ(kesto::ShellServices::shared().waitingAnswer->answer(), answer);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,6 +7,7 @@
 #include "shell/OutcomeHold.h"
 #include "shell/PushPayload.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellServices.h"
 
 #include "platform/Json.h"
 #include "platform/ui/AlertView.h"
@@ -751,7 +752,7 @@ void PrintTo(const PaymentWaitingOverHers& c, std::ostream* out) { *out << c.nam
 std::vector<PaymentWaitingOverHers> paymentsWaitingOverHers() {
     const std::vector<PaymentWaitingOverHers> waiting = {
         {"a person's request she accepted",
-         [](auto& t) { t.app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>()); },
+         [](auto&) { ShellServices::shared().waitingAnswer->hold(std::make_shared<FakeExternalP2pPayment>()); },
          "p2p.processTransaction NO"},
         {"a web shop's order",
          [](auto& t) {
@@ -851,7 +852,7 @@ TEST_F(OutcomeHoldTest, WhatWaitsIsCarriedOutOnceAfterEverythingKeptWasHandedOnH
     // Handed on, her Accept waits beside the order, as the handler records it.
     auto handler = std::dynamic_pointer_cast<FakeP2pPushHandler>(ShellServices::shared().p2pPushHandler);
     ASSERT_TRUE(handler);
-    handler->received = [this] { app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>()); };
+    handler->received = [this] { ShellServices::shared().waitingAnswer->hold(std::make_shared<FakeExternalP2pPayment>()); };
     log->clear();
     token.release();
     pass(OutcomeHold::kHandOnDelay);
@@ -887,10 +888,10 @@ TEST_P(ADroppedAnswerTest, IsToldOnlyWhenNeverCarriedOut) {
     auto answer = std::make_shared<FakeExternalP2pPayment>();
     answer->paymentProcess = c.opened;
     answer->told = c.toldByItsFlow;
-    app->setObjExternalPaymentP2p(answer);
+    ShellServices::shared().waitingAnswer->hold(answer);
     const size_t shownBefore = ui::AlertCenter::shared().shown().size();
     manager->dropExternalPayment(PaymentDrop::replacedByPush);
-    EXPECT_FALSE(app->objExternalPaymentP2p());
+    EXPECT_FALSE(ShellServices::shared().waitingAnswer->answer());
     const auto& shown = ui::AlertCenter::shared().shown();
     const std::string text = bridge::localized("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT");
     const bool told = shown.size() > shownBefore && shown.back()->message() == text;
@@ -935,11 +936,11 @@ TEST_P(AReplacedAnswerTest, IsToldUnlessTheSameAnswerTakesItsPlace) {
     } else {
         auto answer = std::make_shared<FakeExternalP2pPayment>();
         answer->request = "7012";
-        app->setObjExternalPaymentP2p(answer);
+        ShellServices::shared().waitingAnswer->hold(answer);
     }
     const size_t shownBefore = ui::AlertCenter::shared().shown().size();
     manager->displace(c.by);
-    EXPECT_FALSE(app->objExternalPaymentP2p());
+    EXPECT_FALSE(ShellServices::shared().waitingAnswer->answer());
     EXPECT_FALSE(app->objExternalPaymentRequest());
     const auto& shown = ui::AlertCenter::shared().shown();
     const bool told = shown.size() > shownBefore &&
@@ -971,7 +972,7 @@ TEST_F(OutcomeHoldTest, OneNoteStandsForTheDropsWhileItIsUp) {
         return up;
     };
     auto dropAnAnswer = [&] {
-        app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
+        ShellServices::shared().waitingAnswer->hold(std::make_shared<FakeExternalP2pPayment>());
         manager->dropExternalPayment(PaymentDrop::abandoned);
     };
     dropAnAnswer();

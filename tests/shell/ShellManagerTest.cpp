@@ -186,10 +186,10 @@ TEST_F(ShellManagerTest, PaymentsSurviveALogoutUnlessUnderWay) {
         auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType::webShop);
         request->paymentProcess = c.merchantProcess;
         request->paymentProcessStatus = c.merchantStatus;
-        app->setObjExternalPaymentP2p(p2p);
+        ShellServices::shared().waitingAnswer->hold(p2p);
         app->setObjExternalPaymentRequest(request);
         manager->checkConditionForExternalPayment();
-        EXPECT_EQ(app->objExternalPaymentP2p() == nullptr, c.p2pDropped);
+        EXPECT_EQ(ShellServices::shared().waitingAnswer->answer() == nullptr, c.p2pDropped);
         EXPECT_EQ(app->objExternalPaymentRequest() == nullptr, c.merchantDropped);
     }
 }
@@ -249,14 +249,14 @@ TEST_P(IdleCheckOnReturnTest, FollowsItsDecisionTable) {
     if (c.waiting == 1) {
         auto p2p = std::make_shared<FakeExternalP2pPayment>();
         p2p->paymentProcess = c.underWay;
-        app->setObjExternalPaymentP2p(p2p);
+        ShellServices::shared().waitingAnswer->hold(p2p);
     } else if (c.waiting != 0) {
         auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType{c.waiting});
         request->paymentProcess = c.underWay;
         request->validateMerchant = c.validated;
         app->setObjExternalPaymentRequest(request);
     }
-    const bool hadPayment = app->objExternalPaymentP2p() || app->objExternalPaymentRequest();
+    const bool hadPayment = ShellServices::shared().waitingAnswer->answer() || app->objExternalPaymentRequest();
     clock->advance(c.awaySeconds);
 
     manager->chekInActivityLogout();
@@ -267,7 +267,7 @@ TEST_P(IdleCheckOnReturnTest, FollowsItsDecisionTable) {
     platform::MainLoop::main().runUntilIdle();  // the common logout's second half
     EXPECT_EQ(app->isUserLogin(), c.stillLoggedIn);
     if (hadPayment) {
-        EXPECT_EQ(app->objExternalPaymentP2p() || app->objExternalPaymentRequest(), c.paymentKept);
+        EXPECT_EQ(ShellServices::shared().waitingAnswer->answer() || app->objExternalPaymentRequest(), c.paymentKept);
     }
     EXPECT_DOUBLE_EQ(ShellServices::shared().sessionPresence->lastIdleCheck(), bridge::systemUpTime());
 }
@@ -302,11 +302,11 @@ class TheDropTest : public ShellManagerTest, public ::testing::WithParamInterfac
 TEST_P(TheDropTest, TellsAMerchantAppsOrderWhyAndDropsBoth) {
     const DropCase& c = GetParam();
     app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(c.waiting));
-    app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
+    ShellServices::shared().waitingAnswer->hold(std::make_shared<FakeExternalP2pPayment>());
     manager->dropExternalPayment(c.reason);
     EXPECT_EQ(log->entries(), c.told);
     EXPECT_FALSE(app->objExternalPaymentRequest());
-    EXPECT_FALSE(app->objExternalPaymentP2p());
+    EXPECT_FALSE(ShellServices::shared().waitingAnswer->answer());
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, TheDropTest, ::testing::ValuesIn(dropCases()),
@@ -318,11 +318,11 @@ TEST_P(TheDropTest, OfTheMerchantsPaymentAloneLeavesHerAnswerOnAPersonsRequest) 
     const DropCase& c = GetParam();
     app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(c.waiting));
     auto answer = std::make_shared<FakeExternalP2pPayment>();
-    app->setObjExternalPaymentP2p(answer);
+    ShellServices::shared().waitingAnswer->hold(answer);
     manager->dropMerchantPayment(c.reason);
     EXPECT_EQ(log->entries(), c.told);
     EXPECT_FALSE(app->objExternalPaymentRequest());
-    EXPECT_EQ(app->objExternalPaymentP2p(), answer);
+    EXPECT_EQ(ShellServices::shared().waitingAnswer->answer(), answer);
 }
 
 TEST_F(ShellManagerTest, InAppRequestDroppedByTheIdleCheckStillGetsAnAnswer) {
@@ -494,7 +494,7 @@ TEST_P(ResumeAfterLogOnTest, RefreshesUserDetailsThenHandsOver) {
     const ResumeCase& c = GetParam();
     app->setIsInterNetAvailbaleOrnot(true);
     if (c.waiting == 1) {
-        app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
+        ShellServices::shared().waitingAnswer->hold(std::make_shared<FakeExternalP2pPayment>());
         // Person-to-person is looked at first even with a merchant request set.
         app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp));
     } else {
@@ -651,7 +651,7 @@ TEST_P(StartProcessPaymentTest, PresentsTheScreenForTheWaitingPayment) {
     manager->setIsScreenFromPasscodeScreen(c.fromPasscode);
     auto p2p = std::make_shared<FakeExternalP2pPayment>();
     auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType::webShop);
-    if (c.p2p) app->setObjExternalPaymentP2p(p2p);
+    if (c.p2p) ShellServices::shared().waitingAnswer->hold(p2p);
     app->setObjExternalPaymentRequest(request);
     Utils::showActivityIndicator(true, "");
 
@@ -719,7 +719,7 @@ TEST_F(ShellManagerTest, OneScreenPerPaymentAndOnlyThePaymentAskedFor) {
     setRoot(base);
     auto answer = std::make_shared<FakeExternalP2pPayment>();
     answer->request = "7012";
-    app->setObjExternalPaymentP2p(answer);
+    ShellServices::shared().waitingAnswer->hold(answer);
     manager->startProcessPayment(OutsidePayment::personToPerson);
     auto first = std::dynamic_pointer_cast<ui::NavigationController>(base->presentedViewController());
     ASSERT_NE(first, nullptr);
@@ -886,18 +886,18 @@ TEST_P(ThePaymentBeingOpenedTest, OutlivesTheFlowItCloses) {
     amount->onDismissForNewPayment = [this] { manager->dropExternalPayment(PaymentDrop::abandoned); };
     home->presentViewController(ui::NavigationController::withRoot(amount), false);
     app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(c.merchant));
-    app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
+    ShellServices::shared().waitingAnswer->hold(std::make_shared<FakeExternalP2pPayment>());
 
     manager->dismissPreviousPayment(c.opening);
 
     std::vector<std::string> told = {"amount.disMissViewControllerForNewPaymnet"};
     told.insert(told.end(), c.told.begin(), c.told.end());
     EXPECT_EQ(log->entries(), told);
-    EXPECT_EQ(app->objExternalPaymentP2p() != nullptr, c.p2pKept);
+    EXPECT_EQ(ShellServices::shared().waitingAnswer->answer() != nullptr, c.p2pKept);
     EXPECT_EQ(app->objExternalPaymentRequest() != nullptr, c.merchantKept);
     // Once the flow is closed, drops take what waits again.
     manager->dropExternalPayment(PaymentDrop::abandoned);
-    EXPECT_FALSE(app->objExternalPaymentP2p());
+    EXPECT_FALSE(ShellServices::shared().waitingAnswer->answer());
     EXPECT_FALSE(app->objExternalPaymentRequest());
 }
 
@@ -927,11 +927,11 @@ class NavigateHomeTest : public ShellManagerTest, public ::testing::WithParamInt
 TEST_P(NavigateHomeTest, DropsPaymentsAndPostsOnlyAfterThePinScreen) {
     const bool fromPasscode = GetParam();
     manager->setIsScreenFromPasscodeScreen(fromPasscode);
-    app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
+    ShellServices::shared().waitingAnswer->hold(std::make_shared<FakeExternalP2pPayment>());
     Utils::showActivityIndicator(true, "");
     manager->navigateToHomeScreen();
     EXPECT_FALSE(overlayShown());
-    EXPECT_EQ(app->objExternalPaymentP2p(), nullptr);
+    EXPECT_EQ(ShellServices::shared().waitingAnswer->answer(), nullptr);
     EXPECT_EQ(posted(), fromPasscode ? std::vector<std::string>{"gotoHome"} : std::vector<std::string>{});
     EXPECT_FALSE(manager->isScreenFromPasscodeScreen());
 }
