@@ -233,11 +233,14 @@ bool P2bProcessPaymentViewController::toBankStage(BankStage stage) {
     const BankStage before = transactionInProcess_->bankStage;
     if (stage == BankStage::atBank && before != BankStage::atBank && rules().lands == Lands::merchantApp) {
         const auto inApp = InAppPaymentAnswer::shared();
-        // At her Pay a refused write stops the call; after the card issuer's
-        // page the call is on the record already, and the report goes.
-        if (inApp && inApp->isOrderOpen(transactionInProcess_) && !inApp->paymentSentToBank(transactionInProcess_) &&
-            before != BankStage::issuerPage)
-            return false;
+        if (inApp && inApp->isOrderOpen(transactionInProcess_)) {
+            // The order moves to after her Pay, on the phone's record before
+            // the call leaves it, whatever is decided next.
+            const bool recorded = inApp->recordPaymentCall(transactionInProcess_);
+            // At her Pay a refused write stops the call; after the card
+            // issuer's page the call is on the record already, and the report goes.
+            if (!recorded && before != BankStage::issuerPage) return false;
+        }
     }
     transactionInProcess_->bankStage = stage;
     const bool holds = (stage == BankStage::atBank || stage == BankStage::issuerPage) && !outcomeShownOrGone_;
@@ -315,11 +318,8 @@ void P2bProcessPaymentViewController::startPayment() {
     const KindRules& kind = rules();
     auto inApp = kind.lands == Lands::merchantApp ? InAppPaymentAnswer::shared() : nullptr;
     if (inApp && !inApp->isOrderOpen(transactionInProcess_)) {
-        // Its merchant app was answered meanwhile (a push took its place):
-        // the screen goes unpaid and leaves the waiting payment be.
-        takeNoMoreActions();
-        timeOutObserver_.reset();
-        dismissViewControllerAnimated(true);
+        // Its merchant app was answered meanwhile (a push took its place).
+        leaveUnpaid();
         return;
     }
     // Her card first: an approve never goes without the card it pays with.
@@ -828,6 +828,29 @@ void P2bProcessPaymentViewController::timeOutFunctionCall() {
     takeDownOwnAlerts();
     hideLoader();
     dismissViewController(true);
+}
+
+void P2bProcessPaymentViewController::paymentGone() {
+    // Settled on the next turn: the drop may come from this screen's own
+    // leaving (its time limit, her cancel), which has taken it away by then.
+    std::weak_ptr<P2bProcessPaymentViewController> weak = self();
+    platform::MainLoop::main().post([weak] {
+        auto screen = weak.lock();
+        if (!screen || screen->transactionInProcess_->bankStage != BankStage::notSent || screen->outcomeShownOrGone_)
+            return;
+        const auto nav = screen->navigationController();
+        if (!nav || !nav->presentingViewController()) return;
+        screen->leaveUnpaid();
+    });
+}
+
+void P2bProcessPaymentViewController::leaveUnpaid() {
+    outcomeShownOrGone_ = true;
+    takeNoMoreActions();
+    timeOutObserver_.reset();
+    countDownTimer_.reset();
+    takeDownOwnAlerts();
+    dismissViewControllerAnimated(true);
 }
 
 void P2bProcessPaymentViewController::takeDownOwnAlerts() {

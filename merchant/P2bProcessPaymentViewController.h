@@ -65,6 +65,7 @@ public:
     void setTransactionInProcess(std::shared_ptr<ExternalMerchantPayment> pending) override;
     std::shared_ptr<ExternalMerchantPayment> transactionInProcess() const override { return pending_; }
     void dismissViewController() override { dismissViewController(true); }
+    void paymentGone() override;
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
@@ -82,7 +83,7 @@ public:
     // ---- outcome and return
     void paymentSucessStatus(const std::string& message);
     // Where her payment stands with the bank, in one step: the payment's
-    // bankStage (what the shell and the in-app coordinator read), her hold on
+    // bankStage (what the in-app coordinator and the pending payment read), her hold on
     // what comes from outside (held while the bank has it or its card
     // issuer's page is up, until its outcome is drawn), and, when the bank
     // gets a merchant app's order, its coordinator told (the payment call on
@@ -170,6 +171,9 @@ private:
     void releaseReceiptView();
     // Dismisses the alerts this screen shows.
     void takeDownOwnAlerts();
+    // Its payment went before her Pay: the screen goes unpaid, with its
+    // questions, and leaves the waiting payment be.
+    void leaveUnpaid();
 
     std::shared_ptr<P2BTransactionBMO> transactionInProcess_;
     platform::Value dicPanhash_;  // null until set

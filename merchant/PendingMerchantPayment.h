@@ -4,6 +4,7 @@
 // shell sees it through ExternalMerchantPayment, the merchant screens reach
 // the payment itself. Owned by the application delegate. Main thread only.
 #include <memory>
+#include <string>
 
 #include "model/merchant/P2BTransactionBMO.h"
 #include "shell/MerchantServices.h"
@@ -22,6 +23,12 @@ public:
     bool isValidateMerchant() const override { return payment_->isValidateMerchant; }
     int enumAplicationNavigation() const override { return payment_->enumAplicationNavigation; }
     void setEnumAplicationNavigation(int value) override { payment_->enumAplicationNavigation = value; }
+    std::string transactionId() const override { return payment_->transaction->kestoTransactionId; }
+    bool setAside() override {
+        if (payment_->bankStage != P2BTransactionBMO::BankStage::notSent) return false;
+        payment_->isPaymentProcess = payment_->isPaymentProcessStatus = false;
+        return true;
+    }
 
     // The payment behind the shell's pending payment; none when there is none
     // or it is not a merchant payment.

@@ -2,6 +2,7 @@
 
 #include "backend/road/ReplyCodes.h"
 #include "merchant/PendingMerchantPayment.h"
+#include "model/merchant/P2BTransactionInfo.h"
 #include "platform/MainLoop.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
@@ -20,6 +21,20 @@ std::shared_ptr<RemoteNotificationECOMP2b>& sharedSlot() {
 }
 
 std::shared_ptr<AppDelegateExtension> manager() { return AppDelegateExtension::sharedManager(); }
+
+// Details that name no status (the field stays as the push left it).
+constexpr int kNoStatusNamed = 0;
+
+// The details say the request, order or invoice no longer waits for her: paid,
+// rejected, cancelled, refunded, archived, or any status but the two the due
+// list offers (waiting, and an invoice past its due date, which the pay
+// screen shows as expired). Offered for payment, the bank would refuse it,
+// and she would be told to try again later.
+bool noLongerWaiting(const P2BTransactionInfo& transaction) {
+    const int status = transaction.kestoTransactionStatus;
+    return status != kNoStatusNamed && status != MerchantTransactionStatus::pending &&
+           status != MerchantTransactionStatus::expiredInvoice;
+}
 
 }  // namespace
 
@@ -42,8 +57,10 @@ void RemoteNotificationECOMP2b::receiveEcomP2bNotification(const platform::Value
                                                             const std::string& action) {
     auto app = AppDelegate::shared();
     // Any waiting payment, merchant or person to person, gives way; a merchant
-    // app waiting for its payment's outcome is answered first.
-    manager()->dropExternalPayment(PaymentDrop::replacedByPush);
+    // app waiting for its payment's outcome is answered first. Her answer on
+    // this same transaction, waiting unopened, is taken over by this one.
+    manager()->displace(
+        AppDelegateExtension::Displacement::byMerchantPush(pushIdText(aps, "transactionId").value_or("")));
     auto payment = std::make_shared<P2BTransactionBMO>();
     payment->isPaymentProcess = false;
     payment->transaction->kestoTransactionId = pushIdText(aps, "transactionId").value_or("");
@@ -118,11 +135,17 @@ void RemoteNotificationECOMP2b::detailsAnswered(const std::shared_ptr<P2BTransac
     }
     auto result = std::dynamic_pointer_cast<P2BTransactionBMO>(response->result());
     if (!result) result = payment;
+    // Paid or rejected already (from an earlier push of it, or from her
+    // lists): told as a person's request answered already is, and neither
+    // paid nor rejected again, whichever button she pressed.
+    if (noLongerWaiting(*result->transaction)) {
+        notOffered(kAlreadyServedCode, bridge::localized("REQUEST_ALREADY_SERVED"));
+        return;
+    }
     // No amount a bank could mean: nothing is offered for payment (rejecting
     // it from its notification still goes on, as it pays nothing).
     if (!result->transaction->hasAmountToPay() && payment->notificationIdentifier != NotificationIdentifier::reject) {
-        ShellServices::shared().waitingPayment->drop();
-        manager()->showErrorInWebservice(ReplyCode::unreadableReply, bridge::localized("SERVER_PROCESSING_ERROR"));
+        notOffered(ReplyCode::unreadableReply, bridge::localized("SERVER_PROCESSING_ERROR"));
         return;
     }
     if (requestDetails && result->merchant->enumTypeOfMerchant == MerchantType::till)
@@ -132,16 +155,20 @@ void RemoteNotificationECOMP2b::detailsAnswered(const std::shared_ptr<P2BTransac
     // Only the payment these details are for: a merchant app's order that
     // took its place meanwhile is shown once its own registration answers.
     startTimer_ = platform::MainLoop::main().postAfter(kStartDelay, [result] {
-        if (pendingPayment() == result) manager()->startProcessPayment();
+        if (pendingPayment() == result) manager()->startProcessPayment(OutsidePayment::merchant);
     });
 }
 
 void RemoteNotificationECOMP2b::failed(const std::shared_ptr<Response>& response) {
-    ShellServices::shared().waitingPayment->drop();
-    manager()->hideLoader();
     const auto info = response ? response->responseInfo() : nullptr;
-    const int code = info ? info->intResponseCode() : 0;
-    manager()->showErrorInWebservice(code, info ? info->responseMessage().value_or("") : "");
+    notOffered(info ? info->intResponseCode() : 0, info ? info->responseMessage().value_or("") : "");
+}
+
+void RemoteNotificationECOMP2b::notOffered(int code, const std::string& message) {
+    // Dropped before she is told: the return home that follows the alert
+    // finds nothing of hers left to tell about.
+    ShellServices::shared().waitingPayment->drop();
+    manager()->showErrorInWebservice(code, message);
 }
 
 void RemoteNotificationECOMP2b::rejectNotificationECOM_P2b() {

@@ -5,8 +5,10 @@
 // payment, with how the customer reached it: accepted from the button (pay
 // at once), rejected from the button (reject at once), or tapped (show).
 // Once she is logged on, its details are fetched and the confirm-and-pay
-// screen opens half a second later with it. While a payment is already in
-// process, a new merchant push is put back to her as a local notification.
+// screen opens half a second later with it; details that say it was paid or
+// rejected already open no pay screen, and she is told so. While a payment is
+// already in process, a new merchant push is put back to her as a local
+// notification.
 //
 // The loader, the error alert, the start of the payment and the return home
 // are the shell manager's. One shared instance (sharedNotificationManagerECOMP2b),
@@ -47,6 +49,12 @@ private:
     void detailsAnswered(const std::shared_ptr<P2BTransactionBMO>& payment, bool requestDetails,
                          const std::shared_ptr<Response>& response);
     void failed(const std::shared_ptr<Response>& response);
+    // The waiting payment is dropped and she is told why, with no pay screen.
+    void notOffered(int code, const std::string& message);
+
+    // The code a request already paid or rejected is told with, as a
+    // person's request is.
+    static constexpr int kAlreadyServedCode = 1;
 
     platform::TimerHandle startTimer_;
 };

@@ -185,7 +185,7 @@ void PasscodeNewViewController::logOnSucceeded(const LoginP2PUserParser& parser,
     auto app = AppDelegate::shared();
     app->updateNotificationToken();
     if (parser.isNewDevice()) app->setIsLoginFromNewDevice(true);
-    if (app->objExternalPaymentRequest() || app->objExternalPaymentP2p()) {
+    if (*ShellServices::shared().waitingPayment || *ShellServices::shared().waitingAnswer) {
         hideKeyBoard();
         observeHomeNotifications();
         AppDelegateExtension::sharedManager()->checkForInAppInstoreEcomP2bNotification();

@@ -710,7 +710,16 @@ void InitiatePaymentViewController::setObjSeletedUser(std::shared_ptr<ExternalP2
     objSeletedUser_ = pushed ? pushed->person() : nullptr;
 }
 
-void InitiatePaymentViewController::cancelButtonClicked() { disMissViewControllerForNewPaymnet(true); }
+bool InitiatePaymentViewController::shows(const std::shared_ptr<ExternalP2pPayment>& payment) const {
+    const auto pushed = std::dynamic_pointer_cast<P2pPushPayment>(payment);
+    return pushed && objSeletedUser_ && pushed->person() == objSeletedUser_;
+}
+
+void InitiatePaymentViewController::cancelButtonClicked() {
+    // Her answer on a request's push ends here: what it set aside opens.
+    RemoteNotificationP2p::answerCarriedOut(objSeletedUser_);
+    disMissViewControllerForNewPaymnet(true);
+}
 
 void InitiatePaymentViewController::disMissViewControllerForNewPaymnet(bool animated) {
     hideKeyBoard();

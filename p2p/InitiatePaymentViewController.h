@@ -76,6 +76,7 @@ public:
     void setObjSeletedUser(std::shared_ptr<P2pUser> person) { objSeletedUser_ = std::move(person); }
     // The waiting payment a push action started (the shell opens the screen for it).
     void setObjSeletedUser(std::shared_ptr<ExternalP2pPayment> payment) override;
+    bool shows(const std::shared_ptr<ExternalP2pPayment>& payment) const override;
     // The shell sets only nil (0) here: a pending merchant payment opens its own screen.
     void setTransactionProcess(int) override {}
     // A merchant payment instead of a person: the amount is typed for it, the

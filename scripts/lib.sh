@@ -14,8 +14,11 @@ KESTO_PACKAGES=(cmake ninja-build g++ lld pkg-config ccache ca-certificates
 # the system's compilers).
 #   run      the simulated device in CMake's own Release type, as scripts/run
 #            builds it (-U drops a Release flags setting an older script left
-#            in the build folder, so CMake's own comes back)
-#   release  the same type with every target, warnings as errors (scripts/test)
+#            in the build folder, so CMake's own comes back), warnings as
+#            errors as in the release tree: the two share build/release, and
+#            a setting that differed between them would recompile the whole
+#            tree at each change from one script to the other
+#   release  the same settings with every target (scripts/test)
 #   asan     AddressSanitizer + UndefinedBehaviorSanitizer. The sanitizer trees
 #            carry line tables only (-g1): a report still names file and line,
 #            and the tree is a fraction of the size full debug information
@@ -42,7 +45,7 @@ select_tree() {  # <kind>
   local sanitized_flags="-O0 -g1"
   TREE_CC="" TREE_CXX="" TREE_TARGETS=()
   case "$1" in
-    run) TREE_ARGS=(-DCMAKE_BUILD_TYPE=Release -UCMAKE_CXX_FLAGS_RELEASE) TREE_TARGETS=(kesto-device) ;;
+    run) TREE_ARGS=(-DCMAKE_BUILD_TYPE=Release -UCMAKE_CXX_FLAGS_RELEASE -DKESTO_WERROR=ON) TREE_TARGETS=(kesto-device) ;;
     release) TREE_ARGS=(-DCMAKE_BUILD_TYPE=Release -UCMAKE_CXX_FLAGS_RELEASE -DKESTO_WERROR=ON) ;;
     alone)
       TREE_ARGS=(-DCMAKE_BUILD_TYPE=Release -UCMAKE_CXX_FLAGS_RELEASE -DKESTO_WERROR=ON -DKESTO_LIBRARY_BATCH=1

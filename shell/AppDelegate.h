@@ -207,12 +207,12 @@ public:
     void setRatioWidth(float v) { ratioWidth_ = v; }
 
     // ---- waiting outside payments
-    // The names the merchant handlers know the waiting merchant payment by;
+    // The names the merchant handlers know the waiting merchant payment by:
     // they forward to the services' WaitingPayment and keep nothing here.
+    // Her waiting answer on a person's request lives in the services'
+    // WaitingAnswer alone.
     std::shared_ptr<ExternalMerchantPayment> objExternalPaymentRequest() const;
     void setObjExternalPaymentRequest(std::shared_ptr<ExternalMerchantPayment> p);
-    std::shared_ptr<ExternalP2pPayment> objExternalPaymentP2p() const { return objExternalPaymentP2p_; }
-    void setObjExternalPaymentP2p(std::shared_ptr<ExternalP2pPayment> p) { objExternalPaymentP2p_ = std::move(p); }
 
     // ---- other values
     std::string strDeviceToken() const { return strDeviceToken_; }
@@ -415,7 +415,6 @@ private:
     float ratioHeight_ = 0;
     float ratioWidth_ = 0;
 
-    std::shared_ptr<ExternalP2pPayment> objExternalPaymentP2p_;
 
     std::string strDeviceToken_;
     std::string strReceiptValidationTime_;

@@ -52,6 +52,26 @@ std::shared_ptr<ui::ViewController> keyWindowRoot() {
     return key ? key->rootViewController() : nullptr;
 }
 
+// The screens presented one over the other from the window's root, the
+// lowest first: what presenting a payment walks, and what closing one does.
+std::vector<std::shared_ptr<ui::ViewController>> presentedChain() {
+    std::vector<std::shared_ptr<ui::ViewController>> chain;
+    const auto root = keyWindowRoot();
+    for (auto level = root ? root->presentedViewController() : nullptr; level; level = level->presentedViewController())
+        chain.push_back(level);
+    return chain;
+}
+
+// The screens of one presented level: a navigation's stack, or the screen itself.
+std::vector<std::shared_ptr<ui::ViewController>> screensOf(const std::shared_ptr<ui::ViewController>& level) {
+    if (auto nav = std::dynamic_pointer_cast<ui::NavigationController>(level)) return nav->viewControllers();
+    return {level};
+}
+
+bool isServiceDown(const std::shared_ptr<ui::ViewController>& level) {
+    return dynamic_cast<ServiceDownScreen*>(level.get()) != nullptr;
+}
+
 }  // namespace
 
 AppDelegateExtension::AppDelegateExtension() = default;
@@ -94,14 +114,31 @@ void AppDelegateExtension::logoutApplication() {
         self->initililizeWebservice();
         delegate->applicationFirstLaunchActivity();
 
+        // The session this logout ends is the one whose token it sends. The
+        // bank's answer can come after she has logged on again: a token other
+        // than that one (her new session's, or a fresh one asked for
+        // meanwhile) is a newer session, which the answer leaves as it is.
+        const std::string ended = bridge::getTokenID();
         // The answer block lives in the business object this manager holds: it
         // refers back weakly, so an unanswered request leaves no cycle.
         std::weak_ptr<AppDelegateExtension> weakSelf = self;
-        auto finish = [weakSelf] {
+        auto finish = [weakSelf, ended] {
             auto self = weakSelf.lock();
             if (!self) return;
-            self->hideLoader();
+            // Its call has ended (a later call on the same object would have
+            // taken its place, and this answer would not have come).
             self->removeApplicationlayer();
+            const std::string held = bridge::getTokenID();
+            if (!held.empty() && held != ended) {
+                // Nothing here is the logout's any more. The overlay it put up
+                // went with what came since (her log-on takes it down when
+                // answered; the logout's own call let go of its hold as its
+                // answer came): one standing now is a newer call's. Her new
+                // session takes up the merchant app's request after its log-on;
+                // a token asked for now would replace hers.
+                return;
+            }
+            self->hideLoader();
             services().sessionPresence->setLoggedOn(false);
             bridge::setDeviceTokenId("");
             // The merchant app's request can still be validated after the next log-on.
@@ -109,7 +146,7 @@ void AppDelegateExtension::logoutApplication() {
             if (request && !request->isValidateMerchant()) self->getUnAuthTokenForInapp();
         };
         auto calls = self->blApplication_;
-        if (!bridge::getTokenID().empty() && calls) {
+        if (!ended.empty() && calls) {
             calls->logOutApplication([finish](int /*code*/) { finish(); });
         } else {
             // No token, so no back-end logout and no answer to wait for: the same
@@ -131,9 +168,8 @@ void AppDelegateExtension::logoutDueToInactivityLogout() {
 void AppDelegateExtension::checkConditionForExternalPayment() {
     // What she had opened goes with the session; what waits unopened is
     // carried out after her next log-on.
-    auto p2p = app()->objExternalPaymentP2p();
-    if (services().waitingPayment->underWay()) dropMerchantPayment(PaymentDrop::abandoned);
-    if (p2p && p2p->isPaymentProcess() && opening_ != OutsidePayment::personToPerson) app()->setObjExternalPaymentP2p(nullptr);
+    auto p2p = services().waitingAnswer->answer();
+    displace(Displacement::these(services().waitingPayment->underWay(), p2p && p2p->isPaymentProcess()));
 }
 
 void AppDelegateExtension::dropWithEndedSession() {
@@ -141,41 +177,106 @@ void AppDelegateExtension::dropWithEndedSession() {
     checkConditionForExternalPayment();
 }
 
-void AppDelegateExtension::dropExternalPayment(PaymentDrop reason) {
-    // What she answered on a notification and that was never carried out (a
-    // link or a merchant's push took its place, her watch's log-on request,
-    // an error, a logout) goes with a word to her: she pressed it and would
-    // otherwise believe it done. Opened, its own flow told her what became of
-    // it; a merchant app's order is answered to that app. With no profile left
-    // on the phone there is no one to tell.
-    const auto merchant = services().waitingPayment->payment();
-    const bool merchantUnopened = merchant && !services().waitingPayment->fromMerchantApp() &&
-                                  !services().waitingPayment->underWay();
-    dropMerchantPayment(reason);
-    bool untold = merchantUnopened && services().waitingPayment->payment() != merchant;
-    if (opening_ != OutsidePayment::personToPerson) {
-        if (const auto p2p = app()->objExternalPaymentP2p()) {
-            app()->setObjExternalPaymentP2p(nullptr);
-            untold = untold || !p2p->isPaymentProcess();
-        }
-    }
+AppDelegateExtension::Displacement AppDelegateExtension::Displacement::both(PaymentDrop reason) {
+    Displacement displacement;
+    displacement.reason = reason;
+    return displacement;
+}
+
+AppDelegateExtension::Displacement AppDelegateExtension::Displacement::merchantAlone(PaymentDrop reason) {
+    auto displacement = these(true, false);
+    displacement.reason = reason;
+    return displacement;
+}
+
+AppDelegateExtension::Displacement AppDelegateExtension::Displacement::these(bool merchant, bool personToPerson) {
+    Displacement displacement;
+    displacement.merchant = merchant;
+    displacement.personToPerson = personToPerson;
+    return displacement;
+}
+
+AppDelegateExtension::Displacement AppDelegateExtension::Displacement::byMerchantPush(std::string transaction) {
+    auto displacement = both(PaymentDrop::replacedByPush);
+    displacement.arrivingTransaction = std::move(transaction);
+    return displacement;
+}
+
+AppDelegateExtension::Displacement AppDelegateExtension::Displacement::byHerAnswer(std::string request) {
+    auto displacement = these(false, true);
+    displacement.arrivingRequest = std::move(request);
+    return displacement;
+}
+
+void AppDelegateExtension::dropExternalPayment(PaymentDrop reason) { displace(Displacement::both(reason)); }
+
+void AppDelegateExtension::dropMerchantPayment(PaymentDrop reason) { displace(Displacement::merchantAlone(reason)); }
+
+void AppDelegateExtension::displace(const Displacement& displacement) {
+    // The payment being opened (dismissPreviousPayment) came after what its
+    // opening closes: the drops of the flows it closes leave it be.
+    bool untold = false;
+    if (displacement.merchant && opening_ != OutsidePayment::merchant) untold = settleMerchantPayment(displacement);
+    // A link read after her answer came, though it came first, leaves her
+    // answer beside its order: it is the newer.
+    const bool answerCameAfterTheLink = linkBeingRead_ != 0 && answerArrival_ > linkBeingRead_;
+    if (displacement.personToPerson && opening_ != OutsidePayment::personToPerson && !answerCameAfterTheLink)
+        untold = settlePersonToPersonAnswer(displacement) || untold;
+    // With no profile left on the phone there is no one to tell.
     if (untold && phoneHoldsAProfile()) tellOfAnAnswerNotCarriedOut();
 }
 
-void AppDelegateExtension::tellOfAnAnswerNotCarriedOut() {
-    // Not the session's shared alert: a link or a logout that takes that one
-    // away without her tap would take this word with it.
-    ui::AlertView::make(bridge::localized("ALERT_WORD_TEXT"), bridge::localized("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT"),
-                        {}, bridge::localized("OK"), {})
-        ->show();
-}
-
-void AppDelegateExtension::dropMerchantPayment(PaymentDrop reason) {
-    if (opening_ == OutsidePayment::merchant) return;
+bool AppDelegateExtension::settleMerchantPayment(const Displacement& displacement) {
+    const auto merchant = services().waitingPayment->payment();
+    if (!merchant) return false;
+    // Her answer on a merchant's notification, never opened: she pressed it
+    // and would otherwise believe it done. Opened, its own flow told her.
+    const bool herUnopenedAnswer = !services().waitingPayment->fromMerchantApp() && !services().waitingPayment->underWay();
     // A merchant app's order is answered before its payment goes.
     if (waitingInAppRequest())
-        if (auto coordinator = services().interAppCoordinator) coordinator->pendingPaymentDropped(reason);
-    services().waitingPayment->drop();
+        if (auto coordinator = services().interAppCoordinator) coordinator->pendingPaymentDropped(displacement.reason);
+    // Its screen goes with it while it still offers Pay.
+    for (const auto& level : presentedChain())
+        for (const auto& screen : screensOf(level))
+            if (auto* pay = dynamic_cast<MerchantPayScreen*>(screen.get()); pay && pay->transactionInProcess() == merchant)
+                pay->paymentGone();
+    if (services().waitingPayment->payment() == merchant) services().waitingPayment->drop();
+    return herUnopenedAnswer && (displacement.arrivingTransaction.empty() ||
+                                 merchant->transactionId() != displacement.arrivingTransaction);
+}
+
+bool AppDelegateExtension::settlePersonToPersonAnswer(const Displacement& displacement) {
+    const auto answer = services().waitingAnswer->answer();
+    if (!answer) return false;
+    services().waitingAnswer->drop();
+    // Never carried out (waiting, or opened and taken before she sent it),
+    // nor told by its own flow, and not taken over by her newer answer on the
+    // same request.
+    return !answer->toldHer() &&
+           (displacement.arrivingRequest.empty() || answer->requestId() != displacement.arrivingRequest);
+}
+
+void AppDelegateExtension::tellOfAnAnswerNotCarriedOut() {
+    // One Note at a time: the one standing tells this drop too.
+    if (const auto standing = note_.lock(); standing && standing->isVisible()) return;
+    // Not the session's shared alert: a link or a logout that takes that one
+    // away without her tap would take this word with it.
+    auto note = ui::AlertView::make(bridge::localized("ALERT_WORD_TEXT"),
+                                    bridge::localized("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT"), {},
+                                    bridge::localized("OK"), {});
+    note_ = note;
+    note->show();
+}
+
+void AppDelegateExtension::herAnswerCarriedOut() {
+    // A merchant payment that waits unopened (set aside for her answer, or
+    // kept beside it) opens as soon as she can act: not at some later
+    // return, while she stands in the app with nothing before her.
+    const auto merchant = services().waitingPayment->payment();
+    if (!merchant || merchant->isPaymentProcess() || !app()->isUserLogin()) return;
+    if (OutcomeHold::shared().resumeWhenFree()) return;
+    auto self = shared_from_this();
+    platform::MainLoop::main().post([self] { self->resumeWhatWaits(); });
 }
 
 float AppDelegateExtension::timeDifferenceForInacityLogout() {
@@ -193,14 +294,14 @@ void AppDelegateExtension::chekInActivityLogout() {
         const float period = static_cast<float>(bridge::getInActivityTimeoutPeriod());
         if (elapsed < period && !presence.logOnAskedByWatch()) {
             presence.armIdleLogout();
-            auto p2p = delegate->objExternalPaymentP2p();
+            auto p2p = services().waitingAnswer->answer();
             auto request = services().waitingPayment->payment();
             // What she chose before her own payment went to the bank (a
             // request's button on its push, an order waiting for her) would
             // take the screen of that payment, or of its outcome: it waits as
             // an arrival does, and is carried out once she saw her outcome.
             const bool carriesOut = p2p ? !p2p->isPaymentProcess() : request && !request->isPaymentProcess();
-            if (carriesOut && OutcomeHold::shared().keep("a waiting payment", {})) return;
+            if (carriesOut && OutcomeHold::shared().resumeWhenFree()) return;
             if (p2p) {
                 if (!p2p->isPaymentProcess()) processPaymentForExternalApplicationP2p();
             } else if (request) {
@@ -300,7 +401,7 @@ void AppDelegateExtension::inAppTransactionTimeout() {
 
 void AppDelegateExtension::checkForInAppInstoreEcomP2bNotification() {
     isScreenFromPasscodeScreen_ = true;
-    if (app()->objExternalPaymentP2p() || *services().waitingPayment) getUserDetailsBeforePayment();
+    if (services().waitingAnswer->answer() || *services().waitingPayment) getUserDetailsBeforePayment();
 }
 
 void AppDelegateExtension::getUserDetailsBeforePayment() {
@@ -334,7 +435,7 @@ void AppDelegateExtension::getUserDetailsBeforePayment() {
         // is shown; when none takes it (the payment went meanwhile, or its kind has
         // no handler), the overlay must not stay over the window.
         bool handedOver = false;
-        if (delegate->objExternalPaymentP2p()) {
+        if (services().waitingAnswer->answer()) {
             if (auto handler = services().p2pPushHandler) {
                 handler->getUserDetailsResponceWithStatusP2P(0);
                 handedOver = true;
@@ -382,7 +483,7 @@ void AppDelegateExtension::processPaymentForExternalApplication() {
 }
 
 void AppDelegateExtension::processPaymentForExternalApplicationP2p() {
-    if (!app()->objExternalPaymentP2p()) return;
+    if (!services().waitingAnswer->answer()) return;
     if (auto handler = services().p2pPushHandler) handler->processTransaction(false);
 }
 
@@ -418,11 +519,22 @@ void AppDelegateExtension::dismissPreviousPayment(OutsidePayment opening) {
 void AppDelegateExtension::closePreviousPaymentFlow() {
     auto root = keyWindowRoot();
     if (!root) return;
-    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(root);
-    if (!nav) {
-        if (dynamic_cast<MerchantPayScreen*>(root.get())) root->dismissViewControllerAnimated(false);
+    if (dynamic_cast<MerchantPayScreen*>(root.get())) {
+        root->dismissViewControllerAnimated(false);
         return;
     }
+    // Every payment flow presented, the topmost first, walked as presenting
+    // walks them: one closed from below would take those over it away
+    // without their own closing, and one left above would stand over the new
+    // payment's screen. The service-down screen covers everything: nothing
+    // under it is closed, as nothing opens over it.
+    const auto chain = presentedChain();
+    for (auto level = chain.rbegin(); level != chain.rend(); ++level) {
+        if (isServiceDown(*level)) return;
+        closePaymentFlowIn(*level);
+    }
+    auto nav = std::dynamic_pointer_cast<ui::NavigationController>(root);
+    if (!nav) return;
     auto top = nav->topViewController();
     if (dynamic_cast<MerchantPayScreen*>(top.get()) || dynamic_cast<MerchantPaymentDetailScreen*>(top.get())) {
         for (const auto& screen : nav->viewControllers()) {
@@ -432,9 +544,10 @@ void AppDelegateExtension::closePreviousPaymentFlow() {
             }
         }
     }
-    auto presented = std::dynamic_pointer_cast<ui::NavigationController>(root->presentedViewController());
-    if (!presented) return;
-    for (const auto& screen : presented->viewControllers()) {
+}
+
+void AppDelegateExtension::closePaymentFlowIn(const std::shared_ptr<ui::ViewController>& level) {
+    for (const auto& screen : screensOf(level)) {
         if (auto* picker = dynamic_cast<ContactPickerScreen*>(screen.get())) {
             picker->cancelButtonClickedToHomeViewController();
             return;
@@ -450,6 +563,11 @@ void AppDelegateExtension::closePreviousPaymentFlow() {
             } else {
                 pay->dismissViewController();
             }
+            // Her answer on a person's request takes the screen of the
+            // merchant payment that waits: the payment keeps its place and
+            // opens again once her answer's outcome was told.
+            if (opening_ == OutsidePayment::personToPerson && payment && payment == services().waitingPayment->payment())
+                payment->setAside();
             return;
         }
         if (auto* preview = dynamic_cast<PreviewScreen*>(screen.get())) {
@@ -459,29 +577,48 @@ void AppDelegateExtension::closePreviousPaymentFlow() {
     }
 }
 
-void AppDelegateExtension::startProcessPayment() {
+void AppDelegateExtension::startProcessPayment(OutsidePayment which) {
     hideLoader();
     auto presenter = keyWindowRoot();
     if (!presenter) return;
+    const auto p2p = which == OutsidePayment::personToPerson ? services().waitingAnswer->answer() : nullptr;
+    const auto merchant = which == OutsidePayment::merchant ? services().waitingPayment->payment() : nullptr;
+    if (!p2p && !merchant) return;
+    // Her answer on a person's request under way has the screen: a
+    // merchant's payment keeps its place and opens once that answer's
+    // outcome was told.
+    if (const auto answer = services().waitingAnswer->answer(); merchant && answer && answer->isPaymentProcess()) {
+        merchant->setAside();
+        return;
+    }
     // A screen that already presents another cannot present again: the last
     // one presented (a navigation's visible screen) presents the payment,
     // however many are presented one over the other (a share sheet with a
-    // purchase over it). A merchant's waiting payment one of them already
-    // shows is not presented again: two registrations of one order (one sent
-    // before a log-out, one after her log-on) would give it two pay screens,
-    // and a second Pay.
-    const auto waiting = app()->objExternalPaymentP2p() ? nullptr : services().waitingPayment->payment();
-    while (auto presented = presenter->presentedViewController()) {
-        auto presentedNav = std::dynamic_pointer_cast<ui::NavigationController>(presented);
-        auto visible = presentedNav ? presentedNav->visibleViewController() : nullptr;
-        presenter = visible ? visible : presented;
-        auto* pay = dynamic_cast<MerchantPayScreen*>(presenter.get());
-        if (waiting && pay && pay->transactionInProcess() == waiting) return;
+    // purchase over it). A payment one of them already shows is not
+    // presented again (one screen per payment): two registrations of one
+    // order, or two presses on one request, would give it two screens, and
+    // a second Pay or Send.
+    for (const auto& level : presentedChain()) {
+        // The service-down screen covers everything: what would have opened
+        // over it goes, settled as anything displaced is.
+        if (isServiceDown(level)) {
+            displace(Displacement::these(merchant != nullptr, p2p != nullptr));
+            return;
+        }
+        for (const auto& screen : screensOf(level)) {
+            auto* pay = dynamic_cast<MerchantPayScreen*>(screen.get());
+            auto* amount = dynamic_cast<AmountScreen*>(screen.get());
+            if ((merchant && pay && pay->transactionInProcess() == merchant) || (p2p && amount && amount->shows(p2p)))
+                return;
+        }
+        auto levelNav = std::dynamic_pointer_cast<ui::NavigationController>(level);
+        auto visible = levelNav ? levelNav->visibleViewController() : nullptr;
+        presenter = visible ? visible : level;
     }
     const int navigation =
         isScreenFromPasscodeScreen_ ? MerchantNavigation::resumedAfterLogOn : MerchantNavigation::outsidePayment;
     std::shared_ptr<ui::ViewController> screen;
-    if (auto p2p = app()->objExternalPaymentP2p()) {
+    if (p2p) {
         screen = Utils::getViewControllerObjectFromStoryBoard(kInitiatePaymentViewController);
         p2p->setEnumAplicationNavigation(navigation);
         p2p->setPaymentType(P2pPaymentType::payRequest);
@@ -489,12 +626,10 @@ void AppDelegateExtension::startProcessPayment() {
             amount->setObjSeletedUser(p2p);
             amount->setTransactionProcess(0);
         }
-    } else if (auto request = services().waitingPayment->payment()) {
-        screen = Utils::getViewControllerObjectFromStoryBoard(kP2bProcessPaymentViewController);
-        if (auto* pay = dynamic_cast<MerchantPayScreen*>(screen.get())) pay->setTransactionInProcess(request);
-        request->setEnumAplicationNavigation(navigation);
     } else {
-        return;
+        screen = Utils::getViewControllerObjectFromStoryBoard(kP2bProcessPaymentViewController);
+        if (auto* pay = dynamic_cast<MerchantPayScreen*>(screen.get())) pay->setTransactionInProcess(merchant);
+        merchant->setEnumAplicationNavigation(navigation);
     }
     auto nav = ui::NavigationController::withRoot(screen);
     nav->setNavigationBarHidden(false, false);
@@ -572,19 +707,22 @@ void AppDelegateExtension::receiveLink(const std::string& url, const std::string
     // then; what it leaves waiting is carried out once the hold has handed
     // on everything kept with it.
     std::weak_ptr<AppDelegateExtension> weakSelf = weak_from_this();
-    if (OutcomeHold::shared().keep("link " + sourceApplication + " " + url, [weakSelf, url, sourceApplication] {
-            if (auto self = weakSelf.lock()) self->openLink(url, sourceApplication, false);
+    const uint64_t arrival = takeArrivalPlace();
+    if (OutcomeHold::shared().keep("link " + sourceApplication + " " + url, [weakSelf, url, sourceApplication, arrival] {
+            if (auto self = weakSelf.lock()) self->openLink(url, sourceApplication, false, arrival);
         }))
         return;
     // A URL that reaches the app while it is already in front brings no
     // return to the app after it, so nothing else would resume its request.
     const bool alreadyActive = ui::Application::shared()->applicationState() == ui::ApplicationState::Active;
     auto self = shared_from_this();
-    platform::MainLoop::main().post(
-        [self, url, sourceApplication, alreadyActive] { self->openLink(url, sourceApplication, alreadyActive); });
+    platform::MainLoop::main().post([self, url, sourceApplication, alreadyActive, arrival] {
+        self->openLink(url, sourceApplication, alreadyActive, arrival);
+    });
 }
 
-void AppDelegateExtension::openLink(const std::string& url, const std::string& sourceApplication, bool alreadyActive) {
+void AppDelegateExtension::openLink(const std::string& url, const std::string& sourceApplication, bool alreadyActive,
+                                    uint64_t arrival) {
     // The same order's link again joins that order and changes nothing:
     // the note that tells her of its refusal stays up, and her tap on it
     // answers the order. Taken down here (or by a resume that logs her
@@ -594,7 +732,11 @@ void AppDelegateExtension::openLink(const std::string& url, const std::string& s
     if (coordinator && coordinator->joinsOpenOrder(url)) return;
     removeUIPopUpOnLogout();
     if (auto state = services().inAppPaymentState) state->setAppIdentifierString(sourceApplication);
-    if (coordinator) coordinator->handleOpenUrl(url);
+    if (coordinator) {
+        linkBeingRead_ = arrival;
+        coordinator->handleOpenUrl(url);
+        linkBeingRead_ = 0;
+    }
     // Resumed as a return to the app resumes it.
     if (alreadyActive && waitingInAppRequest()) resumeWhatWaits();
 }

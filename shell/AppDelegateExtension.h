@@ -77,17 +77,59 @@ public:
     // she has not opened) is hers and is carried out after her next log-on,
     // as after an idle log-out. Dropped here, it would go without a word.
     void dropWithEndedSession();
-    // The drop of both waiting outside payments (a logout, an error, the end of
-    // a flow either could have made, a link or a push that replaces what
-    // waits): a merchant app's order is told the reason first, and answered
-    // as it says; her answer on a notification (a person's request's, a
-    // merchant's) that was never carried out is told to her in an alert.
+    // What takes the place of what she had, as the one step below sees it:
+    // which of the two waiting payments it takes, why, and what arrives in
+    // their place.
+    struct Displacement {
+        bool merchant = true;
+        bool personToPerson = true;
+        PaymentDrop reason = PaymentDrop::abandoned;
+        // A merchant's push for this transaction, or her answer on this
+        // person's request, takes the place: the same one again leaves
+        // nothing she must be told of.
+        std::string arrivingTransaction;
+        std::string arrivingRequest;
+
+        // Both waiting payments, or the merchant's alone, for `reason`.
+        static Displacement both(PaymentDrop reason);
+        static Displacement merchantAlone(PaymentDrop reason);
+        // Those of the two named (what she had opened), left unpaid.
+        static Displacement these(bool merchant, bool personToPerson);
+        // A merchant's push for `transaction` takes the place of both.
+        static Displacement byMerchantPush(std::string transaction);
+        // Her answer on the person's request `request` takes the place of hers that waits.
+        static Displacement byHerAnswer(std::string request);
+    };
+    // The one displacement step: every path that takes the place of what
+    // she had (her press on a notification, a link, a merchant's push, the
+    // return home, a session's end, the watch's log-on request, the time
+    // limit, a logout) names here what it displaces, and each displaced
+    // thing is settled once: a merchant app's order answered (as `reason`
+    // says), a pay screen still offering Pay for the merchant payment closed
+    // with it, her answer on a notification that was never carried out told
+    // to her in the Note (one at a time), unless what arrives is the same.
+    void displace(const Displacement& displacement);
+    // Both waiting outside payments go (a logout, an error, the return home,
+    // a link or a push that replaces what waits).
     void dropExternalPayment(PaymentDrop reason);
-    // The drop of the merchant's waiting payment alone, when its own flow ends
-    // (its order answered, its pay screen closed, its time limit): her answer
-    // on a person's request's push that waits beside it is hers, not the
-    // order's, and waits on to be carried out.
+    // The merchant's waiting payment alone goes, when its own flow ends (its
+    // order answered, its pay screen closed, its time limit): her answer on a
+    // person's request's push that waits beside it is hers, not the order's,
+    // and waits on to be carried out.
     void dropMerchantPayment(PaymentDrop reason);
+    // Her answer on a person's request was carried out and its outcome told:
+    // a merchant payment it set aside (its screen closed before her Pay, or
+    // never shown) opens now, as soon as she can act.
+    void herAnswerCarriedOut();
+    // Links and her presses on a person's request take their place in the
+    // order they came as they come (a press kept by the hold is handed on
+    // later, in the place it came in).
+    uint64_t takeArrivalPlace() { return ++arrivals_; }
+    // Her press that came in `place` is being handed on now.
+    void handingOnPressOf(uint64_t place) { pressBeingHandedOn_ = place; }
+    // Her answer on a person's request has just become the one that waits:
+    // a link that came before it, read after it, does not take it.
+    void herAnswerArrived() { answerArrival_ = pressBeingHandedOn_ ? pressBeingHandedOn_ : ++arrivals_; }
 
     // ---- resuming a waiting payment
     void checkForInAppInstoreEcomP2bNotification();
@@ -100,7 +142,12 @@ public:
     // `opening` is for. The flows it closes drop what waits as they go; the
     // payment being opened came after them, so it stays.
     void dismissPreviousPayment(OutsidePayment opening);
-    void startProcessPayment();
+    // Presents the pay screen of the waiting payment `which` (the merchant's,
+    // or her answer on a person's request): one screen per payment, over
+    // the last screen presented, never over the service-down screen; a
+    // merchant's while her answer on a person's request is under way is set
+    // aside until that answer's outcome was told.
+    void startProcessPayment(OutsidePayment which);
     void navigateToHomeScreen();
 
     // ---- alerts, loader, keyboard
@@ -159,7 +206,14 @@ public:
 
 private:
     void closePreviousPaymentFlow();
-    // Tells her that her answer on a notification was not carried out.
+    // The payment flow of one presented level, if it holds one.
+    void closePaymentFlowIn(const std::shared_ptr<platform::ui::ViewController>& level);
+    // The displaced merchant payment and her displaced answer on a person's
+    // request: each answers whether she must be told of it.
+    bool settleMerchantPayment(const Displacement& displacement);
+    bool settlePersonToPersonAnswer(const Displacement& displacement);
+    // Tells her that her answer on a notification was not carried out: one
+    // Note at a time, a second drop while it stands is told by it.
     void tellOfAnAnswerNotCarriedOut();
     // The push, once nothing kept before it waits, to the merchant push
     // handler as it came (`foreground`: the app was in front when it came).
@@ -169,12 +223,22 @@ private:
     void receiveLink(const std::string& url, const std::string& sourceApplication);
     // What opening a link does once it is not kept: read by the coordinator,
     // and its order resumed at once when the app was already in front.
-    void openLink(const std::string& url, const std::string& sourceApplication, bool alreadyActive);
+    void openLink(const std::string& url, const std::string& sourceApplication, bool alreadyActive,
+                  uint64_t arrival);
 
     bool isScreenFromPasscodeScreen_ = false;
     // The waiting payment the drops leave alone while dismissPreviousPayment
     // closes the flows before it.
     std::optional<OutsidePayment> opening_;
+    // The order in which links and her answers on a person's request came,
+    // her waiting answer's place in it, and that of the link being read
+    // (0: none).
+    uint64_t arrivals_ = 0;
+    uint64_t answerArrival_ = 0;
+    uint64_t linkBeingRead_ = 0;
+    uint64_t pressBeingHandedOn_ = 0;
+    // The Note standing, if any.
+    std::weak_ptr<platform::ui::AlertView> note_;
     platform::TimerHandle inAppTransactionTimer_;
     std::shared_ptr<ApplicationCalls> blApplication_;
     std::vector<std::shared_ptr<LruCacheBO>> arrCacheFile_;

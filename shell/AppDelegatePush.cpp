@@ -17,6 +17,7 @@
 
 #include "platform/ui/Application.h"
 
+#include <cstdint>
 #include <exception>
 
 namespace kesto {
@@ -130,8 +131,13 @@ void AppDelegate::handleActionWithIdentifier(ui::Application&, const std::string
             handOnMerchantAction(push->aps, identifier, push->action);
         } else if (const auto requestId = pushIdText(push->aps, "requestId")) {
             const Value aps = push->aps;
-            auto handOn = [aps, identifier] {
+            // Its place among the links is the moment she pressed, whenever it is handed on.
+            const uint64_t place = AppDelegateExtension::sharedManager()->takeArrivalPlace();
+            auto handOn = [aps, identifier, place] {
+                auto manager = AppDelegateExtension::sharedManager();
+                manager->handingOnPressOf(place);
                 if (auto handler = ShellServices::shared().p2pPushHandler) handler->receiveP2PNotification(aps, identifier);
+                manager->handingOnPressOf(0);
             };
             if (!OutcomeHold::shared().keep("request " + identifier + " " + *requestId, handOn)) handOn();
         }

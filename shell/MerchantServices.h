@@ -30,6 +30,14 @@ public:
     virtual bool isValidateMerchant() const = 0;
     virtual int enumAplicationNavigation() const = 0;
     virtual void setEnumAplicationNavigation(int value) = 0;
+    // The bank's transaction id a push named it by ("" when none: a merchant
+    // app's order): a push for the same transaction again is the same payment.
+    virtual std::string transactionId() const { return {}; }
+    // Her answer on a person's request takes its screen: before her Pay it
+    // is no longer under way, and opens again, as one that waited unopened
+    // does, once that answer's outcome was told (true). Past her Pay it
+    // stays as it is (false): it is never paid twice.
+    virtual bool setAside() = 0;
 };
 
 // Why the waiting outside payment is dropped, which tells a merchant app's
@@ -126,6 +134,10 @@ public:
     virtual void setTransactionInProcess(std::shared_ptr<ExternalMerchantPayment> payment) = 0;
     virtual std::shared_ptr<ExternalMerchantPayment> transactionInProcess() const = 0;
     virtual void dismissViewController() = 0;
+    // Its payment went (its order answered, another in its place, her return
+    // home): still offering Pay, the screen goes with it, so no Pay stands
+    // for a payment that is gone; past her Pay it stays to tell its outcome.
+    virtual void paymentGone() = 0;
 };
 
 // The merchant payment detail screen; the shell only recognises it.

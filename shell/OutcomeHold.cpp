@@ -52,6 +52,7 @@ void OutcomeHold::resetForTests() {
     hold.pauseTimer_.reset();
     hold.returning_.reset();
     hold.kept_.clear();
+    hold.resumeDue_ = false;
     hold.handing_ = false;
     hold.live_ = 0;
     ++hold.generation_;
@@ -74,9 +75,19 @@ bool OutcomeHold::keep(const std::string& key, std::function<void()> handOn) {
     if (handing_) return false;
     // Whatever comes while something is kept waits behind it: a later
     // arrival never overtakes an earlier one.
-    if (!holding() && !standing_ && kept_.empty() && !orderAwaitsItsAnswer()) return false;
-    const bool known = std::any_of(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.key == key; });
-    if (!known) kept_.push_back(Kept{key, std::move(handOn)});
+    if (!holding() && !standing_ && kept_.empty() && !resumeDue_ && !orderAwaitsItsAnswer()) return false;
+    // The same arrival again is kept once, in its new place: it is the
+    // newest, and what came between it and its first coming does not take
+    // its place when handed on.
+    std::erase_if(kept_, [&](const Kept& k) { return k.key == key; });
+    kept_.push_back(Kept{key, std::move(handOn)});
+    return true;
+}
+
+bool OutcomeHold::resumeWhenFree() {
+    if (handing_) return false;
+    if (!holding() && !standing_ && kept_.empty() && !resumeDue_ && !orderAwaitsItsAnswer()) return false;
+    resumeDue_ = true;
     return true;
 }
 
@@ -90,7 +101,7 @@ void OutcomeHold::releaseAll() {
     // Her screens went: the log-on screen (or whatever first screen follows)
     // is no outcome of hers to be seen, so nothing more waits for one.
     endStand();
-    if (kept_.empty()) return;
+    if (kept_.empty() && !resumeDue_) return;
     pauseTimer_ = platform::MainLoop::main().scheduleTimer(kHandOnDelay, false, [] {
         auto& hold = shared();
         hold.pauseTimer_.reset();
@@ -151,7 +162,7 @@ void OutcomeHold::endStand() {
 }
 
 void OutcomeHold::handOnWhenFree() {
-    if (kept_.empty() || handing_) return;
+    if ((kept_.empty() && !resumeDue_) || handing_) return;
     // A payment of hers at the bank, its outcome standing, the pause after a
     // new first screen, or a merchant app's order she paid not yet answered:
     // each tells the hold when it is over.
@@ -187,7 +198,10 @@ void OutcomeHold::handOnWhenFree() {
     handing_ = false;
     // Then what waits is carried out once, as on a return to the app: her
     // answer on a person's request before a merchant's order beside it.
-    if (handedOn && !holding()) AppDelegateExtension::sharedManager()->resumeWhatWaits();
+    if ((handedOn || resumeDue_) && !holding()) {
+        resumeDue_ = false;
+        AppDelegateExtension::sharedManager()->resumeWhatWaits();
+    }
 }
 
 }  // namespace kesto

@@ -4,9 +4,9 @@
 //
 // What waits: a merchant app's link, a merchant's push or notification she
 // opened, her button on a notification (a merchant's, or a person's
-// request's). Each is kept here, once per key, in the order it came. Nothing
+// request's). Each is kept here, once per key, in the order it last came. Nothing
 // else keeps an arrival: the waiting payments (ShellServices::waitingPayment,
-// AppDelegate::objExternalPaymentP2p) are what an arrival becomes once handed
+// ShellServices::waitingAnswer) are what an arrival becomes once handed
 // on.
 //
 // When it keeps them: while a payment of hers is at the bank or on the card
@@ -29,8 +29,10 @@
 // her answer on a person's request waits beside a merchant's order. Then what
 // waits is carried out once, as a return to the app carries it out (her
 // answer on a person's request first, AppDelegateExtension::resumeWhatWaits).
-// It hears of her return and of an alert's going; it does not look again and
-// again.
+// It hears when she can act again rather than polling for it: her return to
+// the app, an alert's going, its own timers (an outcome's delay, the pause
+// after a new first screen), and the coordinator's word a second after it
+// answered an order (lookAgain).
 //
 // One process-wide instance. Main thread only.
 #include <cstdint>
@@ -90,10 +92,16 @@ public:
     // or its delay is not over).
     bool outcomeStands() const { return standing_; }
     // While she cannot act, or while something kept waits ahead of it: keeps
-    // `handOn` under `key` (a key already kept is not kept twice) and answers
+    // `handOn` under `key` (a key already kept is kept once, in the place of
+    // its latest coming) and answers
     // true, so the caller stops. Otherwise answers false and the caller goes
     // on at once.
     bool keep(const std::string& key, std::function<void()> handOn);
+    // What waits is to be carried out (a return to the app, her answer's
+    // outcome told with a payment it set aside): while she cannot act, or
+    // behind what was kept, it is done once she can, after what was kept
+    // (true, the caller stops); otherwise false and the caller goes on.
+    bool resumeWhenFree();
     // Something that kept her from acting went (a merchant app's order she
     // paid was answered): what was kept is handed on if she can act now.
     void lookAgain();
@@ -129,6 +137,9 @@ private:
     int live_ = 0;
     uint64_t generation_ = 1;
     std::vector<Kept> kept_;
+    // What waits is carried out once she can act (resumeWhenFree), whether
+    // or not anything was kept.
+    bool resumeDue_ = false;
     // What was kept is being handed on: what each arrival does in its turn
     // is not kept again.
     bool handing_ = false;

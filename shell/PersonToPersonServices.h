@@ -27,6 +27,14 @@ public:
     virtual void setEnumAplicationNavigation(int value) = 0;
     virtual int paymentType() const = 0;
     virtual void setPaymentType(int paymentType) = 0;
+    // The request her answer is on ("" when none): a press on the same
+    // request again is that answer, not another.
+    virtual std::string requestId() const { return {}; }
+    // Its own flow told her what became of it (the request was already
+    // answered, her Reject went through, an error alert): dropped after
+    // that, there is nothing more to tell. Until then, one dropped, opened
+    // or not, was never carried out.
+    virtual bool toldHer() const { return false; }
 };
 
 // The person-to-person push handler's shared instance.
@@ -48,6 +56,8 @@ public:
     virtual ~AmountScreen() = default;
     virtual void setObjSeletedUser(std::shared_ptr<ExternalP2pPayment> user) = 0;
     virtual void setTransactionProcess(int transactionProcess) = 0;
+    // It shows `payment` (one screen per payment: a second is not presented).
+    virtual bool shows(const std::shared_ptr<ExternalP2pPayment>& payment) const = 0;
     // Closes the screen so that a new payment can start.
     virtual void disMissViewControllerForNewPaymnet() = 0;
 };

@@ -18,6 +18,7 @@
 #include "shell/ProfileServices.h"
 #include "shell/SessionPresence.h"
 #include "shell/SessionServices.h"
+#include "shell/WaitingAnswer.h"
 #include "shell/WaitingPayment.h"
 
 #include <functional>
@@ -26,10 +27,12 @@
 namespace kesto {
 
 struct ShellServices {
-    // The process's log-on state and its waiting merchant payment: made here,
-    // never replaced but by a reset.
+    // The process's log-on state, its waiting merchant payment and her
+    // waiting answer on a person's request: made here, never replaced but by
+    // a reset.
     std::shared_ptr<SessionPresence> sessionPresence = std::make_shared<SessionPresence>();
     std::shared_ptr<WaitingPayment> waitingPayment = std::make_shared<WaitingPayment>();
+    std::shared_ptr<WaitingAnswer> waitingAnswer = std::make_shared<WaitingAnswer>();
 
     std::shared_ptr<CustomerProfileAccess> customerProfile;
     std::shared_ptr<SessionChainAccess> sessionChain;

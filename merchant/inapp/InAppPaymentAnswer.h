@@ -50,7 +50,7 @@ public:
     // False when the order is not open, or when the disk did not take the
     // phone's record of her Pay: the order then stays as before her tap, and
     // her Pay's call must not go.
-    [[nodiscard]] virtual bool paymentSentToBank(const std::shared_ptr<P2BTransactionBMO>& payment) = 0;
+    [[nodiscard]] virtual bool recordPaymentCall(const std::shared_ptr<P2BTransactionBMO>& payment) = 0;
     // The bank answered `payment` and no pay screen is left to tell it (the
     // watch's log-on request or a logout took it away): its merchant app is
     // answered with what the bank did.

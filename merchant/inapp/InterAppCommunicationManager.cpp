@@ -333,7 +333,7 @@ void InterAppCommunicationManager::presentPayScreenFor(const std::shared_ptr<P2B
     platform::MainLoop::main().scheduleTimer(0.5, false, [weak, payment] {
         auto self = weak.lock();
         // The screen shows the waiting order only: one replaced meanwhile is not shown.
-        if (self && self->pendingPayment() == payment) shell()->startProcessPayment();
+        if (self && self->pendingPayment() == payment) shell()->startProcessPayment(OutsidePayment::merchant);
     });
 }
 
@@ -439,7 +439,7 @@ int InterAppCommunicationManager::knownStatusOr(const Order& order, int status) 
     return order.note.lock() ? order.noteStatus : status;
 }
 
-bool InterAppCommunicationManager::paymentSentToBank(const std::shared_ptr<P2BTransactionBMO>& payment) {
+bool InterAppCommunicationManager::recordPaymentCall(const std::shared_ptr<P2BTransactionBMO>& payment) {
     KESTO_MAIN_THREAD_ONLY();
     const auto order = orderOf(payment);
     if (!order) return false;

@@ -85,7 +85,7 @@ public:
     void paymentCompletedWithSuccess(const std::shared_ptr<P2BTransactionBMO>& payment, bool success,
                                      const std::string& message, const std::string& code) override;
     bool isOrderOpen(const std::shared_ptr<P2BTransactionBMO>& payment) const override { return orderOf(payment) != nullptr; }
-    bool paymentSentToBank(const std::shared_ptr<P2BTransactionBMO>& payment) override;
+    bool recordPaymentCall(const std::shared_ptr<P2BTransactionBMO>& payment) override;
     void outcomeAwaitsTap(const std::shared_ptr<P2BTransactionBMO>& payment, const std::string& status) override;
     void bankAnsweredUnseen(const std::shared_ptr<P2BTransactionBMO>& payment,
                             const std::shared_ptr<Response>& response) override;

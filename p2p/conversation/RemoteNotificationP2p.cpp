@@ -21,6 +21,13 @@ std::shared_ptr<AppDelegateExtension> manager() { return AppDelegateExtension::s
 
 bool loggedIn() { return AppDelegate::shared()->isUserLogin(); }
 
+// The button a notification's action identifier names (0: none this handler knows).
+int buttonOf(const std::string& identifier) {
+    if (identifier == RemoteNotificationP2p::kRejectAction) return RemoteNotificationP2p::kReject;
+    if (identifier == RemoteNotificationP2p::kAcceptAction) return RemoteNotificationP2p::kAccept;
+    return 0;
+}
+
 }  // namespace
 
 std::shared_ptr<RemoteNotificationP2p> RemoteNotificationP2p::sharedNotificationManagerP2P() {
@@ -34,30 +41,49 @@ void RemoteNotificationP2p::resetForTests() {
     sharedSlot().reset();
 }
 
+std::string P2pPushPayment::requestId() const {
+    const auto& item = person_->objP2pTransactionHistory;
+    return item ? item->strRequestId.value_or("") : "";
+}
+
 std::shared_ptr<P2pUser> RemoteNotificationP2p::pendingPerson() {
-    auto payment = std::dynamic_pointer_cast<P2pPushPayment>(AppDelegate::shared()->objExternalPaymentP2p());
+    auto payment = std::dynamic_pointer_cast<P2pPushPayment>(ShellServices::shared().waitingAnswer->answer());
     return payment ? payment->person() : nullptr;
 }
 
 void RemoteNotificationP2p::answerCarriedOut(const std::shared_ptr<P2pUser>& person) {
-    if (person && pendingPerson() == person) AppDelegate::shared()->setObjExternalPaymentP2p(nullptr);
+    if (!person || pendingPerson() != person) return;
+    ShellServices::shared().waitingAnswer->drop();
+    manager()->herAnswerCarriedOut();
+}
+
+void RemoteNotificationP2p::toldOfWaitingAnswer() {
+    if (auto payment = std::dynamic_pointer_cast<P2pPushPayment>(ShellServices::shared().waitingAnswer->answer()))
+        payment->tellHer();
 }
 
 void RemoteNotificationP2p::receiveP2PNotification(const platform::Value& aps, const std::string& identifier) {
     manager()->removeUIPopUpOnLogout();
+    const std::string requestId = pushIdText(aps, "requestId").value_or("");
+    // The same press on the same request again is the answer that waits, or
+    // is on its way to her screen: one answer, one screen.
+    if (const auto pending = pendingPerson(); pending && pending->objP2pTransactionHistory &&
+                                              pending->objP2pTransactionHistory->strRequestId.value_or("") == requestId &&
+                                              pending->notificationIdentifier == buttonOf(identifier))
+        return;
+    // A newer answer replaces the waiting one; one never carried out (on
+    // another request) is told to her.
+    manager()->displace(AppDelegateExtension::Displacement::byHerAnswer(requestId));
     auto person = std::make_shared<P2pUser>();
     person->callBackP2pUser = std::static_pointer_cast<P2pUser_Delegate>(
         std::static_pointer_cast<P2pUserCallback::SucessfulWebService>(shared_from_this()));
     person->isPaymentProcess = false;
     person->objP2pTransactionHistory = std::make_shared<P2pTransactionHistory>();
     person->objP2pTransactionHistory->strRequestId = pushIdText(aps, "requestId");
-    if (identifier == kRejectAction) {
-        person->notificationIdentifier = kReject;
-    } else if (identifier == kAcceptAction) {
-        person->paymentType = P2pPaymentType::payRequest;
-        person->notificationIdentifier = kAccept;
-    }
-    AppDelegate::shared()->setObjExternalPaymentP2p(std::make_shared<P2pPushPayment>(person));
+    person->notificationIdentifier = buttonOf(identifier);
+    if (person->notificationIdentifier == kAccept) person->paymentType = P2pPaymentType::payRequest;
+    ShellServices::shared().waitingAnswer->hold(std::make_shared<P2pPushPayment>(person));
+    manager()->herAnswerArrived();
 }
 
 void RemoteNotificationP2p::processTransaction(bool fromPasscode) {
@@ -72,12 +98,14 @@ void RemoteNotificationP2p::processTransaction(bool fromPasscode) {
         getP2PNotificationDetail(fromPasscode);
     } else {
         // No button this handler knows: nothing to carry out.
+        toldOfWaitingAnswer();
         manager()->navigateToHomeScreen();
     }
 }
 
 void RemoteNotificationP2p::getUserDetailsResponceWithStatusP2P(int code) {
     if (code != 0) {
+        toldOfWaitingAnswer();
         manager()->showErrorInWebservice(code, "");
         return;
     }
@@ -112,16 +140,21 @@ void RemoteNotificationP2p::sucessfulWebService(int32_t tag) {
         // Only the request these details are for: a payment that took its
         // place meanwhile is shown by its own road.
         startTimer_ = platform::MainLoop::main().postAfter(kStartDelay, [person] {
-            if (pendingPerson() == person) manager()->startProcessPayment();
+            if (pendingPerson() == person) manager()->startProcessPayment(OutsidePayment::personToPerson);
         });
         return;
     }
+    toldOfWaitingAnswer();
     manager()->showErrorInWebservice(1, bridge::localized("REQUEST_ALREADY_SERVED"));
 }
 
-void RemoteNotificationP2p::rejectP2pTransactionSucessful() { manager()->navigateToHomeScreen(); }
+void RemoteNotificationP2p::rejectP2pTransactionSucessful() {
+    toldOfWaitingAnswer();
+    manager()->navigateToHomeScreen();
+}
 
 void RemoteNotificationP2p::webServiceError(int32_t code, int32_t, const std::string&) {
+    toldOfWaitingAnswer();
     manager()->showErrorInWebservice(code, "");
     manager()->navigateToHomeScreen();
 }

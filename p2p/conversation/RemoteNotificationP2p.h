@@ -36,9 +36,13 @@ public:
     void setEnumAplicationNavigation(int value) override { person_->enumAplicationNavigation = value; }
     int paymentType() const override { return person_->paymentType; }
     void setPaymentType(int paymentType) override { person_->paymentType = paymentType; }
+    std::string requestId() const override;
+    bool toldHer() const override { return toldHer_; }
+    void tellHer() { toldHer_ = true; }
 
 private:
     std::shared_ptr<P2pUser> person_;
+    bool toldHer_ = false;
 };
 
 class RemoteNotificationP2p : public P2pPushHandler,
@@ -75,6 +79,10 @@ public:
     // now, carried out at her next return or log-on (or answered by its time
     // limit); kept, her spent answer would stand before that order for ever.
     static void answerCarriedOut(const std::shared_ptr<P2pUser>& person);
+    // What became of the waiting answer is told to her by its own flow
+    // now (an alert, her Reject gone through): its drop that follows tells
+    // nothing more.
+    static void toldOfWaitingAnswer();
 
     // Declared for a posted push's details; nothing fills or reads it.
     const platform::Value& dicReceivePostNotification() const { return dicReceivePostNotification_; }

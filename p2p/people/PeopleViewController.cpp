@@ -206,8 +206,7 @@ void PeopleViewController::cancelAllwebservice() {
 
 void PeopleViewController::dataRefreshInitiatedFromTabController() {
     // A payment started outside the app is on its way: the list stays as it is.
-    if (auto app = AppDelegate::shared())
-        if (app->objExternalPaymentP2p() || app->objExternalPaymentRequest()) return;
+    if (*ShellServices::shared().waitingAnswer || *ShellServices::shared().waitingPayment) return;
     callWebserviceForLatestTransaction();
 }
 

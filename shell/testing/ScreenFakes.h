@@ -75,6 +75,7 @@ public:
     explicit FakeAmountScreen(std::shared_ptr<CallLog> log) : log_(std::move(log)) {}
     void setObjSeletedUser(std::shared_ptr<ExternalP2pPayment> u) override { user = std::move(u); }
     void setTransactionProcess(int value) override { transactionProcess = value; }
+    bool shows(const std::shared_ptr<ExternalP2pPayment>& p) const override { return p && p == user; }
     void disMissViewControllerForNewPaymnet() override {
         log_->add("amount.disMissViewControllerForNewPaymnet");
         if (onDismissForNewPayment) onDismissForNewPayment();
@@ -112,6 +113,7 @@ public:
     void setTransactionInProcess(std::shared_ptr<ExternalMerchantPayment> p) override { payment = std::move(p); }
     std::shared_ptr<ExternalMerchantPayment> transactionInProcess() const override { return payment; }
     void dismissViewController() override { log_->add("pay.dismissViewController"); }
+    void paymentGone() override { log_->add("pay.paymentGone"); }
     std::shared_ptr<ExternalMerchantPayment> payment;
 
 private:

@@ -309,9 +309,13 @@ public:
     void setEnumAplicationNavigation(int value) override { navigation = value; }
     int paymentType() const override { return type; }
     void setPaymentType(int value) override { type = value; }
+    std::string requestId() const override { return request; }
+    bool toldHer() const override { return told; }
     bool paymentProcess = false;
+    bool told = false;
     int navigation = 0;
     int type = 0;
+    std::string request;
 };
 
 class FakeExternalMerchantPayment : public ExternalMerchantPayment {
@@ -326,7 +330,13 @@ public:
     bool isValidateMerchant() const override { return validateMerchant; }
     int enumAplicationNavigation() const override { return navigation; }
     void setEnumAplicationNavigation(int value) override { navigation = value; }
+    std::string transactionId() const override { return transaction; }
+    bool setAside() override {
+        paymentProcess = paymentProcessStatus = false;
+        return true;
+    }
     MerchantType kind;
+    std::string transaction;
     // Runs when the last holder lets go of the request.
     std::function<void()> onRelease;
     bool paymentProcess = false;

@@ -46,10 +46,7 @@ std::string liveRequestStatus(BackendDouble& backend) {
 }
 
 platform::Value liveRequestPush(const std::string& shownAmount) {
-    return platform::Value::object(
-        {{"aps", platform::Value::object({{"alert", "Live Brekke asks you for " + shownAmount + " kr"},
-                                          {"category", "REQUEST_PAYMENT_FLOW"},
-                                          {"requestId", kLiveRequestId}})}});
+    return personRequestPush("Live Brekke asks you for " + shownAmount + " kr", kLiveRequestId);
 }
 
 bool DeviceRun::conversation() {
@@ -195,7 +192,7 @@ void DeviceRun::pressLiveRequestFromAway(bool accept, const std::string& back) {
 }
 
 bool DeviceRun::acceptedRequestToPreview() {
-    if (!waitOnPhone("the amount entry for Live's request", [&] {
+    if (!waitOnPhone("the amount entry for the request she accepted", [&] {
             return onTop(lastScreen_, "InitiatePaymentViewController") && screenAtRest(lastScreen_) &&
                    screenShows(lastScreen_, R"(label "Fee kr [^"]+")");
         }))

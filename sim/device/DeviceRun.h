@@ -518,8 +518,11 @@ private:
     // She cancels the hotel's order (answered 202); the hotel's app opens the
     // same link again: it opens anew, she pays it, the bank pays it once.
     bool cancelledOrderAgain();
-    // Her Pay on the pay screen of `order` at rest, then the hotel's app's answers for it.
+    // Her Pay on the pay screen of `order` at rest.
     bool paysTheHotelsOrder(const std::string& order);
+    // That, then the hotel's app's answer for it and nothing of the payment
+    // left on the screen.
+    bool paysTheHotelsOrderUntilAnswered(const std::string& order);
     // The watch asks her to log on while the hotel's order is on the pay
     // screen (or, `afterPay`, at the bank).
     bool watchLogOnDuringOrder(bool afterPay);
@@ -537,6 +540,35 @@ private:
     bool acceptOnPinBehindKeptLink();
     // `seconds` of the phone's clock pass (moved on as she waits, when it is virtual).
     bool phoneTimePasses(double seconds, const std::string& what);
+    // DisplacedJourneys.cpp: what she already has when something new takes
+    // its place. Behind her payment at a till, her Accept on Live Brekke's
+    // request and then on Hanna Dahl's: Hanna's carried out, she is told once
+    // that Live's was not.
+    bool twoPressesFirstTold();
+    // The hotel's pay screen before her, her Reject (or Accept) on Live's
+    // request from away: the order answered 999 and its screen gone (or kept
+    // and opened again as soon as her payment's outcome is told).
+    bool rejectOverOrderScreen();
+    bool acceptOverOrderScreen();
+    // An alert up, the hotel's link, her Accept on Hanna's request: one
+    // amount screen for Hanna; the hotel's order opens after, answered once.
+    bool pressOverAlertOneScreen();
+    // The café's request paid from its push; the same push again, her Accept
+    // and her Reject: told it was already paid or rejected, nothing offered.
+    bool paidRequestPushedAgain();
+    // A refusal standing; the hotel's order over it, paid: one pay screen at
+    // a time, no failure in front afterwards.
+    bool newOrderOverEarlierFailure();
+    // Her idle log-out answered late, after she logged on again: her new
+    // session stays, a merchant's push opens its pay screen and is paid.
+    bool lateLogoutAnswerAfterLogon();
+    // Whether `shown` holds within `seconds` of the phone's time, the screen
+    // looked at all the while (false, without a fault, when it does not).
+    bool shownWithin(double seconds, const std::string& what, const std::function<bool()>& shown);
+    // Waits until `done` holds, her finger on the OK of each Note that stands
+    // on the way ("Your answer to a payment request was not carried out"),
+    // counted in `told`.
+    bool untilAnsweringNotes(const std::string& what, const std::function<bool()>& done, int& told);
     // The invoice push from Oslo Energi arrives in front and waits as a
     // notification, the last one scheduled (InAppJourneys.cpp).
     bool invoicePushWaitsAsANotification();

@@ -189,9 +189,17 @@ inline constexpr const char* kLiveRequestId = "7003";
 std::string liveRequestStatus(BackendDouble& backend);
 platform::Value liveRequestPush(const std::string& shownAmount);
 // Another request of Live's, `requestId`, of 120 kr: its status at the bank, and
-// its push (KeptLinkJourneys.cpp).
+// its push (KeptLinkJourneys.cpp). Any person's request `requestId` has its
+// status read alike.
 std::string liveRequestStatusOf(BackendDouble& backend, const std::string& requestId);
 platform::Value liveRequestPushFor(const std::string& requestId);
+// The push of a person's request `requestId` whose notification says `alert`
+// ("Live Brekke asks you for 120 kr"), with its Accept and Reject.
+platform::Value personRequestPush(const std::string& alert, const std::string& requestId);
+
+// The status the bank has for a business's payment by its transaction or
+// invoice id (PaymentStatus: "3" paid); "unknown" when it has none.
+std::string statusAtBank(BackendDouble& backend, const std::string& id);
 
 // A merchant payment's outcome the narration tells: paid, rejected, removed.
 bool merchantOutcomeTold(int status);

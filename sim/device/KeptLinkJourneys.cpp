@@ -44,11 +44,14 @@ void liveAsksAgain(BackendDouble& backend) {
 
 }  // namespace
 
+platform::Value personRequestPush(const std::string& alert, const std::string& requestId) {
+    return platform::Value::object({{"aps", platform::Value::object({{"alert", alert},
+                                                                     {"category", "REQUEST_PAYMENT_FLOW"},
+                                                                     {"requestId", requestId}})}});
+}
+
 platform::Value liveRequestPushFor(const std::string& requestId) {
-    return platform::Value::object(
-        {{"aps", platform::Value::object({{"alert", "Live Brekke asks you for 120 kr"},
-                                          {"category", "REQUEST_PAYMENT_FLOW"},
-                                          {"requestId", requestId}})}});
+    return personRequestPush("Live Brekke asks you for 120 kr", requestId);
 }
 
 std::string liveRequestStatusOf(BackendDouble& backend, const std::string& requestId) {
@@ -169,13 +172,7 @@ bool DeviceRun::acceptOnPinBehindKeptLink() {
     driver_->enterForeground();
     if (!orderPayScreenAtRest("A8")) return false;
     note("the hotel's order A8 opens; she pays it");
-    if (!tapShown("^button \"" + literally(pay) + "\"$", pay)) return false;
-    if (!waitOnPhone("the answer for A8", [] { return !answersFor("A8").empty(); })) return false;
-    if (!waitOnPhone("nothing of the hotel's payment left", [&] {
-            return !onTop(lastScreen_, "P2bProcessPaymentViewController") && alertTold(lastScreen_).empty() &&
-                   screenAtRest(lastScreen_);
-        }))
-        return false;
+    if (!paysTheHotelsOrderUntilAnswered("A8")) return false;
     // Whatever follows (the hotel's time limits included), each order is told once.
     movePhoneClock(400);
     printIfChanged();

@@ -204,6 +204,15 @@ bool DeviceRun::paysTheHotelsOrder(const std::string& order) {
     return tapShown("^button \"" + literally(pay) + "\"$", pay);
 }
 
+bool DeviceRun::paysTheHotelsOrderUntilAnswered(const std::string& order) {
+    if (!paysTheHotelsOrder(order)) return false;
+    if (!waitOnPhone("the answer for " + order, [&] { return !answersFor(order).empty(); })) return false;
+    return waitOnPhone("nothing of the hotel's payment left", [&] {
+        return !onTop(lastScreen_, "P2bProcessPaymentViewController") && alertTold(lastScreen_).empty() &&
+               screenAtRest(lastScreen_);
+    });
+}
+
 bool DeviceRun::sameOrderAfterAStart(AcrossAnEnd when) {
     if (!logOnByTouch()) return false;
     const bool late = when == AcrossAnEnd::lateAnswer;

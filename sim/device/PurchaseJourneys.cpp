@@ -34,10 +34,6 @@ namespace kesto::sim {
 
 namespace ui = platform::ui;
 
-namespace {
-
-constexpr const char* kInvoicePaid = "/payment/invoice/approve";
-
 std::string statusAtBank(BackendDouble& backend, const std::string& id) {
     std::string status = "unknown";
     backend.withWorld([&](World& world) {
@@ -46,6 +42,10 @@ std::string statusAtBank(BackendDouble& backend, const std::string& id) {
     });
     return status;
 }
+
+namespace {
+
+constexpr const char* kInvoicePaid = "/payment/invoice/approve";
 
 // What the bank counts as due for her.
 std::string dueAtBank(BackendDouble& backend) {
@@ -133,7 +133,7 @@ bool DeviceRun::dueDrawerButton(const std::string& text, const std::string& titl
 
 bool DeviceRun::businessReceipt(const std::string& what) {
     // The receipt names the payment's ID once its details are in.
-    return waitFor(what + ": the receipt, a second after the outcome", [&] {
+    return waitOnPhone(what + ": the receipt, a second after the outcome", [&] {
         return onTop(lastScreen_, "P2bPaymentDetailViewController") && screenAtRest(lastScreen_) &&
                screenShows(lastScreen_, R"(\n\s*label "ID: [^"]+")");
     });

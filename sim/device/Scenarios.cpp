@@ -424,6 +424,43 @@ const std::vector<DeviceRun::Journey>& DeviceRun::journeys() {
          "log-on carries her Accept out first (Live's request paid once), and at her next return A8 opens and is "
          "paid; each order told once (simulated time)",
          [](Run& run) { return run.acceptOnPinBehindKeptLink(); }, true},
+        {"two-presses-first-told",
+         "the bank works 4 s on her payment at the café's till; meanwhile she presses Accept on Live Brekke's "
+         "request's push from away, then on Hanna Dahl's: after her receipt Hanna's request opens and is paid, "
+         "she is told once in a Note that her answer to Live's was not carried out, and the bank has Live's request "
+         "still waiting",
+         [](Run& run) { return run.twoPressesFirstTold(); }},
+        {"reject-over-order-screen",
+         "the hotel's pay screen for order RJ1 is up when she presses Reject on Live Brekke's request's push from "
+         "away: the bank has Live's request rejected, the hotel's app is answered 999 once and the hotel's pay "
+         "screen is gone, no Pay left standing (simulated time)",
+         [](Run& run) { return run.rejectOverOrderScreen(); }, true},
+        {"accept-over-order-screen",
+         "the hotel's pay screen for order AC1 is up when she presses Accept on Live Brekke's request's push from "
+         "away: she pays Live, and as soon as her outcome is told the hotel's order opens again; she pays it, each "
+         "is paid once and the hotel's app is told status=100 once (simulated time)",
+         [](Run& run) { return run.acceptOverOrderScreen(); }, true},
+        {"press-over-alert-one-screen",
+         "the app tells her Live Brekke's request was already paid; before she answers, the hotel's app opens order "
+         "PA1 and she presses Accept on Hanna Dahl's request's push: one amount screen for Hanna, paid once, none "
+         "left under her conversation; then the hotel's order opens, she pays it and its app is told status=100 "
+         "once (simulated time)",
+         [](Run& run) { return run.pressOverAlertOneScreen(); }, true},
+        {"paid-request-pushed-again",
+         "Kaffebrenneriet Torget's payment request paid from its push; the same push comes again and she presses "
+         "Accept, then Reject: each time she is told the request was already paid or rejected, and no pay screen, "
+         "failure or error text comes; the bank has it paid (simulated time)",
+         [](Run& run) { return run.paidRequestPushedAgain(); }, true},
+        {"new-order-over-earlier-failure",
+         "the bank refuses her payment at the café's till and the refusal stands; the hotel's app opens order NF1 "
+         "over it and she pays it: never two pay screens at once, and once the order is told status=100 no failure "
+         "stands in front (simulated time)",
+         [](Run& run) { return run.newOrderOverEarlierFailure(); }, true},
+        {"late-logout-answer-after-logon",
+         "her idle log-out is sent and the bank answers it 20 s late; meanwhile she types her PIN and is logged on "
+         "again: the late answer leaves her new session as it is, and Kaffebrenneriet Torget's push then opens its "
+         "pay screen and she pays it (simulated time)",
+         [](Run& run) { return run.lateLogoutAnswerAfterLogon(); }, true},
         {"purchases",
          "the purchases tab's due list with its badges; an invoice paid and a web shop's order rejected from the "
          "drawer, an expired invoice removed; the merchants paid and the history with one by month, where a "

@@ -523,6 +523,7 @@ void Explorer::tapAt(const ui::Point& point, bool settle) {
         (history_.outcomesTold.empty() || history_.outcomesTold.back() != step_))
         history_.outcomesTold.push_back(step_);
     const auto alert = deletionAlertInFront();
+    touched();
     ui::Application::shared()->tapAt(point);
     if (!settle) return;
     platform::MainLoop::main().runUntilIdle();
@@ -684,6 +685,7 @@ void Explorer::typePin() {
     // Now and then her finger slips: three wrong PINs in a row lock her profile.
     const bool wrong = random_.chance(kWrongPinPercent);
     log("step " + std::to_string(step_) + (wrong ? ": she types a wrong PIN" : ": she types her PIN"));
+    touched();
     run_->typeOnKeyboard(wrong ? kWrongPin : pin_);
 }
 
@@ -693,6 +695,7 @@ void Explorer::reactivate() {
     log("step " + std::to_string(step_) + ": she reactivates her locked profile with her card");
     if (!tapControl("^field ", "the card number")) return;
     log("  she types the first six and the last four digits of her card");
+    touched();
     if (!run_->typeOnKeyboard(kHerCardDigits)) return;
     if (tapControl("^bar button \"" + literally(bridge::localized("NEXT_BUTTON_TEXT")) + "\"$", "Next"))
         pin_ = kRecoveryPin;
@@ -725,6 +728,8 @@ bool Explorer::tapToPay(const std::string& what) {
 }
 
 void Explorer::notePayTap() {
+    // What reached the bank before her tap is read as before it.
+    readBank();
     payEndedSession_.clear();
     const std::string shown = confirmScreenPart(screen());
     // The amount she typed counts on the screen her road led to, not on one
@@ -732,7 +737,8 @@ void Explorer::notePayTap() {
     const auto top = topmostScreen();
     const bool onRoad = top && top == roadScreen_.lock();
     history_.payTaps.push_back({amountShown(shown), orderShown(shown), step_, onRoad ? typedAmount_ : std::nullopt,
-                                onRoad ? owedAmount_ : std::nullopt});
+                                onRoad ? owedAmount_ : std::nullopt, history_.paymentCalls.size(),
+                                history_.outcomesTold.size()});
 }
 
 void Explorer::tapPay() {
@@ -1181,8 +1187,9 @@ void Explorer::moveClock() {
                                                       : kind < 9 ? random_.between(295, 330)
                                                                  : random_.between(600, 900);
     log("step " + std::to_string(step_) + ": the phone lies untouched for " + std::to_string(seconds) + " s");
-    // As long as the idle time-out or longer: its log-out is the phone's design.
-    if (idlePeriod_ > 0 && seconds >= idlePeriod_) {
+    // Reaching the idle time-out, counted from her last touch as the app
+    // counts it: its log-out is the phone's design.
+    if (idlePeriod_ > 0 && playedFor_ - touchedAt_ + seconds >= idlePeriod_) {
         history_.logoutsByDesign.push_back(step_);
         if (appRunning() && active_) history_.untouchedRests.push_back(step_);
     }
@@ -1227,6 +1234,7 @@ void Explorer::deleteProfile() {
         return;
     }
     log("  she taps Delete profile");
+    touched();
     run_->swipe(row, 0);
     pass(1);
     // What left the phone before her confirmation is still hers to send.
@@ -1312,14 +1320,26 @@ double Explorer::drawDeletionAnswer() {
     return takes;
 }
 
+namespace {
+
+bool tellsDeletionUnconfirmed(const ui::Alert& alert) {
+    const auto& message = alert.message();
+    return message == bridge::localized("PROFILE_NOT_DELETED_AT_BANK_TEXT") ||
+           message == bridge::localized("PROFILE_DELETION_NOT_CONFIRMED_TEXT");
+}
+
+}  // namespace
+
 std::shared_ptr<ui::Alert> Explorer::deletionAlertInFront() const {
     if (!appRunning()) return nullptr;
     auto alert = ui::AlertCenter::shared().frontmost();
-    if (!alert) return nullptr;
-    const auto& message = alert->message();
-    const bool tells = message == bridge::localized("PROFILE_NOT_DELETED_AT_BANK_TEXT") ||
-                       message == bridge::localized("PROFILE_DELETION_NOT_CONFIRMED_TEXT");
-    return tells ? alert : nullptr;
+    return alert && tellsDeletionUnconfirmed(*alert) ? alert : nullptr;
+}
+
+bool Explorer::deletionAlertUp() const {
+    if (!appRunning()) return false;
+    const auto& visible = ui::AlertCenter::shared().visible();
+    return std::any_of(visible.begin(), visible.end(), [](const auto& alert) { return tellsDeletionUnconfirmed(*alert); });
 }
 
 void Explorer::noteDeletionNotice() {
@@ -1331,8 +1351,10 @@ void Explorer::noteDeletionNotice() {
     if ((walkthroughs.empty() || walkthroughs.back().first != life || walkthroughs.back().second < confirmed) &&
         ui::TextDump::describeChain().find("> DemoViewController") != std::string::npos)
         walkthroughs.push_back({life, step_});
+    // Told wherever it stands among her alerts: under another (a session's),
+    // it stays until her OK.
     auto& notices = history_.deletionNotices;
-    if (deletionAlertInFront() && (notices.empty() || notices.back().life != life || notices.back().step < confirmed)) {
+    if (deletionAlertUp() && (notices.empty() || notices.back().life != life || notices.back().step < confirmed)) {
         notices.push_back({life, step_, false});
         log("  the app tells her the bank did not confirm her profile's deletion");
     }
@@ -1425,6 +1447,8 @@ void Explorer::road() {
     static const int kKroner[] = {50, 120, 150, 240, 999, 5200};
     for (const auto& step : chosen.steps) {
         if (!appRunning()) return;
+        // Every step of the road is her finger on the screen.
+        if (step.kind != RoadStep::tap) touched();
         switch (step.kind) {
             case RoadStep::tap:
                 if (!tapControl(step.what, step.told)) return;
@@ -1659,6 +1683,7 @@ void Explorer::registerAgain() {
     if (!appRunning()) return;
     run_->forgetScreen();
     pin_ = kHerAgain.pin;
+    touched();
     if (run_->registerFromWalkthrough(kHerAgain)) {
         log("  she is registered again: the tab bar is drawn");
     } else {
@@ -1692,7 +1717,7 @@ void Explorer::readBank() {
         }
     } notePaid{history_, paidBefore, history_.bankOutcomes.size(), step_};
     const std::size_t firstCall = recordsRead_;
-    batchStart_ = firstCall;
+    const std::size_t refusalsBefore = history_.refusals.size();
     recordsRead_ += records.size();
     bool paysOrAsked = false;
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -1709,8 +1734,11 @@ void Explorer::readBank() {
         readTakenOrRegistered(record, firstCall + i);
     }
     // What the merchant apps were told by now, read with these calls: an
-    // answer's place among the bank's calls is known no later than this.
+    // answer's place among the bank's calls is known no later than this, and
+    // one read now may have come before a refusal read now, or after it.
     readAnswers();
+    for (std::size_t i = refusalsBefore; i < history_.refusals.size(); ++i)
+        history_.refusals[i].answersBy = static_cast<int>(history_.answers.size());
     // Without a profile of hers only the bank's record of its deletion is still to be read.
     const bool deletionRecorded =
         history_.deletedAt && (!history_.registeringAgainAt || history_.deletedAgainAt);
@@ -1755,8 +1783,9 @@ bool Explorer::readPayingCall(const RequestRecord& record) {
     if (paysOrAsks(record.path)) {
         history_.paymentCalls.push_back(step_);
         lastPayingPath_ = record.path;
-        // The bank ended her session instead of acting on her payment.
-        if (const std::string code = replyCode(record.reply); code == "1003" || code == "1031")
+        // The bank ended her session, or its service is down, instead of
+        // acting on her payment.
+        if (const std::string code = replyCode(record.reply); code == "1003" || code == "1031" || code == "4060")
             payEndedSession_ = code;
     }
     // What the phone heard the bank do with a call that pays (a payment
@@ -2026,10 +2055,11 @@ void Explorer::noteOutcomeTold() {
     // Logged on in front with nothing of a payment of hers up (no alert, no
     // payment's screen, no outcome, no Pay waiting for its outcome) and the
     // service not down, for the hold's delay and a look more: what came from
-    // outside has had its time to go on.
+    // outside has had its time to go on. The BankID check a payment asked
+    // for is that payment's screen too (presented over it).
     static const char* const kPaymentScreens[] = {"P2bProcessPaymentViewController", "PreviewViewController",
                                                   "InitiatePaymentViewController", "D3SecureVerifyViewController",
-                                                  "KestoDownViewController"};
+                                                  "KestoDownViewController", "BankIDValidationViewController"};
     const bool canAct = !loggedOut && !alert && !outcomeAwaited() &&
                         chain.find("HomeTabBarController") != std::string::npos &&
                         std::none_of(std::begin(kPaymentScreens), std::end(kPaymentScreens),
@@ -2064,10 +2094,13 @@ void Explorer::noteOutcomeTold() {
 }
 
 bool Explorer::tellsHerPayEndedSession(const ui::Alert* alert) const {
-    if (!alert || payEndedSession_.empty()) return false;
+    if (payEndedSession_.empty()) return false;
     const int lastPay = history_.payTaps.empty() ? 0 : history_.payTaps.back().step;
     const bool paidSince = !history_.paid.empty() && history_.paid.back().step >= lastPay;
-    return !paidSince &&
+    // The service down: its screen, over everything, is what the app tells her.
+    if (payEndedSession_ == "4060")
+        return !paidSince && ui::TextDump::describeChain().ends_with(" KestoDownViewController");
+    return alert && !paidSince &&
            alert->message() ==
                bridge::localized(payEndedSession_ == "1031" ? "LOGGED_ON_ANOTHER_DEVICE_TEXT" : "SESSION_EXPIRED");
 }
@@ -2077,12 +2110,19 @@ void Explorer::notePicture(const std::string& kind) {
     int started = history_.payTaps.empty() ? -1 : history_.payTaps.back().step;
     if (!history_.otherPaymentStarts.empty()) started = std::max(started, history_.otherPaymentStarts.back());
     const auto& last = history_.pictures;
-    if (!last.empty() && last.back().kind == kind && last.back().step >= started) return;
-    history_.pictures.push_back({kind, step_, history_.paymentCalls.size(), history_.rejections.size()});
+    if (!last.empty() && last.back().kind == kind && last.back().step >= started &&
+        last.back().payTapsBefore == history_.payTaps.size())
+        return;
+    history_.pictures.push_back(
+        {kind, step_, history_.paymentCalls.size(), history_.rejections.size(), history_.payTaps.size()});
 }
 
 void Explorer::readAnswers() {
-    if (!appRunning()) return;
+    // An ended app answers nothing: a look then is a look too.
+    if (!appRunning()) {
+        callsAtAnswersLook_ = recordsRead_;
+        return;
+    }
     // What the merchant apps were told.
     auto application = ui::Application::shared();
     if (application != application_.lock()) {
@@ -2097,19 +2137,25 @@ void Explorer::readAnswers() {
             if (!answer) continue;
             history_.answers.push_back({kMerchants[m].fallback, queryValue(*answer, "orderID"),
                                         queryValue(*answer, "status"), queryValue(*answer, "transactionId"), step_});
-            // Read after the bank's last calls: it may have come before any of them.
-            history_.namings.push_back({history_.answers.back().orderId, batchStart_, false, true});
+            // It came after the last look at the answers, and may have come
+            // before any call read since.
+            noteNaming({history_.answers.back().orderId, callsAtAnswersLook_, false, true});
             // Answered, she is back in the merchant's app, which tells her the outcome.
             history_.outcomesTold.push_back(step_);
             log(std::string("  ") + kMerchants[m].name + " receives ?status=" + history_.answers.back().status +
                 " for order " + history_.answers.back().orderId);
         }
     }
+    callsAtAnswersLook_ = recordsRead_;
 }
 
 void Explorer::noteArrival(const Value& aps, const std::string& what, bool merchant, const std::string& pressedFor) {
-    // The bank's calls before it came are read first: the order of hand-ons is theirs.
+    // The bank's calls before it came are read first: the order of hand-ons
+    // is theirs. So are the answers and notifications: what is read of them
+    // afterwards came after it.
     readBank();
+    readAnswers();
+    readNotifications();
     ExploredArrival arrival{namesIn(aps), what, step_, merchant};
     arrival.press = !pressedFor.empty();
     arrival.who = pressedFor;
@@ -2121,6 +2167,8 @@ void Explorer::noteArrival(const Value& aps, const std::string& what, bool merch
 
 void Explorer::noteLinkArrival(const std::string& orderId, const std::string& what) {
     readBank();
+    readAnswers();
+    readNotifications();
     ExploredArrival arrival{{orderId}, what, step_, true};
     arrival.callsBefore = recordsRead_;
     arrival.link = true;
@@ -2130,7 +2178,10 @@ void Explorer::noteLinkArrival(const std::string& orderId, const std::string& wh
 }
 
 void Explorer::readNotifications() {
-    if (!appRunning()) return;
+    if (!appRunning()) {
+        callsAtNotificationsLook_ = recordsRead_;
+        return;
+    }
     auto application = ui::Application::shared();
     if (application != notifyingApplication_.lock()) {
         notifyingApplication_ = application;
@@ -2142,13 +2193,24 @@ void Explorer::readNotifications() {
         notificationsCancelled_ = application->cancelAllCount();
         notificationsRead_ = 0;
     }
+    // Each was made after the last look, and may have come before any call
+    // read since: it is placed at the earliest call it could belong to.
     const auto& scheduled = application->scheduledLocalNotifications();
     for (; notificationsRead_ < scheduled.size(); ++notificationsRead_)
         if (const Value* aps = apsOf(scheduled[notificationsRead_].userInfo))
             for (auto& name : namesIn(*aps)) {
-                history_.namings.push_back({name, recordsRead_, true});
+                noteNaming({name, callsAtNotificationsLook_, true});
                 history_.notificationsMade.push_back({std::move(name), step_});
             }
+    callsAtNotificationsLook_ = recordsRead_;
+}
+
+void Explorer::noteNaming(ExploredNaming naming) {
+    // In the order of the bank's calls: before every call it may have come before.
+    auto& namings = history_.namings;
+    const auto at = std::find_if(namings.begin(), namings.end(),
+                                 [&](const ExploredNaming& other) { return other.call >= naming.call; });
+    namings.insert(at, std::move(naming));
 }
 
 void Explorer::observe() {
@@ -2227,24 +2289,55 @@ void Explorer::check() {
 }
 
 void Explorer::noteAlertInFront() {
-    if (!appRunning() || !active_) return;
+    if (!appRunning()) return;
+    noteNotCarriedOut();
+    if (!active_) return;
     const auto alert = ui::AlertCenter::shared().frontmost();
-    if (alert && alert != alertSeen_.lock()) {
+    // Each alert once, known by what it is: one that her OK uncovers again is
+    // no new word.
+    std::erase_if(alertsSeen_, [](const auto& seen) { return seen.first.expired(); });
+    const auto seen = [&](const auto& known) {
+        return known.first.lock() == alert && known.second == alert->message();
+    };
+    if (alert && std::none_of(alertsSeen_.begin(), alertsSeen_.end(), seen)) {
+        alertsSeen_.push_back({alert, alert->message()});
         history_.alertsSeen.push_back({alert->message(), step_});
-        if (alert->message() == bridge::localized("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT")) {
-            // What the merchant apps were told by now came before it; the
-            // bank's calls are counted, not read (reading them is the look's).
-            readAnswers();
-            history_.notCarriedOut.push_back({step_, history_.arrivals.size(), history_.answers.size(),
-                                              recordsRead_ + run_->backend().recordsFrom(recordsRead_).size()});
-        }
     }
-    alertSeen_ = alert;
+}
+
+void Explorer::noteNotCarriedOut() {
+    // The app's word that an answer of hers was not carried out: from the
+    // look at which it was first up, in front of her or under another alert,
+    // the app in front or away, until the last look at which it still stood.
+    const std::string word = bridge::localized("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT");
+    const auto& visible = ui::AlertCenter::shared().visible();
+    std::erase_if(notesUp_, [](const auto& up) { return up.first.expired(); });
+    for (const auto& [note, at] : notesUp_)
+        if (std::find(visible.begin(), visible.end(), note.lock()) != visible.end())
+            history_.notCarriedOut[at].until = step_;
+    for (const auto& alert : visible) {
+        if (alert->message() != word ||
+            std::any_of(notesUp_.begin(), notesUp_.end(), [&](const auto& up) { return up.first.lock() == alert; }))
+            continue;
+        // What the merchant apps were told and the notifications made by now
+        // came before it; the bank's calls are counted, not read (reading
+        // them is the look's).
+        readAnswers();
+        readNotifications();
+        ExploredNotCarriedOut note{step_, history_.arrivals.size(), history_.answers.size(),
+                                   recordsRead_ + run_->backend().recordsFrom(recordsRead_).size()};
+        note.notifications = history_.notificationsMade.size();
+        note.until = step_;
+        notesUp_.push_back({alert, history_.notCarriedOut.size()});
+        history_.notCarriedOut.push_back(note);
+        log("  the app tells her that an answer of hers was not carried out");
+    }
 }
 
 void Explorer::noteAlerts() {
-    if (!appRunning() || !active_) return;
+    if (!appRunning()) return;
     noteAlertInFront();
+    if (!active_) return;
     const auto alert = ui::AlertCenter::shared().frontmost();
     // The alert of the deletion the bank did not confirm, shown in this start
     // and not answered by her OK, is gone and nothing else is in front: told
@@ -2631,6 +2724,7 @@ Explorer::Outcome Explorer::play() {
             pass(1);
             if (appRunning() && !noProfile() && ui::Keyboard::view() && typingASecret()) {
                 log("  she types her PIN");
+                touched();
                 run_->typeOnKeyboard(pin_);
                 pass(2);
                 answerAlert();

@@ -175,6 +175,8 @@ private:
     // front now (null when none); the walkthrough and that alert, each start
     // of the app that drew them in front of her, into the history.
     std::shared_ptr<platform::ui::Alert> deletionAlertInFront() const;
+    // That alert among those she has up, in front or under another.
+    bool deletionAlertUp() const;
     void noteDeletionNotice();
     // The phone's record of merchant orders as the disk holds it (the ended
     // app's), into the history.
@@ -233,6 +235,9 @@ private:
     void readAnswers();
     // The notifications put in the phone's centre since the last look.
     void readNotifications();
+    // A naming of an answer or a notification, into the history's namings
+    // at its place among the bank's calls.
+    void noteNaming(ExploredNaming naming);
     // An arrival the app may keep for her outcome, into the history; her
     // press on a button names whom it was for (`pressedFor`, "" for a push).
     void noteArrival(const platform::Value& aps, const std::string& what, bool merchant,
@@ -242,10 +247,13 @@ private:
     // The alert in front, each time another comes to the front; the alert of
     // an unconfirmed deletion gone before her OK with no alert in front.
     void noteAlerts();
-    // Only the first half: the alert in front, when another came there.
+    // Only the first half: the alert in front, when another came there; and
+    // the app's word that an answer of hers was not carried out, in front or not.
     void noteAlertInFront();
+    void noteNotCarriedOut();
     // The alert in front is the app's word that the bank ended her session
-    // instead of acting on her last Pay, which it did not pay.
+    // instead of acting on her last Pay, which it did not pay; or, the bank's
+    // service down at that Pay, the service-down screen is in front.
     bool tellsHerPayEndedSession(const platform::ui::Alert* alert) const;
     // A merchant app's call to pay that reached the bank while the disk took
     // no write (and her deletion's calls, counted).
@@ -406,12 +414,18 @@ private:
     std::string sessionEndArmed_;
     // The endpoints the app has called in this play: where the bank may end her session next.
     std::set<std::string> endpointsCalled_;
-    // How many of the bank's calls were read before its last calls read.
-    std::size_t batchStart_ = 0;
+    // How many of the bank's calls had been read at the last look at the
+    // merchant apps' answers, and at the phone's notifications: what a look
+    // finds new came after those calls, and may have come before any later one.
+    std::size_t callsAtAnswersLook_ = 0;
+    std::size_t callsAtNotificationsLook_ = 0;
     // Her deletion's calls the bank received.
     std::size_t deletionCalls_ = 0;
-    // The alert last seen in front.
-    std::weak_ptr<platform::ui::Alert> alertSeen_;
+    // The alerts seen in front, with the message each had then; and the
+    // words that an answer of hers was not carried out, each with its place
+    // in the history, while they may still stand.
+    std::vector<std::pair<std::weak_ptr<platform::ui::Alert>, std::string>> alertsSeen_;
+    std::vector<std::pair<std::weak_ptr<platform::ui::Alert>, std::size_t>> notesUp_;
     // A merchant app's order's time limit (seconds).
     double orderLimit_ = 0;
     std::unique_ptr<DeviceRun> run_;
@@ -467,8 +481,9 @@ private:
     bool smallPhone_ = false;
     // The last call that paid or asked for money the bank received.
     std::string lastPayingPath_;
-    // The code (1003, 1031) with which the bank refused the call of her last
-    // Pay, ending her session: the alert that tells her so is its outcome.
+    // The code (1003, 1031, 4060) with which the bank refused the call of her
+    // last Pay, ending her session or its service down: the alert or the
+    // service-down screen that tells her so is its outcome.
     std::string payEndedSession_;
     // How long the bank lets the logged-on phone lie untouched (seconds).
     double idlePeriod_ = 0;
@@ -485,6 +500,10 @@ private:
     // Her last return to the app, while she could act since it (nullopt
     // once she could not, or once the moment was noted).
     std::optional<double> returnedAt_;
+    // Her last touch of the screen (a tap, a key, a swipe), on the same
+    // count: the app's idle time-out runs from it (or from later).
+    double touchedAt_ = 0;
+    void touched() { touchedAt_ = playedFor_; }
     // The app goes away from her eyes (the background, another app): an
     // outcome in front is timed anew on her return.
     void leftApp();

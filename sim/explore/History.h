@@ -87,6 +87,12 @@ struct ExploredPayTap {
     // On a group's settlement: the amount of the line the bank holds for
     // her, which the screen must show; nullopt elsewhere.
     std::optional<int64_t> owedAmount = std::nullopt;
+    // How many of the history's payment calls had reached the bank, and how
+    // many outcomes had been told her, before her tap: what comes after it
+    // in its own step is of this Pay. Unknown (its step alone orders it)
+    // unless told.
+    std::size_t paymentCallsBefore = static_cast<std::size_t>(-1);
+    std::size_t toldBefore = static_cast<std::size_t>(-1);
 };
 
 // She accepted a request or an invoice without its screen's Pay: from its
@@ -114,6 +120,10 @@ struct ExploredRefusal {
     // refusal was: which answers of its own step came before it. -1: not
     // known, its step alone orders it.
     int answersBefore = -1;
+    // And how many by the end of the look that read it: an answer read in
+    // that same look may have come before the refusal or after it (the phone
+    // heard both between two looks). -1: as answersBefore.
+    int answersBy = -1;
 };
 
 // A merchant app's order the bank was asked to pay: a payment call naming
@@ -140,8 +150,9 @@ struct ExploredDeletionConfirmed {
 };
 
 // The alert that tells her the bank did not confirm her profile's deletion,
-// in front of her: in which start of the app, at which step, and whether her
-// tap on it took it away (her OK ends the telling).
+// up before her (in front, or under another alert until that one's OK): in
+// which start of the app, at which step, and whether her tap on it took it
+// away (her OK ends the telling).
 struct ExploredDeletionNotice {
     int life = 0;
     int step = 0;
@@ -174,6 +185,9 @@ struct ExploredPicture {
     // what it shows. All of them, unless told.
     std::size_t paymentCallsBefore = static_cast<std::size_t>(-1);
     std::size_t rejectionsBefore = static_cast<std::size_t>(-1);
+    // How many of her Pay taps came before it: one of its own step after it
+    // is of a later payment. All of them, unless told.
+    std::size_t payTapsBefore = static_cast<std::size_t>(-1);
 };
 
 // Something that left the phone (to the watch, the bank, the collector).
@@ -229,15 +243,19 @@ struct ExploredNaming {
     bool pays = false;
 };
 
-// The app's word that an answer of hers was not carried out, the first time
-// it stood in front of her: what had come and happened by then (how many
-// arrivals, merchant apps' answers and bank calls), so what it tells of is
-// read in what came before it.
+// The app's word that an answer of hers was not carried out, from the first
+// look at which the app had it up (in front of her or under another alert):
+// what had come and happened by then (how many arrivals, merchant apps'
+// answers, bank calls and notifications made), so what it tells of is read in
+// what came before it; and the last step at which it still stood (until her
+// OK): a drop while it stands is told by it.
 struct ExploredNotCarriedOut {
     int step = 0;
     std::size_t arrivals = 0;
     std::size_t answers = 0;
     std::size_t calls = 0;
+    std::size_t notifications = 0;
+    int until = 0;  // its step when no later one is known
 };
 
 // A merchant app's link with a control character (NUL, ESC or DEL, written

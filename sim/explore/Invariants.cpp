@@ -8,6 +8,7 @@
 #include "platform/Resources.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <map>
 #include <optional>
@@ -68,7 +69,9 @@ bool refusedAfter(const ExploredHistory& history, const ExploredRefusal& refusal
 }
 
 // The bank's last refusal of `order` up to `step` and after the answer at
-// index `after`; null when it refused none.
+// index `after`; null when it refused none. With `before` (an answer's
+// index), only a refusal the phone heard before that answer: one heard in
+// the same look as the answer may have come after it.
 // A refusal of its payment is its outcome: what the bank refused of the
 // merchant app afterwards (another order's validation, which names none)
 // says nothing of an order the bank was asked to pay.
@@ -76,18 +79,23 @@ bool refusedAfter(const ExploredHistory& history, const ExploredRefusal& refusal
 // answer, went with the app untold (its note waits for her tap): no payment
 // call went out, so its link again opens the order anew, and what the bank
 // does with that new attempt is its answer.
-const ExploredRefusal* refusalOf(const ExploredHistory& history, const ExploredOrder& order, int step, int after) {
+const ExploredRefusal* refusalOf(const ExploredHistory& history, const ExploredOrder& order, int step, int after,
+                                 int before = -1) {
     const auto endedUntold = [&](const ExploredRefusal& refusal) {
         return !refusal.atPayment && !refusal.atValidation &&
                std::any_of(history.appEnds.begin(), history.appEnds.end(),
                            [&](int ended) { return ended >= refusal.step && ended < step; });
+    };
+    const auto heardBefore = [&](const ExploredRefusal& refusal) {
+        const int by = refusal.answersBy >= 0 ? refusal.answersBy : refusal.answersBefore;
+        return before < 0 || refusal.step < step || by < 0 || by <= before;
     };
     const ExploredRefusal* last = nullptr;
     const ExploredRefusal* ofItsPayment = nullptr;
     for (const auto& refusal : history.refusals)
         if (refusal.saleUnitId == order.saleUnitId && refusal.step <= step && refusedAfter(history, refusal, after) &&
             (refusal.orderId == order.orderId || (refusal.atValidation && refusal.step >= order.step)) &&
-            !endedUntold(refusal)) {
+            !endedUntold(refusal) && heardBefore(refusal)) {
             last = &refusal;
             if (refusal.atPayment) ofItsPayment = &refusal;
         }
@@ -128,26 +136,30 @@ std::optional<int> statusForRefusal(const ExploredRefusal& refusal) {
 
 // An order the bank did not pay: its answer against what the bank did with it.
 // `firstStatus` at `firstAt` is the first answer of the attempt the bank
-// was asked to pay in (this answer itself when it is that first answer).
+// was asked to pay in (this answer itself when it is that first answer, at
+// index `answerIndex` of the history's answers; -1 when told again).
 void checkUnpaidAnswer(const ExploredHistory& history, const ExploredOrder& order, const ExploredAnswer& answer,
-                       int afterAnswer, const std::string& firstStatus, int firstAt, Findings& found) {
+                       int afterAnswer, const std::string& firstStatus, int firstAt, int answerIndex, Findings& found) {
     const std::string name = orderName(answer.fallback, answer.orderId);
     const ExploredRefusal* refusal = refusalOf(history, order, answer.step, afterAnswer);
-    const std::optional<int> expected = refusal ? statusForRefusal(*refusal) : std::nullopt;
+    // What its answer must tell: a refusal the phone heard before it (one
+    // heard after it, in the same look, it could not tell).
+    const ExploredRefusal* toTell = refusalOf(history, order, answer.step, afterAnswer, answerIndex);
+    const std::optional<int> expected = toTell ? statusForRefusal(*toTell) : std::nullopt;
     // The refusal of its payment heard, then the app ended before its app
     // was told: the refusal went with the app, and its record of the order
     // says only that a payment call went out, which is answered as a lost
     // answer (401), then and on every link again.
     const std::string timeLimit = InAppStatus::text(InAppStatus::timeLimit);
     const bool refusalEndedUntold =
-        refusal && refusal->atPayment && answer.status == timeLimit && firstStatus == timeLimit &&
+        toTell && toTell->atPayment && answer.status == timeLimit && firstStatus == timeLimit &&
         std::any_of(history.appEnds.begin(), history.appEnds.end(),
-                    [&](int ended) { return ended >= refusal->step && ended < firstAt; });
+                    [&](int ended) { return ended >= toTell->step && ended < firstAt; });
     if (expected && answer.status != InAppStatus::text(*expected) && !refusalEndedUntold) {
         found.add("refusal told otherwise",
-                  name + ": the bank refused its " + (refusal->atPayment ? "payment" : "registration") +
-                      (refusal->code.empty() ? std::string(" without a code") : " with code " + refusal->code) +
-                      " at step " + std::to_string(refusal->step) + ", yet its app was told status=" + answer.status +
+                  name + ": the bank refused its " + (toTell->atPayment ? "payment" : "registration") +
+                      (toTell->code.empty() ? std::string(" without a code") : " with code " + toTell->code) +
+                      " at step " + std::to_string(toTell->step) + ", yet its app was told status=" + answer.status +
                       " (status=" + InAppStatus::text(*expected) + " expected)",
                   answer.step);
         return;
@@ -299,9 +311,9 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
         const int attemptAfter = toldAgainOf ? toldAgainOf->afterAnswer : earlierAnswer;
         if (!toldAgainOf && bankAskedToPay(history, *order, answer.step))
             payingAttempt.emplace(key, PayingAttempt{answer.status, earlierAnswer, answer.step});
-        // Her deletion since it was told keeps nothing of her payment but the
-        // order's name: its link again hears the time limit, as a lost answer
-        // does, every time. The phone forgets her at her confirmation, whether
+        // Her deletion since it was told keeps nothing of her payment (made
+        // or refused) but the order's name: its link again hears the time
+        // limit, as a lost answer does, every time. The phone forgets her at her confirmation, whether
         // or not the bank has recorded the deletion by then (its answer late,
         // lost, or the app killed before it came).
         const int toldAt = toldAgainOf ? toldAgainOf->step : earlierAnswerAt;
@@ -349,11 +361,13 @@ void checkAnswers(const ExploredHistory& history, Findings& found) {
                           orderName(answer.fallback, answer.orderId) + " was paid at the bank (" + kronerText(payment->amount) +
                               ") but told status=" + answer.status,
                           answer.step);
-        } else {
+        } else if (!forgotten) {
             // Told its first answer again (the link again of an order the
-            // bank was asked to pay), it is the same attempt's answer.
+            // bank was asked to pay), it is the same attempt's answer. Her
+            // deletion since forgot a refusal as it forgets a payment.
             checkUnpaidAnswer(history, *order, answer, attemptAfter, toldAgainOf ? toldAgainOf->status : answer.status,
-                              toldAgainOf ? toldAgainOf->step : answer.step, found);
+                              toldAgainOf ? toldAgainOf->step : answer.step, toldAgainOf ? -1 : static_cast<int>(i),
+                              found);
         }
     }
     if (!history.settled) return;
@@ -476,15 +490,19 @@ void checkPictures(const ExploredHistory& history, Findings& found) {
                                since) ||
                    std::any_of(history.rejections.begin(), upTo(history.rejections, picture.rejectionsBefore), since);
         };
-        // The payment she started last by the step it was drawn at. One
-        // started in that very step is the picture's once its call reached
-        // the bank before the picture (she tapped, the bank answered, the
-        // screen drew); until then the picture is of the payment before it
-        // (its cross still standing when she pressed a notification's button).
+        // The payment she started last by the picture. Her Pay before it is
+        // its payment, in the picture's own step too: drawn before any call
+        // of that Pay reached the bank, the picture is of nothing asked yet,
+        // never of the payment before it.
         int started = -1;
-        for (const auto& tap : history.payTaps)
-            if (tap.step < picture.step || (tap.step == picture.step && heard(tap.step)))
-                started = std::max(started, tap.step);
+        const ExploredPayTap* tapStarted = nullptr;
+        std::size_t tapIndex = 0;
+        for (std::size_t t = 0; t < history.payTaps.size() && t < picture.payTapsBefore; ++t)
+            if (history.payTaps[t].step <= picture.step && history.payTaps[t].step >= started) {
+                started = history.payTaps[t].step;
+                tapStarted = &history.payTaps[t];
+                tapIndex = t;
+            }
         // A button of hers from outside (a notification's Accept or Reject,
         // her Reject on a person's request's push) starts a payment whose
         // picture is drawn only once the app takes it to the bank (a call
@@ -492,22 +510,40 @@ void checkPictures(const ExploredHistory& history, Findings& found) {
         // and the picture is of the payment before it (her Pay whose answer
         // came while she pressed it).
         for (const int other : history.otherPaymentStarts)
-            if (other <= picture.step && heard(other)) started = std::max(started, other);
-        if (started < 0) {
-            for (const auto& tap : history.payTaps)
-                if (tap.step == picture.step) started = tap.step;
+            if (other <= picture.step && heard(other) && other > started) {
+                started = other;
+                tapStarted = nullptr;
+            }
+        if (started < 0)
             for (const int other : history.otherPaymentStarts)
                 if (other == picture.step) started = other;
-        }
-        // Her payment's outcome was drawn (or told) before: a later picture is of
-        // something else (an order that ran out on its pay screen, a
-        // request she turned down from its notification), and the first
-        // picture was held to the bank already.
-        const bool drawnBefore =
+        // A call of her Pay (or her rejection) reached the bank after her tap and before the picture.
+        const bool askedSinceTap = tapStarted && [&] {
+            if (tapStarted->paymentCallsBefore == static_cast<std::size_t>(-1)) return heard(started);
+            const std::size_t calls = std::min(picture.paymentCallsBefore, history.paymentCalls.size());
+            const std::size_t rejections = std::min(picture.rejectionsBefore, history.rejections.size());
+            return calls > tapStarted->paymentCallsBefore ||
+                   std::any_of(history.rejections.begin(),
+                               history.rejections.begin() + static_cast<std::ptrdiff_t>(rejections),
+                               [&](int step) { return step >= started; });
+        }();
+        // Her payment's outcome was drawn (or told) since it started: a later
+        // picture is of something else (an order that ran out on its pay
+        // screen, a request she turned down from its notification), and the
+        // first picture was held to the bank already. What was drawn or told
+        // in her Pay's step before her tap is the payment before it.
+        bool drawnBefore =
             std::any_of(history.pictures.begin(), history.pictures.begin() + static_cast<std::ptrdiff_t>(i),
-                        [&](const auto& earlier) { return earlier.step >= started; }) ||
-            std::any_of(history.outcomesTold.begin(), history.outcomesTold.end(),
-                        [&](int told) { return told >= started && told < picture.step; });
+                        [&](const ExploredPicture& earlier) {
+                            if (tapStarted && earlier.payTapsBefore != static_cast<std::size_t>(-1))
+                                return earlier.payTapsBefore > tapIndex;
+                            return earlier.step >= started;
+                        });
+        for (std::size_t k = 0; k < history.outcomesTold.size() && !drawnBefore; ++k) {
+            const int told = history.outcomesTold[k];
+            const bool ordered = tapStarted && tapStarted->toldBefore != static_cast<std::size_t>(-1);
+            drawnBefore = told < picture.step && (ordered ? k >= tapStarted->toldBefore : told >= started);
+        }
         if (started >= 0 && drawnBefore) continue;
         const ExploredBankOutcome* bank = nullptr;
         for (const auto& outcome : history.bankOutcomes)
@@ -526,6 +562,20 @@ void checkPictures(const ExploredHistory& history, Findings& found) {
             continue;
         }
         if (started < 0) bank = nullptr;
+        // Nothing asked yet of her Pay: a tick only where the bank's record
+        // holds a payment since, a cross only where the bank refused one.
+        if (tapStarted && !askedSinceTap) {
+            const bool paidSince = std::any_of(history.paid.begin(), history.paid.end(), [&](const auto& payment) {
+                return !payment.request && payment.step >= started && payment.step <= picture.step;
+            });
+            const bool refusedSince = bank && bank->kind == ExploredBankOutcome::refused;
+            if ((picture.kind == "Success" && !paidSince) || (picture.kind == "Failed" && !refusedSince))
+                found.add("outcome drawn otherwise",
+                          "the screen drew her Pay's outcome (step " + std::to_string(started) + ") as \"" + picture.kind +
+                              "\" before any call of it reached the bank; " + did,
+                          picture.step);
+            continue;
+        }
         if (!bank) {
             if (picture.kind == "Success") found.add("outcome drawn otherwise", what, picture.step);
             continue;
@@ -888,25 +938,14 @@ void checkRequestsPaid(const ExploredHistory& history, Findings& found) {
     }
 }
 
-// What she pressed on a notification's or a push's button is carried out
-// (a call to the bank naming what it names, or, for a merchant's, a
-// notification put back for her) or told to her (an alert naming whom it
-// was for), judged at the first moment after it that she was logged on in
-// front with nothing of hers standing. Only an end of the app before that
-// moment (what it kept goes with it) or no profile of hers on the phone lets
-// it be: what came after it and took its place, or a log-on reset, does not,
-// for what is displaced is told her, never dropped in silence.
-void checkPresses(const ExploredHistory& history, Findings& found) {
-    if (!history.settled) return;
+// Per arrival: a press of hers neither carried out (a call to the bank
+// naming what it names since, or, for a merchant's, a notification put back
+// for her) nor told in an alert naming whom it was for.
+std::vector<bool> pressesUntold(const ExploredHistory& history) {
+    std::vector<bool> untold(history.arrivals.size(), false);
     for (std::size_t i = 0; i < history.arrivals.size(); ++i) {
         const ExploredArrival& press = history.arrivals[i];
         if (!press.press) continue;
-        const auto judgedAt = arrivalJudgedAt(history, i);
-        if (!judgedAt) continue;
-        const auto before = [&](int step) { return step >= press.step && step <= *judgedAt; };
-        const bool appEnded = std::any_of(history.appEnds.begin(), history.appEnds.end(), before);
-        const bool noOne = noProfileWithin(history, press.step, *judgedAt);
-        if (appEnded || noOne) continue;
         const auto namedSince = [&](const std::vector<std::pair<std::string, int>>& seen) {
             return std::any_of(seen.begin(), seen.end(), [&](const auto& one) {
                 return one.second >= press.step &&
@@ -914,20 +953,125 @@ void checkPresses(const ExploredHistory& history, Findings& found) {
             });
         };
         const bool carried = namedSince(history.namedAtBank) || (press.merchant && namedSince(history.notificationsMade));
-        // Told: an alert naming whom it was for, or the app's own word that
-        // her answer was not carried out.
-        const std::string notSent = platform::Resources::main().text("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT");
-        const bool told = std::any_of(history.alertsSeen.begin(), history.alertsSeen.end(), [&](const auto& alert) {
-            if (alert.second < press.step) return false;
-            if (!press.who.empty() && alert.first.find(press.who) != std::string::npos) return true;
-            return alert.first == notSent;
-        });
-        if (!carried && !told)
-            found.add("press neither carried out nor told",
-                      press.what + " (step " + std::to_string(press.step) +
-                          ") never reached the bank, and no alert told her of it, though she was logged on in front since",
-                      press.step);
+        const bool named = !press.who.empty() &&
+                           std::any_of(history.alertsSeen.begin(), history.alertsSeen.end(), [&](const auto& alert) {
+                               return alert.second >= press.step && alert.first.find(press.who) != std::string::npos;
+                           });
+        // Her newer press on the same person's request, before an end of
+        // the app, takes this one's place untold, as the app does: it is her
+        // answer on that request still, carried out or told as the newer one is.
+        const bool takenOver = !press.merchant && std::any_of(
+            history.arrivals.begin() + static_cast<std::ptrdiff_t>(i) + 1, history.arrivals.end(),
+            [&](const ExploredArrival& later) {
+                const bool endedBetween = std::any_of(history.appEnds.begin(), history.appEnds.end(),
+                                                      [&](int end) { return end >= press.step && end <= later.step; });
+                return later.press && !later.merchant && !endedBetween && later.names == press.names;
+            });
+        untold[i] = !carried && !named && !takenOver;
     }
+    return untold;
+}
+
+// An end of the app came between the arrival and the word, in a step of its
+// own (what was kept went with it, and the word was another start's).
+bool endedBefore(const ExploredHistory& history, const ExploredArrival& arrival, const ExploredNotCarriedOut& word) {
+    return std::any_of(history.appEnds.begin(), history.appEnds.end(),
+                       [&](int end) { return end > arrival.step && end < word.step; });
+}
+
+// Which of the app's words that her answer was not carried out tells the
+// drop of each arrival (by index). A word names nothing: it tells what was
+// dropped at its own moment, and while it stands (until her OK) no second
+// word is put up, so it tells every drop then. At one moment at most two
+// things of hers can wait to be dropped: one merchant's payment (a push, her
+// press on a merchant's notification) and one answer of hers on a person's
+// request; a newer one of either kind takes the older's place. So a word
+// tells, of each kind, the latest not yet told before its own step, and
+// every one from its own step until it went. `spent`: per word and kind, its
+// own moment's drop of that kind is told already.
+struct WordTies {
+    std::vector<std::optional<std::size_t>> wordOf;
+    std::vector<std::array<bool, 2>> spent;
+};
+
+// Ties the words to the arrivals `candidate(i, k)` allows (arrival i, word
+// k) that no word tells yet.
+template <typename Candidate>
+void tieWords(const ExploredHistory& history, Candidate candidate, WordTies& ties) {
+    ties.wordOf.resize(history.arrivals.size());
+    ties.spent.resize(history.notCarriedOut.size(), {false, false});
+    for (std::size_t k = 0; k < history.notCarriedOut.size(); ++k) {
+        const ExploredNotCarriedOut& word = history.notCarriedOut[k];
+        const int until = std::max(word.step, word.until);
+        std::array<std::optional<std::size_t>, 2> latest;
+        for (std::size_t i = 0; i < history.arrivals.size(); ++i) {
+            const ExploredArrival& arrival = history.arrivals[i];
+            if (ties.wordOf[i] || arrival.step > until || endedBefore(history, arrival, word) || !candidate(i, k))
+                continue;
+            if (arrival.step >= word.step) ties.wordOf[i] = k;
+            else latest[arrival.merchant ? 1 : 0] = i;
+        }
+        for (std::size_t kind = 0; kind < 2; ++kind)
+            if (latest[kind] && !ties.spent[k][kind]) {
+                ties.wordOf[*latest[kind]] = k;
+                ties.spent[k][kind] = true;
+            }
+    }
+}
+
+// The words tied to her presses that nothing carried out or named (pressesUntold).
+WordTies wordsForPresses(const ExploredHistory& history, const std::vector<bool>& untold) {
+    WordTies ties;
+    tieWords(history, [&](std::size_t i, std::size_t) { return untold[i]; }, ties);
+    return ties;
+}
+
+// What she pressed on a notification's or a push's button is carried out
+// (a call to the bank naming what it names, or, for a merchant's, a
+// notification put back for her) or told to her (an alert naming whom it
+// was for, or the app's word, which tells one drop: wordsForPresses),
+// judged at the first moment after it that she was logged on in
+// front with nothing of hers standing. Only an end of the app before that
+// moment (what it kept goes with it) or no profile of hers on the phone lets
+// it be: what came after it and took its place, or a log-on reset, does not,
+// for what is displaced is told her, never dropped in silence.
+void checkPresses(const ExploredHistory& history, Findings& found) {
+    if (!history.settled) return;
+    const std::vector<bool> untold = pressesUntold(history);
+    const WordTies words = wordsForPresses(history, untold);
+    for (std::size_t i = 0; i < history.arrivals.size(); ++i) {
+        const ExploredArrival& press = history.arrivals[i];
+        if (!untold[i] || words.wordOf[i]) continue;
+        const auto judgedAt = arrivalJudgedAt(history, i);
+        if (!judgedAt) continue;
+        const auto before = [&](int step) { return step >= press.step && step <= *judgedAt; };
+        const bool appEnded = std::any_of(history.appEnds.begin(), history.appEnds.end(), before);
+        const bool noOne = noProfileWithin(history, press.step, *judgedAt);
+        if (appEnded || noOne) continue;
+        found.add("press neither carried out nor told",
+                  press.what + " (step " + std::to_string(press.step) +
+                      ") never reached the bank, and no alert told her of it, though she was logged on in front since",
+                  press.step);
+    }
+}
+
+// Something named what `arrival` names since it came and before `word` was
+// up: a call to the bank (a merchant app's answer does not name a push), or a
+// notification made, counted by the calls before it or, made in the same
+// window of calls as the word, by those read before the word.
+bool namedBeforeWord(const ExploredHistory& history, const ExploredArrival& arrival, const ExploredNotCarriedOut& word) {
+    const auto namesIt = [&](const std::string& name) {
+        return std::find(arrival.names.begin(), arrival.names.end(), name) != arrival.names.end();
+    };
+    const bool called = std::any_of(history.namings.begin(), history.namings.end(), [&](const ExploredNaming& naming) {
+        return !naming.answer && naming.call >= arrival.callsBefore && naming.call < word.calls && namesIt(naming.name);
+    });
+    const std::size_t made = std::min(word.notifications, history.notificationsMade.size());
+    return called || std::any_of(history.notificationsMade.begin(),
+                                 history.notificationsMade.begin() + static_cast<std::ptrdiff_t>(made),
+                                 [&](const auto& notification) {
+                                     return notification.second >= arrival.step && namesIt(notification.first);
+                                 });
 }
 
 // The call (its index among the bank's calls) that first named what
@@ -977,7 +1121,17 @@ bool repeatsAnOpenOne(const ExploredHistory& history, std::size_t index) {
 // before a merchant app's order that waits beside it; and a push that waits
 // as a notification is handed to her there, which places it before nothing.
 void checkHandOnOrder(const ExploredHistory& history, Findings& found) {
-    const std::string notSent = platform::Resources::main().text("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT");
+    // What each word tells: her presses nothing carried out first (as
+    // checkPresses ties them), then any other push or press not handed on by
+    // the word's moment.
+    WordTies words = wordsForPresses(history, pressesUntold(history));
+    tieWords(
+        history,
+        [&](std::size_t i, std::size_t k) {
+            const ExploredArrival& arrival = history.arrivals[i];
+            return !arrival.link && !namedBeforeWord(history, arrival, history.notCarriedOut[k]);
+        },
+        words);
     for (std::size_t i = 0; i < history.arrivals.size(); ++i) {
         const ExploredArrival& earlier = history.arrivals[i];
         const auto earlierAt = handedOnAt(history, earlier, true);
@@ -1002,12 +1156,10 @@ void checkHandOnOrder(const ExploredHistory& history, Findings& found) {
             // Her answer on a person's request goes before a merchant's order that waits beside it.
             if (later.requestAnswer && earlier.merchant) continue;
             // The earlier one was dropped (her watch's log-on reset, an error, a
-            // logout) and she was told so before the later came: what names it
-            // afterwards is her own road, not its hand-on.
-            if (std::any_of(history.alertsSeen.begin(), history.alertsSeen.end(), [&](const auto& alert) {
-                    return alert.second >= earlier.step && alert.second <= later.step && alert.first == notSent;
-                }))
-                continue;
+            // logout, the later one taking its place) and the word that tells
+            // it was up by the later's step: what names it afterwards is her
+            // own road, not its hand-on.
+            if (words.wordOf[i] && history.notCarriedOut[*words.wordOf[i]].step <= later.step) continue;
             if (repeatsAnOpenOne(history, j)) continue;
             const auto laterAt = handedOnAt(history, later, false);
             if (laterAt && *laterAt < *earlierAt)
@@ -1032,12 +1184,8 @@ void checkHandOnOrder(const ExploredHistory& history, Findings& found) {
 // end of the app), is a later arrival handed on before an earlier one.
 void checkLinkOverALaterPush(const ExploredHistory& history, Findings& found) {
     const auto& arrivals = history.arrivals;
-    // Something named what `arrival` names since it came and before the word (a call, or a notification).
-    const auto namedBefore = [&](const ExploredArrival& arrival, std::size_t calls) {
-        return std::any_of(history.namings.begin(), history.namings.end(), [&](const ExploredNaming& naming) {
-            return !naming.answer && naming.call >= arrival.callsBefore && naming.call < calls &&
-                   std::find(arrival.names.begin(), arrival.names.end(), naming.name) != arrival.names.end();
-        });
+    const auto namedBefore = [&](const ExploredArrival& arrival, const ExploredNotCarriedOut& word) {
+        return namedBeforeWord(history, arrival, word);
     };
     const auto endedBetween = [&](int from, int to) {
         return std::any_of(history.appEnds.begin(), history.appEnds.end(),
@@ -1050,14 +1198,14 @@ void checkLinkOverALaterPush(const ExploredHistory& history, Findings& found) {
         if (t > 0 && history.notCarriedOut[t - 1].arrivals == word.arrivals) continue;
         const std::size_t pushAt = word.arrivals - 1;
         const ExploredArrival& push = arrivals[pushAt];
-        if (!push.merchant || push.press || push.link || namedBefore(push, word.calls) ||
+        if (!push.merchant || push.press || push.link || namedBefore(push, word) ||
             endedBetween(push.step, word.step))
             continue;
         // Anything else before it that the word may tell of.
         bool another = false;
         for (std::size_t k = 0; k < pushAt && !another; ++k) {
             const ExploredArrival& other = arrivals[k];
-            if (other.link || endedBetween(other.step, word.step) || namedBefore(other, word.calls)) continue;
+            if (other.link || endedBetween(other.step, word.step) || namedBefore(other, word)) continue;
             const auto toldBefore = [&](const ExploredNotCarriedOut& earlier) {
                 return earlier.arrivals > k && earlier.arrivals <= pushAt;
             };
@@ -1071,7 +1219,7 @@ void checkLinkOverALaterPush(const ExploredHistory& history, Findings& found) {
         for (std::size_t i = 0; i < pushAt; ++i) {
             const ExploredArrival& link = arrivals[i];
             if (!link.link || link.names.empty() || endedBetween(link.step, word.step) ||
-                namedBefore(link, word.calls))
+                namedBefore(link, word))
                 continue;
             const std::string& order = link.names.front();
             if (std::any_of(history.answers.begin(), answersBefore, [&](const ExploredAnswer& answer) {

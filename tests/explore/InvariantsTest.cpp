@@ -276,6 +276,59 @@ void unconfirmedDeletionAt12(ExploredHistory& h) {
 // She began registering again at step 14, after the deletion at step 10.
 void registerAgainAt14(ExploredHistory& h) { h.registeringAgainAt = 14; }
 
+// Her till payment paid and drawn paid at step 7; at step 9 her Pay again,
+// no call of which reached the bank, and the screen drew `kind` at `drawnAt`.
+void secondPayWithoutACall(ExploredHistory& h, const char* kind, int drawnAt) {
+    payTill(h, 15000);
+    h.bankOutcomes = {{ExploredBankOutcome::paid, 7}};
+    h.pictures = {{"Success", 7}};
+    h.payTaps.push_back({15000, "", 9, std::nullopt});
+    h.pictures.push_back({kind, drawnAt});
+}
+
+// The app's word that her answer was not carried out, up from step `step`
+// (after the first `arrivals` arrivals, 12 calls) until `until`, seen in front.
+void wordAt(ExploredHistory& h, int step, std::size_t arrivals, int until) {
+    h.notCarriedOut.push_back({step, arrivals, h.answers.size(), 12, 0, until});
+    h.alertsSeen.push_back({platform::Resources::main().text("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT"), step});
+}
+
+// Her Accept on Live Brekke's request's push at step 7, and at step 8 her
+// Accept on Hanna Dahl's (the second takes the first's place); neither
+// reached the bank, and she was free in front at step 13.
+void twoPressesOnLivesRequest(ExploredHistory& h) {
+    pressAt7(h);
+    h.arrivals.push_back(
+        {{"7101"}, "her Accept on Hanna Dahl's request's push", 8, false, true, "Hanna Dahl", 10, false, true});
+    h.loggedOnInFront = {13};
+}
+
+// The same, her second press on Live's request again: it is her answer on
+// that request still, and takes the first's place untold.
+void twoPressesOnTheSameRequest(ExploredHistory& h) {
+    twoPressesOnLivesRequest(h);
+    h.arrivals[1] = {{"7003"}, "her Reject on Live Brekke's request's push", 8, false, true, "Live Brekke", 10, false, true};
+}
+
+// A web shop's push (TX-2002) at step 6 and the invoice's (TX-3001) at step
+// 7, kept; at step 8 the app's word that an answer was not carried out; the
+// café's request's push (TX-1003) at step 9. The bank's calls name TX-1003
+// first (12), then TX-2002 (13) and TX-3001 (14).
+void twoPushesAWordAndAThird(ExploredHistory& h) {
+    h.deletedAt.reset();
+    h.afterDeletion.clear();
+    ExploredArrival web{{"TX-2002"}, "a push of a web shop's order", 6, true};
+    web.callsBefore = 9;
+    ExploredArrival invoice{{"TX-3001"}, "a push of an invoice", 7, true};
+    invoice.callsBefore = 10;
+    ExploredArrival cafe{{"TX-1003"}, "a push of a merchant's payment request", 9, true};
+    cafe.callsBefore = 11;
+    h.arrivals = {web, invoice, cafe};
+    wordAt(h, 8, 2, 8);
+    h.notCarriedOut.back().calls = 11;
+    h.namings = {{"TX-1003", 12}, {"TX-2002", 13}, {"TX-3001", 14}};
+}
+
 using Case = HistoryCase;
 
 class Invariants : public ::testing::TestWithParam<Case> {};
@@ -516,6 +569,23 @@ INSTANTIATE_TEST_SUITE_P(
              nullptr},
         Case{"logOnFraudStopBeforeTheOrderToldFraudStop",
              [](ExploredHistory& h) { refuseLogOnThenTellW2(h, "7000", 1, "451"); }, "told a refusal, not refused"},
+        // W2's registration refused (8107) and W2 told 401 in the same step: read
+        // in the same look, the answer may have come first (her session
+        // dropped it while its registration was at the bank), and tells
+        // nothing it could not know; read a look after the refusal, it must
+        // tell the refusal.
+        Case{"registrationRefusedInTheLookOfItsAnswer",
+             [](ExploredHistory& h) {
+                 h.refusals = {{"SU-4001", "W2", false, "8107", 5, false, false, 1, 2}};
+                 h.answers[1].status = "401";
+             },
+             nullptr},
+        Case{"registrationRefusedALookBeforeItsAnswer",
+             [](ExploredHistory& h) {
+                 h.refusals = {{"SU-4001", "W2", false, "8107", 5, false, false, 1, 1}};
+                 h.answers[1].status = "401";
+             },
+             "refusal told otherwise"},
         // BankID asked for: what follows decides (here she cancels).
         Case{"registrationAsksBankId", [](ExploredHistory& h) { refuseW2Registration(h, "9136", "202"); }, nullptr},
         // Told the bank refused its payment, though the bank never saw one.
@@ -688,6 +758,24 @@ INSTANTIATE_TEST_SUITE_P(
                  h.answers.push_back({kHotel, "W1", "401", "", 8});
              },
              nullptr},
+        // Refused and told so; her deletion forgets the refusal as it forgets
+        // a payment: its link again hears the time limit. Without a deletion
+        // between, the time limit is no refusal's answer.
+        Case{"refusedOrderOpenedAgainAfterHerDeletionToldTimeLimit",
+             [](ExploredHistory& h) {
+                 refuseW1(h, "6003", "403");
+                 h.deletedAt = 6;
+                 h.reopenings = {{kHotel, "W1", 7, 1, 1}};
+                 h.answers.push_back({kHotel, "W1", "401", "", 8});
+             },
+             nullptr},
+        Case{"refusedOrderOpenedAgainToldTimeLimit",
+             [](ExploredHistory& h) {
+                 refuseW1(h, "6003", "403");
+                 h.reopenings = {{kHotel, "W1", 7, 1, 1}};
+                 h.answers.push_back({kHotel, "W1", "401", "", 8});
+             },
+             "refusal told otherwise"},
         // Her deletion confirmed on the phone, the bank's record of it not yet
         // made (its answer late, or the app killed first): the phone forgot
         // her answers all the same.
@@ -997,6 +1085,43 @@ INSTANTIATE_TEST_SUITE_P(
                  h.paid.push_back({"8001", "", "KT-6", 15000, 8, "", "the till"});
                  h.outcomesTold.push_back(8);
                  h.pictures = {{"Success", 7}, {"Failed", 8}};
+             },
+             "outcome drawn otherwise"},
+        // A picture drawn at her second Pay before any call of it reached
+        // the bank is that Pay's, nothing asked yet: a tick or a cross then is
+        // no payment's outcome, whatever the first Pay's picture was.
+        Case{"tickAtASecondPayWithNoCall", [](ExploredHistory& h) { secondPayWithoutACall(h, "Success", 9); },
+             "outcome drawn otherwise"},
+        Case{"crossAtASecondPayWithNoCall", [](ExploredHistory& h) { secondPayWithoutACall(h, "Failed", 9); },
+             "outcome drawn otherwise"},
+        Case{"tickAfterASecondPayWithNoCall", [](ExploredHistory& h) { secondPayWithoutACall(h, "Success", 10); },
+             "outcome drawn otherwise"},
+        // Its call reached the bank first, which paid: the tick is its own.
+        Case{"tickAtASecondPayTheBankPaid",
+             [](ExploredHistory& h) {
+                 secondPayWithoutACall(h, "Success", 9);
+                 h.paymentCalls.push_back(9);
+                 h.paid.push_back({"8001", "", "KT-6", 15000, 9, "", "the till"});
+                 h.bankOutcomes.push_back({ExploredBankOutcome::paid, 9});
+                 h.outcomesTold.push_back(9);
+             },
+             nullptr},
+        // The first Pay's tick, seen again in the second Pay's step before her
+        // tap, is the first payment's.
+        Case{"firstTickSeenAgainBeforeTheSecondTap",
+             [](ExploredHistory& h) {
+                 secondPayWithoutACall(h, "Success", 9);
+                 h.pictures.back().payTapsBefore = 1;
+             },
+             nullptr},
+        // The first Pay's outcome told in the second Pay's step before her tap
+        // (her finger on it): the second Pay's own picture is still its own.
+        Case{"tickAfterASecondPayWhoseStepToldTheFirst",
+             [](ExploredHistory& h) {
+                 secondPayWithoutACall(h, "Success", 10);
+                 h.outcomesTold.push_back(9);
+                 h.payTaps.back().paymentCallsBefore = h.paymentCalls.size();
+                 h.payTaps.back().toldBefore = h.outcomesTold.size();
              },
              "outcome drawn otherwise"},
         // Her Pay refused and its cross standing, she accepts a merchant's
@@ -1310,6 +1435,59 @@ INSTANTIATE_TEST_SUITE_P(
                  h.appEnds = {7};
              },
              nullptr},
+        // The app's word names no press: one word tells the one drop of its
+        // own moment, never every earlier one. Her second press took her first
+        // one's place; the word long after tells the second's drop.
+        Case{"twoDropsOneWordLongAfter",
+             [](ExploredHistory& h) {
+                 twoPressesOnLivesRequest(h);
+                 wordAt(h, 12, 2, 12);
+             },
+             "press neither carried out nor told"},
+        Case{"aNewerPressOnTheSameRequestTakesItsPlaceUntold",
+             [](ExploredHistory& h) {
+                 twoPressesOnTheSameRequest(h);
+                 wordAt(h, 12, 2, 12);
+             },
+             nullptr},
+        Case{"twoDropsTwoWords",
+             [](ExploredHistory& h) {
+                 twoPressesOnLivesRequest(h);
+                 wordAt(h, 12, 2, 12);
+                 wordAt(h, 13, 2, 13);
+             },
+             nullptr},
+        // Put up in the second press's step, it tells the drop of that
+        // moment (the first press's); standing on, the second's too.
+        Case{"wordInTheSecondPresssStep",
+             [](ExploredHistory& h) {
+                 twoPressesOnLivesRequest(h);
+                 wordAt(h, 8, 2, 9);
+             },
+             nullptr},
+        // Standing when a drop comes, no second word is put up: it tells that one too.
+        Case{"secondDropWhileTheWordStands",
+             [](ExploredHistory& h) {
+                 twoPressesOnLivesRequest(h);
+                 wordAt(h, 7, 1, 9);
+             },
+             nullptr},
+        Case{"secondDropAfterTheWordWent",
+             [](ExploredHistory& h) {
+                 twoPressesOnLivesRequest(h);
+                 wordAt(h, 7, 1, 7);
+             },
+             "press neither carried out nor told"},
+        // Her answer on a person's request and a merchant's payment wait side
+        // by side: one moment (her session ended) drops both, and one word tells both.
+        Case{"oneWordForAPressAndAMerchantsPressDroppedTogether",
+             [](ExploredHistory& h) {
+                 twoPressesOnLivesRequest(h);
+                 h.arrivals[1] = {{"TX-1003"}, "her Accept on the notification \"Kaffebrenneriet Torget asks you\"", 8,
+                                  true, true, "Kaffebrenneriet Torget", 10};
+                 wordAt(h, 12, 2, 12);
+             },
+             nullptr},
         // Handed on in the order they came.
         Case{"pushHandedOnBeforeAKeptLink", [](ExploredHistory& h) { keptLinkThenPush(h, 13, 12); },
              "handed on out of order"},
@@ -1352,6 +1530,18 @@ INSTANTIATE_TEST_SUITE_P(
              [](ExploredHistory& h) {
                  keptLinkThenPush(h, 13, 12);
                  h.namings[0].pays = true;
+             },
+             nullptr},
+        // A push dropped and told before a later one came: what names it
+        // afterwards is her own road. One word tells one push's drop: of two
+        // kept before it, the latest; the earlier, named after the later
+        // push's hand-on, was handed on out of order.
+        Case{"onePushToldOneHandedOnOutOfOrder", twoPushesAWordAndAThird, "handed on out of order"},
+        Case{"eachPushToldByAWordOfItsOwn",
+             [](ExploredHistory& h) {
+                 twoPushesAWordAndAThird(h);
+                 wordAt(h, 8, 2, 8);
+                 h.notCarriedOut.back().calls = 11;
              },
              nullptr},
         // A push that came while a link was kept goes on after it and takes
@@ -1399,6 +1589,23 @@ INSTANTIATE_TEST_SUITE_P(
                  h.namings = {{"A9", 11}};
              },
              nullptr},
+        // The push made a notification after the last call before the word,
+        // and read before it: in the word's own window of calls, handed to her there.
+        Case{"pushMadeANotificationInTheWordsWindow",
+             [](ExploredHistory& h) {
+                 wordAfterAKeptLinkAndAPush(h, false);
+                 h.namings = {{"TX-1003", 12, true}};
+                 h.notificationsMade = {{"TX-1003", 9}};
+                 h.notCarriedOut.back().notifications = 1;
+             },
+             nullptr},
+        Case{"pushMadeANotificationAfterTheWord",
+             [](ExploredHistory& h) {
+                 wordAfterAKeptLinkAndAPush(h, false);
+                 h.namings = {{"TX-1003", 12, true}};
+                 h.notificationsMade = {{"TX-1003", 9}};
+             },
+             "push dropped for an earlier link"},
         // The alert of an unconfirmed deletion stands until her OK.
         Case{"unconfirmedDeletionsAlertGone",
              [](ExploredHistory& h) {
@@ -1762,7 +1969,7 @@ INSTANTIATE_TEST_SUITE_P(
                 h.arrivals[0].step = 7;
                 h.arrivals[1].callsBefore = 11;
                 h.arrivals[1].step = 8;
-                h.alertsSeen = {{platform::Resources::main().text("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT"), 8}};
+                wordAt(h, 8, 2, 8);
             },
             nullptr},
         // Of links kept one after another the newest stands, and the one it replaced is answered once.

@@ -45,45 +45,50 @@ TEST(NotificationButton, AfterStayingInAMerchantsAppIsPressedAway) {
 
 // What she pressed and the app could not carry out is told her in an alert,
 // which may come while she is away and wait for her return: the tap that
-// answers it is a look at it. In seed 1001149 her Accept on a person's
+// answers it is a look at it. In seed 1000462 her Accept on a person's
 // request, pressed from away on the PIN screen, is replaced by the hotel's
-// link A7 while she stays in the hotel's app; the alert that her answer was
-// not carried out waits, and the first thing she does on her return at the
-// play's end is tap its OK. Tapped unread, the alert was never seen, and her
-// Accept counted as dropped in silence.
+// link A2 while she stays in the hotel's app; the alert that her answer was
+// not carried out waits, and the first thing she does on her return is tap
+// its OK. Tapped unread, the alert was never seen, and her Accept counted as
+// dropped in silence.
 TEST(NotificationButton, DroppedWhileAwayIsToldAtHerReturn) {
-    const auto events = playWithoutFindings(1001149);
+    const auto events = playWithoutFindings(1000462);
     const auto pressed = std::find(events.begin(), events.end(),
-                                   "step 39: a push says \"Live Brekke asks you for 120 kr\"; she presses Accept on it");
+                                   "step 11: a push says \"Live Brekke asks you for 120 kr\"; she presses Accept on it");
     ASSERT_NE(pressed, events.end());
     const auto link = std::find(pressed, events.end(),
-                                "step 40: links: the hotel's app asks 150.00 kr for A7; she stays in the merchant's app");
+                                "step 12: links: the hotel's app asks 111.00 kr for A2; she stays in the merchant's app");
     ASSERT_NE(link, events.end());
     const auto returned = std::find(link, events.end(), "  she returns to the app (foreground)");
     ASSERT_NE(returned, events.end());
     ASSERT_NE(returned + 1, events.end());
-    EXPECT_EQ(*(returned + 1), "  she taps alert button \"OK\"");
+    EXPECT_EQ(*(returned + 1), "step 13: she taps alert button \"OK\"");
 }
 
 // Her Accept on a person's request within her outcome's delay at a till,
 // with a merchant app's link kept behind that outcome: her Accept is carried
-// out first, and the kept order opens at her next return. In seed 24 she
-// pays the till, the hotel's A1 comes at once, and she accepts Live Brekke's
-// request while "Paid" stands; she sends it, leaves the app and comes back:
-// A1 is registered with the bank on that return, and answered once (by its
-// time limit, at the play's end). Left beside her spent answer, A1 was not
-// opened at her return, nor ever after: only its time limit answered it.
-TEST(NotificationButton, AcceptWithinTheDelayAtATillLetsTheKeptOrderOpenAtHerReturn) {
+// out first, and the kept order opens as soon as her answer's outcome was
+// told. In seed 24 she pays the till, the hotel's A1 comes at once, and she
+// accepts Live Brekke's request while "Paid" stands; she sends it: A1 is
+// registered with the bank and its pay screen opens before she leaves the
+// app, and A1 is answered once (by its time limit, at the play's end). Left
+// beside her spent answer, A1 was not opened at her return, nor ever after:
+// only its time limit answered it.
+TEST(NotificationButton, AcceptWithinTheDelayAtATillLetsTheKeptOrderOpenOnceHerAnswerIsDone) {
     const auto events = playWithoutFindings(24);
     const auto pressed = std::find(events.begin(), events.end(),
                                    "step 8: a push says \"Live Brekke asks you for 120 kr\"; she presses Accept on it");
     ASSERT_NE(pressed, events.end());
     const auto sent = std::find(pressed, events.end(), "  she taps Send");
     ASSERT_NE(sent, events.end());
-    const auto returned = std::find(sent, events.end(), "  she returns to the app (foreground)");
-    ASSERT_NE(returned, events.end());
-    ASSERT_NE(returned + 1, events.end());
-    EXPECT_EQ(*(returned + 1), "  the bank answers register of the merchant app's payment: status 200");
+    const auto registered =
+        std::find(sent, events.end(), "  the bank answers register of the merchant app's payment: status 200");
+    ASSERT_NE(registered, events.end());
+    const auto left = std::find(sent, events.end(), "step 10: she leaves the app (background)");
+    EXPECT_LT(registered - events.begin(), left - events.begin()) << "A1 opens before she leaves";
+    ASSERT_NE(registered + 1, events.end());
+    EXPECT_TRUE((registered + 1)->ends_with("presented NavigationController > P2bProcessPaymentViewController"))
+        << *(registered + 1);
     EXPECT_EQ(std::count_if(events.begin(), events.end(),
                             [](const std::string& event) { return event.find("receives ?status=") != std::string::npos &&
                                                                   event.ends_with("for order A1"); }),

@@ -12,7 +12,6 @@
 #include <tuple>
 
 #include "merchant/P2bProcessPaymentViewController.h"
-#include "merchant/RemoteNotificationECOMP2b.h"
 #include "merchant/purchases/P2PDuePaymentViewController.h"
 #include "merchant/purchases/P2PPurchaseBaseViewController.h"
 #include "platform/ui/Button.h"
@@ -20,14 +19,14 @@
 #include "shell/AppDelegate.h"
 #include "shell/PushPayload.h"
 #include "sim/server/World.h"
-#include "tests/support/AppOverDoubleFixture.h"
+#include "tests/merchant/PushedPaymentFixture.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/TestTexts.h"
 
 namespace {
 
 using kesto::P2bProcessPaymentViewController;
-using kesto::RemoteNotificationECOMP2b;
+using kesto::testing::PushRoad;
 using kesto::testing::text;
 using platform::Value;
 namespace ui = platform::ui;
@@ -45,21 +44,8 @@ const Amount kAmounts[] = {
     {"\"15000\"", Value("15000"), true},
 };
 
-class AmountToPayTest : public kesto::testing::AppOverDoubleFixture {
+class AmountToPayTest : public kesto::testing::PushedPaymentFixture {
 protected:
-    void SetUp() override {
-        launchApp();
-        waitForSession();
-        logOn();
-        kesto::Utils::setCardID(std::string("CARD-1"));
-        kesto::AppDelegate::shared()->setIsUserLogin(true);
-        settle();
-        backend->clearRecords();
-    }
-    // The pay screen on top, if any.
-    static std::shared_ptr<P2bProcessPaymentViewController> payScreen() {
-        return ui::testing::topScreen<P2bProcessPaymentViewController>();
-    }
     // The Pay button as drawn on the pay screen (shown, and titled as she reads it).
     static std::shared_ptr<ui::Button> payDrawn(const std::shared_ptr<P2bProcessPaymentViewController>& screen) {
         if (!screen) return nullptr;
@@ -68,35 +54,13 @@ protected:
                 return button;
         return nullptr;
     }
-    size_t approvals() const {
-        size_t count = 0;
-        for (const auto& record : backend->records()) count += record.path.ends_with("/approve") ? 1 : 0;
-        return count;
-    }
+    size_t approvals() const { return callsEnding("/approve"); }
 };
 
-// A push in the foreground, while she is logged on: its details are fetched
-// at once and give the amount. No amount a bank could mean opens no pay
-// screen: she is told, and the bank is asked nothing; 15000 øre (number or
-// text) opens it with Pay, which pays. A push accepted from its notification
-// (pay at once) pays nothing either.
-// A road a push brings an order, a request or an invoice on, and where its
-// details are fetched.
-struct PushRoad {
-    const char* action;
-    const char* transactionId;
-    const char* invoiceId;
-    const char* details;
-};
-
-void PrintTo(const PushRoad& road, std::ostream* out) { *out << road.action; }
 void PrintTo(const Amount& amount, std::ostream* out) { *out << amount.told; }
 
-const PushRoad kPushRoads[] = {
-    {kesto::kPushActionEcomm, "TX-2002", "", "/p2bMobileWebService/v1/payment/request/details"},
-    {kesto::kPushActionP2b, "TX-1003", "", "/p2bMobileWebService/v1/payment/request/details"},
-    {kesto::kPushActionInvoice, "TX-3001", "INV-3001", "/p2bMobileWebService/v1/payment/invoice/details"},
-};
+const PushRoad kPushRoads[] = {kesto::testing::kPushedWebShopOrder, kesto::testing::kPushedRequest,
+                               kesto::testing::kPushedInvoice};
 
 // An amount as the bank told it, as a test's name: "-150" reads "Minus150",
 // "1.5" "1Point5", and a text "Text15000".
@@ -113,22 +77,19 @@ std::string amountName(const char* told) {
 
 using PushedAmount = std::tuple<PushRoad, Amount, const char*>;
 
+// A push in the foreground, while she is logged on: its details are fetched
+// at once and give the amount. No amount a bank could mean opens no pay
+// screen: she is told, and the bank is asked nothing; 15000 øre (number or
+// text) opens it with Pay, which pays. A push accepted from its notification
+// (pay at once) pays nothing either.
 class APushedOrderRequestOrInvoiceTest : public AmountToPayTest, public ::testing::WithParamInterface<PushedAmount> {};
 
 TEST_P(APushedOrderRequestOrInvoiceTest, IsOfferedOnlyWithAnAmountToPay) {
     const auto& [road, amount, identifier] = GetParam();
     kesto::sim::BackendDouble::Fault fault;
-    fault.once = true;
     fault.setFields = {{"result/transactionInfo/amount", amount.value}};
-    backend->setFault(road.details, fault);
-    const auto aps = Value::object({{"action", road.action},
-                                    {"transactionId", road.transactionId},
-                                    {"kestoInvoiceId", road.invoiceId}});
-    auto handler = RemoteNotificationECOMP2b::sharedNotificationManagerECOMP2b();
-    handler->receiveEcomP2bNotification(aps, identifier, road.action);
-    // A notification's button waits for the app to resume it.
-    if (std::string(identifier) == kesto::kAcceptAction) handler->getTransactionDetailForPayment(false);
-    settle();
+    detailsOnceAs(road, fault);
+    pushed(road, identifier);
     ASSERT_EQ(recordsFor(road.details).size(), 1u);
     if (!amount.payable) {
         EXPECT_FALSE(payScreen()) << ui::testing::dump();

@@ -23,6 +23,7 @@
 #include "backend/road/UnknownPaymentOutcome.h"
 #include "foundation/Utils/KeychainItems.h"
 #include "merchant/P2bProcessPaymentViewController.h"
+#include "p2p/InitiatePaymentViewController.h"
 #include "merchant/RemoteNotificationECOMP2b.h"
 #include "merchant/inapp/InAppPaymentAnswer.h"
 #include "merchant/inapp/InAppPaymentProcessManager.h"
@@ -76,7 +77,7 @@ public:
     // the coordinator is told.
     static void sendToBank(const std::shared_ptr<kesto::P2BTransactionBMO>& payment) {
         payment->bankStage = kesto::P2BTransactionBMO::BankStage::atBank;
-        EXPECT_TRUE(coordinator()->paymentSentToBank(payment));
+        EXPECT_TRUE(coordinator()->recordPaymentCall(payment));
     }
     // The hotel's app opens the payment URL from `sourceApplication`.
     void open(const std::string& sourceApplication = "test.kesto.bryggen") {
@@ -235,12 +236,12 @@ TEST_P(AnOrdersOwnEndTest, LeavesHerAnswerOnAPersonsRequest) {
     const EndingCase& c = GetParam();
     open();
     auto answer = std::make_shared<kesto::testing::FakeExternalP2pPayment>();
-    kesto::AppDelegate::shared()->setObjExternalPaymentP2p(answer);
+    kesto::ShellServices::shared().waitingAnswer->hold(answer);
     c.act(*this);
     settle();
     ASSERT_EQ(answers().size(), 1u);
     EXPECT_FALSE(coordinator()->pendingPayment());
-    EXPECT_EQ(kesto::AppDelegate::shared()->objExternalPaymentP2p(), answer);
+    EXPECT_EQ(kesto::ShellServices::shared().waitingAnswer->answer(), answer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1049,27 +1050,43 @@ INSTANTIATE_TEST_SUITE_P(Failures, ASessionFailureTest,
                          });
 
 // A notification's Accept answers A1 999 while its pay screen is up (the push
-// waits for her return to the app): a tap on that screen's Pay pays nothing,
-// and the screen goes.
-TEST_F(InAppAtTheBankTest, APayScreenWhoseOrderWasAnsweredPaysNothing) {
+// waits for her return to the app): the screen goes with its order, and a
+// tap on its Pay in the moment before it went pays nothing.
+struct AnsweredOrderScreenCase {
+    const char* name;
+    bool tapsPayAtOnce;
+};
+
+void PrintTo(const AnsweredOrderScreenCase& c, std::ostream* out) { *out << c.name; }
+
+class APayScreenWhoseOrderWasAnsweredTest : public InAppAtTheBankTest,
+                                            public ::testing::WithParamInterface<AnsweredOrderScreenCase> {};
+
+TEST_P(APayScreenWhoseOrderWasAnsweredTest, GoesAndPaysNothing) {
     auto screen = payScreenAfterLogOn();
     ASSERT_TRUE(screen);
     const auto invoice = platform::Value::object(
         {{"action", "INVOICE"}, {"transactionId", "TX-3001"}, {"kestoInvoiceId", "INV-3001"}, {"alert", "Your invoice"}});
+    backend->clearRecords();
     EXPECT_TRUE(phone().pushAction("ACCEPT_ACTION", platform::Value::object({{"aps", invoice}})));
-    settle();
     auto got = answers();
     ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
     EXPECT_EQ(got[0].rfind("?status=999&", 0), 0u) << got[0];
-    ASSERT_EQ(payScreen(), screen) << "the screen is still up when she taps";
-    backend->clearRecords();
-    ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+    if (GetParam().tapsPayAtOnce) {
+        ASSERT_EQ(payScreen(), screen) << "the screen is still up when she taps";
+        ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+    }
     settle();
     for (const auto& record : backend->records()) EXPECT_NE(record.path, kProcess);
     EXPECT_EQ(paidAtBank("A1"), 0);
-    EXPECT_EQ(payScreen(), nullptr) << "the screen goes";
+    EXPECT_EQ(payScreen(), nullptr) << "the screen goes with its order";
     EXPECT_EQ(answers().size(), 1u) << ::testing::PrintToString(answers());
 }
+
+INSTANTIATE_TEST_SUITE_P(Taps, APayScreenWhoseOrderWasAnsweredTest,
+                         ::testing::Values(AnsweredOrderScreenCase{"left alone", false},
+                                           AnsweredOrderScreenCase{"Pay tapped before it went", true}),
+                         kesto::testing::ByCaseName{});
 
 // A1 is at the bank when B2's link comes, and the watch's log-on request
 // logs her out. The bank's outcome answers A1; B2 then opens while she is on
@@ -1815,5 +1832,182 @@ TEST_P(HerPayOnADiskThatTakesNoWriteTest, SendsNothingAndLeavesTheOrderAsBeforeH
 
 INSTANTIATE_TEST_SUITE_P(Orders, HerPayOnADiskThatTakesNoWriteTest, ::testing::ValuesIn(kAfterARefusedPayCases),
                          kesto::testing::ByCaseName{});
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- what takes the place of what she had
+
+// Her press on a person's request (Live Brekke's 7003, Hanna Dahl's 7101)
+// comes from away, with the hotel's order A1 on her screen, at the bank, or
+// with another answer of hers waiting: what it displaces is settled once.
+// Each case reads the hotel app's real answers, what the bank did with the
+// two requests, the Note she is shown, and the screen in front.
+constexpr const char* kLive = "7003";
+constexpr const char* kHanna = "7101";
+
+class DisplacementTest : public InAppAtTheBankTest {
+public:
+    using InAppAtTheBankTest::settle;
+    using InAppAtTheBankTest::step;
+    // She presses Accept or Reject on `request`'s push from away; the phone
+    // brings the app to the front only when `back`.
+    void pressFromAway(bool accept, const std::string& request, bool back = true) {
+        if (ui::Application::shared()->applicationState() != ui::ApplicationState::Background) {
+            phone().resignActive();
+            phone().enterBackground();
+        }
+        EXPECT_TRUE(phone().pushAction(
+            accept ? "ACCEPT_ACTION" : "REJECT_ACTION",
+            platform::Value::object({{"aps", platform::Value::object({{"alert", "A request for money"},
+                                                                      {"category", "REQUEST_PAYMENT_FLOW"},
+                                                                      {"requestId", request}})}})));
+        if (back) phone().enterForeground();
+    }
+    // The bank's status of a person's request: "5" waiting, "6" paid, "7" rejected.
+    std::string statusOf(const std::string& request) {
+        std::string status;
+        backend->withWorld([&](kesto::sim::World& world) {
+            if (const auto* item = world.p2p.findItem(request).second) status = item->status;
+        });
+        return status;
+    }
+    // The request whose amount screen is in front, "" when none is.
+    static std::string amountScreenInFront() {
+        const auto amount = ui::testing::topScreen<kesto::InitiatePaymentViewController>();
+        const auto person = amount ? amount->objSeletedUser() : nullptr;
+        return person && person->objP2pTransactionHistory ? person->objP2pTransactionHistory->strRequestId.value_or("")
+                                                           : "";
+    }
+    // How many amount screens are presented, one over the other.
+    static int amountScreens() {
+        int count = 0;
+        for (const auto& screen : ui::testing::visibleChain())
+            count += std::dynamic_pointer_cast<kesto::InitiatePaymentViewController>(screen) ? 1 : 0;
+        return count;
+    }
+    // How many Notes were put up since `from`.
+    static size_t notesSince(size_t from) {
+        const auto& shown = ui::AlertCenter::shared().shown();
+        size_t notes = 0;
+        for (size_t i = from; i < shown.size(); ++i)
+            notes += shown[i]->message() == kesto::testing::text("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT") ? 1 : 0;
+        return notes;
+    }
+    void waitFor(const std::function<bool()>& done, double seconds = 10) {
+        for (int i = 0; i < seconds / 0.1 && !done(); ++i) step(0.1);
+    }
+};
+
+struct DisplacementCase {
+    const char* name;
+    // What she had, and what arrives.
+    std::function<void(DisplacementTest&)> act;
+    // The start of each answer the hotel's app received, in order.
+    std::vector<std::string> hotel;
+    size_t notes;
+    std::string live;
+    std::string hanna;
+    // The request whose amount screen is in front ("" none), and whether A1's pay screen stands.
+    std::string amountInFront;
+    bool orderScreen;
+};
+
+void PrintTo(const DisplacementCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<DisplacementCase> displacementCases() {
+    return {
+        {"A1 on her screen, her Reject on Live's: answered 999, its screen gone with it",
+         [](auto& t) {
+             ASSERT_TRUE(t.payScreenAfterLogOn());
+             t.pressFromAway(false, kLive);
+             t.waitFor([&] { return t.statusOf(kLive) == "7"; });
+             t.settle();
+         },
+         {"?status=999&"}, 0, "7", "5", "", false},
+        {"A1 on her screen, her Accept on Live's: A1 set aside, Live's amount screen",
+         [](auto& t) {
+             ASSERT_TRUE(t.payScreenAfterLogOn());
+             t.pressFromAway(true, kLive);
+             t.waitFor([] { return DisplacementTest::amountScreenInFront() == kLive; });
+             t.settle();
+         },
+         {}, 0, "5", "5", kLive, false},
+        {"two presses on the PIN screen: the first told",
+         [](auto& t) {
+             t.pressFromAway(true, kLive, false);
+             t.pressFromAway(false, kHanna);
+             t.settle();
+         },
+         {}, 1, "5", "5", "", false},
+        {"the same press twice on the PIN screen: nothing told",
+         [](auto& t) {
+             t.pressFromAway(true, kHanna, false);
+             t.pressFromAway(true, kHanna);
+             t.settle();
+         },
+         {}, 0, "5", "5", "", false},
+        {"two presses kept behind A1 at the bank: A1 told the bank's outcome, the first press told",
+         [](auto& t) {
+             auto screen = t.payScreenAfterLogOn();
+             ASSERT_TRUE(screen);
+             t.bankTakes(3);
+             ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
+             t.step(0.5);
+             t.pressFromAway(true, kLive);
+             t.pressFromAway(true, kHanna);
+             t.waitFor([] { return DisplacementTest::amountScreenInFront() == kHanna; }, 20);
+             t.settle();
+         },
+         {"?status=100&"}, 1, "5", "5", kHanna, false},
+    };
+}
+
+class EveryDisplacementTest : public DisplacementTest, public ::testing::WithParamInterface<DisplacementCase> {};
+
+TEST_P(EveryDisplacementTest, SettlesWhatItDisplacesOnce) {
+    const auto& c = GetParam();
+    const size_t shownBefore = ui::AlertCenter::shared().shown().size();
+    c.act(*this);
+    const auto got = answers();
+    ASSERT_EQ(got.size(), c.hotel.size()) << ::testing::PrintToString(got);
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(got[i].starts_with(c.hotel[i])) << got[i];
+    EXPECT_EQ(notesSince(shownBefore), c.notes);
+    EXPECT_EQ(statusOf(kLive), c.live);
+    EXPECT_EQ(statusOf(kHanna), c.hanna);
+    EXPECT_EQ(amountScreenInFront(), c.amountInFront) << ui::testing::dump();
+    EXPECT_LE(amountScreens(), 1) << "one screen per payment";
+    EXPECT_EQ(payScreen() != nullptr, c.orderScreen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displacements, EveryDisplacementTest, ::testing::ValuesIn(displacementCases()),
+                         kesto::testing::ByCaseName{});
+
+// The hotel's order whose screen her Accept took keeps its place: once her
+// answer ends (she cancels its amount screen) A1 opens again, is paid once
+// and its app told once.
+TEST_F(DisplacementTest, AnOrderHerAcceptSetAsideOpensAgainAndIsPaidOnce) {
+    ASSERT_TRUE(payScreenAfterLogOn());
+    pressFromAway(true, kLive);
+    waitFor([] { return amountScreenInFront() == kLive; });
+    settle();
+    EXPECT_FALSE(payScreen());
+    EXPECT_TRUE(answers().empty()) << ::testing::PrintToString(answers());
+    ASSERT_TRUE(ui::testing::tapButtonTitled(kesto::testing::text("CANCEL_BUTTON_TEXT")));
+    waitFor([this] { return payScreen() != nullptr; });
+    settle();
+    const auto again = payScreen();
+    ASSERT_TRUE(again) << "A1 opens again";
+    EXPECT_TRUE(answers().empty()) << ::testing::PrintToString(answers());
+    ASSERT_TRUE(ui::testing::tap(again->btnPay()));
+    waitFor([this] { return !answers().empty(); }, 20);
+    settle();
+    const auto got = answers();
+    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+    EXPECT_TRUE(got[0].starts_with("?status=100&")) << got[0];
+    EXPECT_EQ(paidAtBank("A1"), 1);
+    EXPECT_EQ(statusOf(kLive), "5") << "her cancel sends nothing";
+}
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/ui/testing/UiTestKit.h"
 #include "shell/FeatureScreens.h"
 #include "shell/PersonToPersonServices.h"
+#include "shell/ShellServices.h"
 #include "shell/widgets/PopoverTableViewCell.h"
 #include "sim/server/p2p/P2pWorld.h"
 #include "tests/support/TestTexts.h"
@@ -468,7 +469,7 @@ TEST_F(PeopleTabTest, APendingOutsidePaymentKeepsTheListAndThePagesContinueAfter
     scrollToEnd();
     scrollToEnd();
     ASSERT_EQ(shownNames().size(), 25u);
-    app->setObjExternalPaymentP2p(std::make_shared<PendingPushPayment>());
+    ShellServices::shared().waitingAnswer->hold(std::make_shared<PendingPushPayment>());
     tab->resetOperation();
     tab->dataRefreshInitiatedFromTabController();
     run();
@@ -477,7 +478,7 @@ TEST_F(PeopleTabTest, APendingOutsidePaymentKeepsTheListAndThePagesContinueAfter
     scrollToEnd();
     EXPECT_EQ(shownNames().size(), 20u);
     EXPECT_EQ(shownNames()[10], "Nora Jensen") << "no one is skipped";
-    app->setObjExternalPaymentP2p(nullptr);
+    ShellServices::shared().waitingAnswer->hold(nullptr);
 }
 
 TEST_F(PeopleTabTest, TheListStaysAboveTheKeyboardUntilTheTabIsLeft) {

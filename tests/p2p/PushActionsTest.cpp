@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "shell/AppDelegateExtension.h"
+#include "shell/ShellServices.h"
 #include "sim/server/p2p/P2pWorld.h"
 #include "tests/support/TestTexts.h"
 
@@ -82,7 +83,7 @@ TEST_F(PushActionsTest, AcceptWhileLoggedOutWaitsForThePasscodeLogOn) {
     RemoteNotificationP2p::sharedNotificationManagerP2P()->processTransaction(false);
     run();
     EXPECT_TRUE(requestsTo("chatV01/getUserDetailsV01").empty());
-    ASSERT_NE(app->objExternalPaymentP2p(), nullptr) << "the request waits";
+    ASSERT_NE(ShellServices::shared().waitingAnswer->answer(), nullptr) << "the request waits";
 
     // The passcode log-on hands the waiting request on.
     AppDelegateExtension::sharedManager()->checkForInAppInstoreEcomP2bNotification();
@@ -100,7 +101,7 @@ TEST_F(PushActionsTest, RejectRejectsSilentlyAndGoesHome) {
     run();
     EXPECT_EQ(statusOf("7003"), "7");
     EXPECT_EQ(alertShown(), "");
-    EXPECT_EQ(app->objExternalPaymentP2p(), nullptr);
+    EXPECT_EQ(ShellServices::shared().waitingAnswer->answer(), nullptr);
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
@@ -112,7 +113,7 @@ TEST_F(PushActionsTest, ARequestServedMeanwhileIsNotPaid) {
     advance(RemoteNotificationP2p::kStartDelay);
     EXPECT_EQ(alertShown(), text("REQUEST_ALREADY_SERVED"));
     EXPECT_EQ(amountScreen(), nullptr);
-    EXPECT_EQ(app->objExternalPaymentP2p(), nullptr);
+    EXPECT_EQ(ShellServices::shared().waitingAnswer->answer(), nullptr);
 }
 
 TEST_F(PushActionsTest, ANewerActionReplacesTheWaitingOne) {
@@ -147,7 +148,7 @@ TEST_F(PushActionsTest, NoNetworkAtTheLogOnContinuationTellsTheCustomer) {
     AppDelegateExtension::sharedManager()->checkForInAppInstoreEcomP2bNotification();
     run();
     EXPECT_EQ(alertShown(), text("NETWORK_NOT_AVAILABLE"));
-    EXPECT_EQ(app->objExternalPaymentP2p(), nullptr);
+    EXPECT_EQ(ShellServices::shared().waitingAnswer->answer(), nullptr);
     EXPECT_EQ(statusOf("7003"), "5");
 }
 

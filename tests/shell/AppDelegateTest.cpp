@@ -5,6 +5,7 @@
 #include "tests/support/CaseNames.h"
 
 #include "shell/ShellBridges.h"
+#include "shell/ShellServices.h"
 
 #include "backend/road/AppDelegateServices.h"
 #include "backend/road/Reachability.h"
@@ -150,7 +151,7 @@ TEST_F(AppDelegateTest, OtherDeviceLogoutDropsPaymentsBeforeTheAlertThenLogsOut)
     app->setObjExternalPaymentRequest(std::move(request));
     auto p2p = std::make_shared<FakeExternalP2pPayment>();
     p2p->paymentProcess = true;
-    app->setObjExternalPaymentP2p(std::move(p2p));
+    ShellServices::shared().waitingAnswer->hold(std::move(p2p));
     auto presented = std::make_shared<ui::ViewController>();
     auto home = ui::NavigationController::withRoot(std::make_shared<FakeHomeTabBar>());
     setRoot(home);
@@ -160,8 +161,11 @@ TEST_F(AppDelegateTest, OtherDeviceLogoutDropsPaymentsBeforeTheAlertThenLogsOut)
     app->logoutAppDueToOtherDevice(true);
 
     EXPECT_EQ(alertsShownWhenDropped, 0u);
-    EXPECT_EQ(ui::AlertCenter::shared().shown().size(), 1u);
-    EXPECT_EQ(app->objExternalPaymentP2p(), nullptr);
+    // Her answer on a request, opened and never sent, is told in the Note
+    // first; then the session's alert.
+    ASSERT_EQ(ui::AlertCenter::shared().shown().size(), 2u);
+    EXPECT_EQ(ui::AlertCenter::shared().shown().front()->message(), "REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT");
+    EXPECT_EQ(ShellServices::shared().waitingAnswer->answer(), nullptr);
     EXPECT_FALSE(overlayShown());
     auto alert = app->sharedAlertView();
     ASSERT_NE(alert, nullptr);
@@ -259,7 +263,7 @@ TEST_P(EndedSessionTest, KeepsOnlyWhatWaitsUnopened) {
     if (c.p2p) {
         auto p2p = std::make_shared<FakeExternalP2pPayment>();
         p2p->paymentProcess = c.opened;
-        app->setObjExternalPaymentP2p(std::move(p2p));
+        ShellServices::shared().waitingAnswer->hold(std::move(p2p));
     } else {
         auto request = std::make_shared<FakeExternalMerchantPayment>(c.kind);
         request->paymentProcess = c.opened;
@@ -273,7 +277,7 @@ TEST_P(EndedSessionTest, KeepsOnlyWhatWaitsUnopened) {
     }
     platform::MainLoop::main().runUntilIdle();
 
-    const bool waits = c.p2p ? app->objExternalPaymentP2p() != nullptr : app->objExternalPaymentRequest() != nullptr;
+    const bool waits = c.p2p ? ShellServices::shared().waitingAnswer->answer() != nullptr : app->objExternalPaymentRequest() != nullptr;
     EXPECT_EQ(waits, c.keptForLogOn);
     EXPECT_FALSE(app->isUserLogin());
     if (!c.p2p && c.kind == MerchantType::inApp) {

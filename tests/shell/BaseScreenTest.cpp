@@ -13,6 +13,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/testing/UiTestKit.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellServices.h"
 #include "tests/support/CaseNames.h"
 
 #include <ostream>
@@ -181,7 +182,7 @@ TEST_P(LeavingAPaymentFlowTest, ByItsReturnCode) {
     rootNavigation()->pushViewController(middle, false);
     auto screen = pushScreen();
     screen->presentViewController(std::make_shared<ui::ViewController>(), false);
-    app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
+    ShellServices::shared().waitingAnswer->hold(std::make_shared<FakeExternalP2pPayment>());
     platform::NotificationCenter::defaultCenter().clearPosts();
 
     screen->dismissTransactionProcess(c.code, false);
@@ -195,7 +196,7 @@ TEST_P(LeavingAPaymentFlowTest, ByItsReturnCode) {
                                         : std::static_pointer_cast<ui::ViewController>(screen);
     EXPECT_EQ(stack.back(), expectedTop);
     EXPECT_EQ(posted(), c.posts);
-    EXPECT_EQ(app->objExternalPaymentP2p() == nullptr, c.paymentsCleared);
+    EXPECT_EQ(ShellServices::shared().waitingAnswer->answer() == nullptr, c.paymentsCleared);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, LeavingAPaymentFlowTest, ::testing::ValuesIn(kLeavingCases),
@@ -205,11 +206,11 @@ INSTANTIATE_TEST_SUITE_P(Codes, LeavingAPaymentFlowTest, ::testing::ValuesIn(kLe
 
 TEST_F(BaseScreenTest, GoingHomeWithoutTheTabBarStillPostsAndKeepsThePayments) {
     auto screen = pushScreen();
-    app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
+    ShellServices::shared().waitingAnswer->hold(std::make_shared<FakeExternalP2pPayment>());
     platform::NotificationCenter::defaultCenter().clearPosts();
     screen->dismissTransactionProcess(4, true);
     EXPECT_EQ(posted(), std::vector<std::string>{"gotoHome"});
-    EXPECT_NE(app->objExternalPaymentP2p(), nullptr);
+    EXPECT_NE(ShellServices::shared().waitingAnswer->answer(), nullptr);
     EXPECT_EQ(rootNavigation()->viewControllers().back(), screen);
 }
 

@@ -7,6 +7,7 @@
 #include "shell/OutcomeHold.h"
 #include "shell/PushPayload.h"
 #include "shell/ShellBridges.h"
+#include "shell/ShellServices.h"
 
 #include "platform/Json.h"
 #include "platform/ui/AlertView.h"
@@ -190,7 +191,10 @@ TEST_F(OutcomeHoldTest, TwoPaymentsHoldUntilBothOutcomesAreShown) {
     EXPECT_EQ(handed, 1);
 }
 
-TEST_F(OutcomeHoldTest, ArrivalsAreHandedOnInTheirOrderAndTheSameOneOnlyOnce) {
+// The same arrival again while kept is handed on once, in the place of its
+// latest coming: it is the newest, and an arrival that came between its two
+// comings does not take its place.
+TEST_F(OutcomeHoldTest, ArrivalsAreHandedOnInTheirOrderAndTheSameOneOnlyOnceInItsNewPlace) {
     std::vector<std::string> handed;
     auto token = hold().take();
     for (const char* key : {"notification T-1", "link A", "notification T-1", "notification T-2", "link A"})
@@ -198,7 +202,7 @@ TEST_F(OutcomeHoldTest, ArrivalsAreHandedOnInTheirOrderAndTheSameOneOnlyOnce) {
     EXPECT_EQ(hold().keptCount(), 3u);
     token.release();
     pass(OutcomeHold::kHandOnDelay);
-    EXPECT_EQ(handed, (std::vector<std::string>{"notification T-1", "link A", "notification T-2"}));
+    EXPECT_EQ(handed, (std::vector<std::string>{"notification T-1", "notification T-2", "link A"}));
 }
 
 TEST_F(OutcomeHoldTest, WhatComesWhileTheHandOnIsOnItsWayWaitsItsTurn) {
@@ -748,7 +752,7 @@ void PrintTo(const PaymentWaitingOverHers& c, std::ostream* out) { *out << c.nam
 std::vector<PaymentWaitingOverHers> paymentsWaitingOverHers() {
     const std::vector<PaymentWaitingOverHers> waiting = {
         {"a person's request she accepted",
-         [](auto& t) { t.app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>()); },
+         [](auto&) { ShellServices::shared().waitingAnswer->hold(std::make_shared<FakeExternalP2pPayment>()); },
          "p2p.processTransaction NO"},
         {"a web shop's order",
          [](auto& t) {
@@ -848,7 +852,7 @@ TEST_F(OutcomeHoldTest, WhatWaitsIsCarriedOutOnceAfterEverythingKeptWasHandedOnH
     // Handed on, her Accept waits beside the order, as the handler records it.
     auto handler = std::dynamic_pointer_cast<FakeP2pPushHandler>(ShellServices::shared().p2pPushHandler);
     ASSERT_TRUE(handler);
-    handler->received = [this] { app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>()); };
+    handler->received = [this] { ShellServices::shared().waitingAnswer->hold(std::make_shared<FakeExternalP2pPayment>()); };
     log->clear();
     token.release();
     pass(OutcomeHold::kHandOnDelay);
@@ -864,10 +868,12 @@ TEST_F(OutcomeHoldTest, WhatWaitsIsCarriedOutOnceAfterEverythingKeptWasHandedOnH
 // payments (a link or a push that replaces what waits, her watch's log-on
 // request, an error, a logout) before it was carried out, is told to her in
 // an alert of its own; once opened, its own flow told her what became of it;
-// with no profile on the phone there is no one to tell.
+// with no profile on the phone there is no one to tell. Opened (its amount
+// screen up) and taken before she sent it, it was not carried out either.
 struct DroppedAnswer {
     const char* name;
     bool opened;
+    bool toldByItsFlow;
     bool profile;
     bool told;
 };
@@ -881,10 +887,11 @@ TEST_P(ADroppedAnswerTest, IsToldOnlyWhenNeverCarriedOut) {
     if (!c.profile) bridge::setUserDefaultText(kLaunchedFirstTimeKey, "");
     auto answer = std::make_shared<FakeExternalP2pPayment>();
     answer->paymentProcess = c.opened;
-    app->setObjExternalPaymentP2p(answer);
+    answer->told = c.toldByItsFlow;
+    ShellServices::shared().waitingAnswer->hold(answer);
     const size_t shownBefore = ui::AlertCenter::shared().shown().size();
     manager->dropExternalPayment(PaymentDrop::replacedByPush);
-    EXPECT_FALSE(app->objExternalPaymentP2p());
+    EXPECT_FALSE(ShellServices::shared().waitingAnswer->answer());
     const auto& shown = ui::AlertCenter::shared().shown();
     const std::string text = bridge::localized("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT");
     const bool told = shown.size() > shownBefore && shown.back()->message() == text;
@@ -897,10 +904,87 @@ TEST_P(ADroppedAnswerTest, IsToldOnlyWhenNeverCarriedOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ADroppedAnswerTest,
-                         ::testing::Values(DroppedAnswer{"never carried out", false, true, true},
-                                           DroppedAnswer{"opened, its flow told her", true, true, false},
-                                           DroppedAnswer{"no profile on the phone", false, false, false}),
+                         ::testing::Values(DroppedAnswer{"never carried out", false, false, true, true},
+                                           DroppedAnswer{"opened, taken before she sent it", true, false, true, true},
+                                           DroppedAnswer{"opened, its flow told her", true, true, true, false},
+                                           DroppedAnswer{"no profile on the phone", false, false, false, false}),
                          ByCaseName{});
+
+// What takes the place of her answer decides whether she is told: another
+// request's press or another transaction's push takes an answer she never
+// saw carried out; her newer press on the same request, or the same push
+// again, is that answer still.
+struct Replacement {
+    const char* name;
+    bool merchantAnswer;  // her answer on a merchant's notification, else a person's request's
+    AppDelegateExtension::Displacement by;
+    bool told;
+};
+
+void PrintTo(const Replacement& c, std::ostream* out) { *out << c.name; }
+
+using Displacement = AppDelegateExtension::Displacement;
+
+class AReplacedAnswerTest : public OutcomeHoldTest, public ::testing::WithParamInterface<Replacement> {};
+
+TEST_P(AReplacedAnswerTest, IsToldUnlessTheSameAnswerTakesItsPlace) {
+    const auto& c = GetParam();
+    if (c.merchantAnswer) {
+        auto answer = std::make_shared<FakeExternalMerchantPayment>(MerchantType::paymentRequest);
+        answer->transaction = "TX-1003";
+        app->setObjExternalPaymentRequest(answer);
+    } else {
+        auto answer = std::make_shared<FakeExternalP2pPayment>();
+        answer->request = "7012";
+        ShellServices::shared().waitingAnswer->hold(answer);
+    }
+    const size_t shownBefore = ui::AlertCenter::shared().shown().size();
+    manager->displace(c.by);
+    EXPECT_FALSE(ShellServices::shared().waitingAnswer->answer());
+    EXPECT_FALSE(app->objExternalPaymentRequest());
+    const auto& shown = ui::AlertCenter::shared().shown();
+    const bool told = shown.size() > shownBefore &&
+                      shown.back()->message() == bridge::localized("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT");
+    EXPECT_EQ(told, c.told);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replacements, AReplacedAnswerTest,
+    ::testing::Values(
+        Replacement{"a person's request, by a press on another", false, Displacement::byHerAnswer("7013"), true},
+        Replacement{"a person's request, by a newer press on it", false, Displacement::byHerAnswer("7012"), false},
+        Replacement{"a merchant's notification, by another transaction's push", true,
+                    Displacement::byMerchantPush("TX-1004"), true},
+        Replacement{"a merchant's notification, by the same push again", true, Displacement::byMerchantPush("TX-1003"),
+                    false},
+        Replacement{"a merchant's notification, by the return home", true, Displacement::both(PaymentDrop::abandoned),
+                    true}),
+    ByCaseName{});
+
+// One Note at a time: drops while it stands are told by it; once she has
+// read it (her OK), the next drop puts up a Note of its own.
+TEST_F(OutcomeHoldTest, OneNoteStandsForTheDropsWhileItIsUp) {
+    const std::string text = bridge::localized("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT");
+    auto notes = [&] {
+        size_t up = 0;
+        for (const auto& alert : ui::AlertCenter::shared().visible())
+            if (auto shown = std::dynamic_pointer_cast<ui::AlertView>(alert); shown && shown->message() == text) ++up;
+        return up;
+    };
+    auto dropAnAnswer = [&] {
+        ShellServices::shared().waitingAnswer->hold(std::make_shared<FakeExternalP2pPayment>());
+        manager->dropExternalPayment(PaymentDrop::abandoned);
+    };
+    dropAnAnswer();
+    dropAnAnswer();
+    EXPECT_EQ(notes(), 1u);
+    const auto note = std::dynamic_pointer_cast<ui::AlertView>(ui::AlertCenter::shared().frontmost());
+    ASSERT_TRUE(note);
+    note->dismissWithClickedButtonIndex(note->cancelButtonIndex(), false);
+    EXPECT_EQ(notes(), 0u);
+    dropAnAnswer();
+    EXPECT_EQ(notes(), 1u);
+}
 
 // A way her screens go.
 struct HerScreensGoing {

@@ -186,10 +186,10 @@ TEST_F(ShellManagerTest, PaymentsSurviveALogoutUnlessUnderWay) {
         auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType::webShop);
         request->paymentProcess = c.merchantProcess;
         request->paymentProcessStatus = c.merchantStatus;
-        app->setObjExternalPaymentP2p(p2p);
+        ShellServices::shared().waitingAnswer->hold(p2p);
         app->setObjExternalPaymentRequest(request);
         manager->checkConditionForExternalPayment();
-        EXPECT_EQ(app->objExternalPaymentP2p() == nullptr, c.p2pDropped);
+        EXPECT_EQ(ShellServices::shared().waitingAnswer->answer() == nullptr, c.p2pDropped);
         EXPECT_EQ(app->objExternalPaymentRequest() == nullptr, c.merchantDropped);
     }
 }
@@ -249,14 +249,14 @@ TEST_P(IdleCheckOnReturnTest, FollowsItsDecisionTable) {
     if (c.waiting == 1) {
         auto p2p = std::make_shared<FakeExternalP2pPayment>();
         p2p->paymentProcess = c.underWay;
-        app->setObjExternalPaymentP2p(p2p);
+        ShellServices::shared().waitingAnswer->hold(p2p);
     } else if (c.waiting != 0) {
         auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType{c.waiting});
         request->paymentProcess = c.underWay;
         request->validateMerchant = c.validated;
         app->setObjExternalPaymentRequest(request);
     }
-    const bool hadPayment = app->objExternalPaymentP2p() || app->objExternalPaymentRequest();
+    const bool hadPayment = ShellServices::shared().waitingAnswer->answer() || app->objExternalPaymentRequest();
     clock->advance(c.awaySeconds);
 
     manager->chekInActivityLogout();
@@ -267,7 +267,7 @@ TEST_P(IdleCheckOnReturnTest, FollowsItsDecisionTable) {
     platform::MainLoop::main().runUntilIdle();  // the common logout's second half
     EXPECT_EQ(app->isUserLogin(), c.stillLoggedIn);
     if (hadPayment) {
-        EXPECT_EQ(app->objExternalPaymentP2p() || app->objExternalPaymentRequest(), c.paymentKept);
+        EXPECT_EQ(ShellServices::shared().waitingAnswer->answer() || app->objExternalPaymentRequest(), c.paymentKept);
     }
     EXPECT_DOUBLE_EQ(ShellServices::shared().sessionPresence->lastIdleCheck(), bridge::systemUpTime());
 }
@@ -302,11 +302,11 @@ class TheDropTest : public ShellManagerTest, public ::testing::WithParamInterfac
 TEST_P(TheDropTest, TellsAMerchantAppsOrderWhyAndDropsBoth) {
     const DropCase& c = GetParam();
     app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(c.waiting));
-    app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
+    ShellServices::shared().waitingAnswer->hold(std::make_shared<FakeExternalP2pPayment>());
     manager->dropExternalPayment(c.reason);
     EXPECT_EQ(log->entries(), c.told);
     EXPECT_FALSE(app->objExternalPaymentRequest());
-    EXPECT_FALSE(app->objExternalPaymentP2p());
+    EXPECT_FALSE(ShellServices::shared().waitingAnswer->answer());
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, TheDropTest, ::testing::ValuesIn(dropCases()),
@@ -318,11 +318,11 @@ TEST_P(TheDropTest, OfTheMerchantsPaymentAloneLeavesHerAnswerOnAPersonsRequest) 
     const DropCase& c = GetParam();
     app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(c.waiting));
     auto answer = std::make_shared<FakeExternalP2pPayment>();
-    app->setObjExternalPaymentP2p(answer);
+    ShellServices::shared().waitingAnswer->hold(answer);
     manager->dropMerchantPayment(c.reason);
     EXPECT_EQ(log->entries(), c.told);
     EXPECT_FALSE(app->objExternalPaymentRequest());
-    EXPECT_EQ(app->objExternalPaymentP2p(), answer);
+    EXPECT_EQ(ShellServices::shared().waitingAnswer->answer(), answer);
 }
 
 TEST_F(ShellManagerTest, InAppRequestDroppedByTheIdleCheckStillGetsAnAnswer) {
@@ -494,7 +494,7 @@ TEST_P(ResumeAfterLogOnTest, RefreshesUserDetailsThenHandsOver) {
     const ResumeCase& c = GetParam();
     app->setIsInterNetAvailbaleOrnot(true);
     if (c.waiting == 1) {
-        app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
+        ShellServices::shared().waitingAnswer->hold(std::make_shared<FakeExternalP2pPayment>());
         // Person-to-person is looked at first even with a merchant request set.
         app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp));
     } else {
@@ -651,11 +651,11 @@ TEST_P(StartProcessPaymentTest, PresentsTheScreenForTheWaitingPayment) {
     manager->setIsScreenFromPasscodeScreen(c.fromPasscode);
     auto p2p = std::make_shared<FakeExternalP2pPayment>();
     auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType::webShop);
-    if (c.p2p) app->setObjExternalPaymentP2p(p2p);
+    if (c.p2p) ShellServices::shared().waitingAnswer->hold(p2p);
     app->setObjExternalPaymentRequest(request);
     Utils::showActivityIndicator(true, "");
 
-    manager->startProcessPayment();
+    manager->startProcessPayment(c.p2p ? OutsidePayment::personToPerson : OutsidePayment::merchant);
 
     EXPECT_FALSE(overlayShown());
     auto nav = std::dynamic_pointer_cast<ui::NavigationController>(presenter->presentedViewController());
@@ -694,18 +694,114 @@ TEST_F(ShellManagerTest, TheWaitingPaymentsPayScreenIsPresentedOnce) {
     setRoot(base);
     auto request = std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp);
     app->setObjExternalPaymentRequest(request);
-    manager->startProcessPayment();
+    manager->startProcessPayment(OutsidePayment::merchant);
     auto first = std::dynamic_pointer_cast<ui::NavigationController>(base->presentedViewController());
     ASSERT_NE(first, nullptr);
     auto shown = first->visibleViewController();
     ASSERT_NE(dynamic_cast<FakeMerchantPayScreen*>(shown.get()), nullptr);
 
-    manager->startProcessPayment();
+    manager->startProcessPayment(OutsidePayment::merchant);
     EXPECT_EQ(shown->presentedViewController(), nullptr) << "a second pay screen for the same order";
 
     app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp));
-    manager->startProcessPayment();
+    manager->startProcessPayment(OutsidePayment::merchant);
     EXPECT_NE(shown->presentedViewController(), nullptr) << "another order's screen";
+}
+
+// Two presses on one request each ask for its amount screen: one is shown.
+// And the screen asked for is the one presented: a merchant order's
+// registration that answers while her answer on a person's request is under
+// way presents no second amount screen for her answer (two "Pay request"
+// screens for one request), nor the order over it: the order keeps its place,
+// set aside until her answer's outcome was told.
+TEST_F(ShellManagerTest, OneScreenPerPaymentAndOnlyThePaymentAskedFor) {
+    auto base = std::make_shared<ui::ViewController>();
+    setRoot(base);
+    auto answer = std::make_shared<FakeExternalP2pPayment>();
+    answer->request = "7012";
+    ShellServices::shared().waitingAnswer->hold(answer);
+    manager->startProcessPayment(OutsidePayment::personToPerson);
+    auto first = std::dynamic_pointer_cast<ui::NavigationController>(base->presentedViewController());
+    ASSERT_NE(first, nullptr);
+    auto shown = first->visibleViewController();
+    ASSERT_NE(dynamic_cast<FakeAmountScreen*>(shown.get()), nullptr);
+    manager->startProcessPayment(OutsidePayment::personToPerson);
+    EXPECT_EQ(shown->presentedViewController(), nullptr) << "a second amount screen for the same request";
+
+    answer->paymentProcess = true;
+    auto order = std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp);
+    order->paymentProcess = order->paymentProcessStatus = true;
+    app->setObjExternalPaymentRequest(order);
+    manager->startProcessPayment(OutsidePayment::merchant);
+    EXPECT_EQ(shown->presentedViewController(), nullptr) << "a screen over her answer's";
+    EXPECT_EQ(app->objExternalPaymentRequest(), order) << "the order keeps its place";
+    EXPECT_FALSE(order->paymentProcess) << "set aside, it opens again as one that waited";
+}
+
+// The service-down screen covers everything: nothing is presented over it,
+// and what would have been is settled as anything displaced (a merchant
+// app's order answered).
+TEST_F(ShellManagerTest, NothingIsPresentedOverTheServiceDownScreen) {
+    struct ServiceDown : ui::ViewController, ServiceDownScreen {};
+    auto base = std::make_shared<ui::ViewController>();
+    setRoot(base);
+    auto down = std::make_shared<ServiceDown>();
+    base->presentViewController(down, false);
+    app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp));
+    manager->startProcessPayment(OutsidePayment::merchant);
+    EXPECT_EQ(down->presentedViewController(), nullptr);
+    EXPECT_FALSE(app->objExternalPaymentRequest());
+    EXPECT_EQ(log->count("interApp.pendingPaymentDropped abandoned"), 1u);
+}
+
+// Closing the open payment flows before a new outside payment walks the
+// chain of presented screens as presenting does: every flow, the topmost
+// first; none under the service-down screen.
+TEST_F(ShellManagerTest, ClosingPaymentFlowsWalksTheWholePresentedChain) {
+    struct ServiceDown : ui::ViewController, ServiceDownScreen {};
+    for (const bool serviceDownOnTop : {false, true}) {
+        SCOPED_TRACE(serviceDownOnTop ? "the service-down screen over them" : "two flows one over the other");
+        log->clear();
+        auto base = std::make_shared<ui::ViewController>();
+        setRoot(base);
+        auto pay = std::make_shared<FakeMerchantPayScreen>(log);
+        pay->payment = std::make_shared<FakeExternalMerchantPayment>(MerchantType::webShop);
+        auto lower = ui::NavigationController::withRoot(pay);
+        base->presentViewController(lower, false);
+        auto upper = ui::NavigationController::withRoot(std::make_shared<FakeAmountScreen>(log));
+        lower->presentViewController(upper, false);
+        if (serviceDownOnTop) upper->presentViewController(std::make_shared<ServiceDown>(), false);
+
+        manager->dismissPreviousPayment(OutsidePayment::merchant);
+
+        if (serviceDownOnTop)
+            EXPECT_TRUE(log->entries().empty());
+        else
+            EXPECT_EQ(log->entries(),
+                      (std::vector<std::string>{"amount.disMissViewControllerForNewPaymnet", "pay.dismissViewController"}));
+    }
+}
+
+// Her Accept on a person's request takes the screen of the merchant order she
+// was looking at before her Pay: the order is not dropped or answered, and
+// keeps its place, set aside to open again.
+TEST_F(ShellManagerTest, HerAnswerSetsAsideTheOrderWhoseScreenItTakes) {
+    auto tabs = std::make_shared<FakeHomeTabBar>();
+    setRoot(ui::NavigationController::withRoot(tabs));
+    auto order = std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp);
+    order->paymentProcess = order->paymentProcessStatus = true;
+    order->navigation = 8;
+    app->setObjExternalPaymentRequest(order);
+    auto pay = std::make_shared<FakeMerchantPayScreen>(log);
+    pay->payment = order;
+    tabs->navigationController()->presentViewController(ui::NavigationController::withRoot(pay), false);
+
+    manager->dismissPreviousPayment(OutsidePayment::personToPerson);
+
+    EXPECT_EQ(log->entries(), std::vector<std::string>{"pay.dismissViewController"});
+    EXPECT_EQ(app->objExternalPaymentRequest(), order);
+    EXPECT_FALSE(order->paymentProcess);
+    EXPECT_FALSE(order->paymentProcessStatus);
 }
 
 struct DismissPreviousCase {
@@ -790,18 +886,18 @@ TEST_P(ThePaymentBeingOpenedTest, OutlivesTheFlowItCloses) {
     amount->onDismissForNewPayment = [this] { manager->dropExternalPayment(PaymentDrop::abandoned); };
     home->presentViewController(ui::NavigationController::withRoot(amount), false);
     app->setObjExternalPaymentRequest(std::make_shared<FakeExternalMerchantPayment>(c.merchant));
-    app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
+    ShellServices::shared().waitingAnswer->hold(std::make_shared<FakeExternalP2pPayment>());
 
     manager->dismissPreviousPayment(c.opening);
 
     std::vector<std::string> told = {"amount.disMissViewControllerForNewPaymnet"};
     told.insert(told.end(), c.told.begin(), c.told.end());
     EXPECT_EQ(log->entries(), told);
-    EXPECT_EQ(app->objExternalPaymentP2p() != nullptr, c.p2pKept);
+    EXPECT_EQ(ShellServices::shared().waitingAnswer->answer() != nullptr, c.p2pKept);
     EXPECT_EQ(app->objExternalPaymentRequest() != nullptr, c.merchantKept);
     // Once the flow is closed, drops take what waits again.
     manager->dropExternalPayment(PaymentDrop::abandoned);
-    EXPECT_FALSE(app->objExternalPaymentP2p());
+    EXPECT_FALSE(ShellServices::shared().waitingAnswer->answer());
     EXPECT_FALSE(app->objExternalPaymentRequest());
 }
 
@@ -831,11 +927,11 @@ class NavigateHomeTest : public ShellManagerTest, public ::testing::WithParamInt
 TEST_P(NavigateHomeTest, DropsPaymentsAndPostsOnlyAfterThePinScreen) {
     const bool fromPasscode = GetParam();
     manager->setIsScreenFromPasscodeScreen(fromPasscode);
-    app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
+    ShellServices::shared().waitingAnswer->hold(std::make_shared<FakeExternalP2pPayment>());
     Utils::showActivityIndicator(true, "");
     manager->navigateToHomeScreen();
     EXPECT_FALSE(overlayShown());
-    EXPECT_EQ(app->objExternalPaymentP2p(), nullptr);
+    EXPECT_EQ(ShellServices::shared().waitingAnswer->answer(), nullptr);
     EXPECT_EQ(posted(), fromPasscode ? std::vector<std::string>{"gotoHome"} : std::vector<std::string>{});
     EXPECT_FALSE(manager->isScreenFromPasscodeScreen());
 }

@@ -712,11 +712,11 @@ class LogoutAndDeleteTest : public TabScreenTest, public ::testing::WithParamInt
 
 TEST_P(LogoutAndDeleteTest, GoToTheirRoots) {
     const std::string reason = GetParam();
-    app->setObjExternalPaymentP2p(std::make_shared<FakeExternalP2pPayment>());
+    ShellServices::shared().waitingAnswer->hold(std::make_shared<FakeExternalP2pPayment>());
     platform::NotificationCenter::defaultCenter().clearPosts();
     tab->logoutDeleteApplication(reason);
     EXPECT_FALSE(app->isUserLogin());
-    EXPECT_EQ(app->objExternalPaymentP2p(), nullptr);
+    EXPECT_EQ(ShellServices::shared().waitingAnswer->answer(), nullptr);
     EXPECT_EQ(posted(), std::vector<std::string>{"removeNotification"});
     auto nav = std::dynamic_pointer_cast<ui::NavigationController>(window->rootViewController());
     ASSERT_TRUE(nav);
