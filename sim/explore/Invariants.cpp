@@ -1115,15 +1115,10 @@ bool repeatsAnOpenOne(const ExploredHistory& history, std::size_t index) {
                        });
 }
 
-// What came from outside is handed on in the order it came: a later arrival
-// handed on (a call naming it) before an earlier one that was still kept is
-// a finding. By the rules her answer on a person's request's push goes
-// before a merchant app's order that waits beside it; and a push that waits
-// as a notification is handed to her there, which places it before nothing.
-void checkHandOnOrder(const ExploredHistory& history, Findings& found) {
-    // What each word tells: her presses nothing carried out first (as
-    // checkPresses ties them), then any other push or press not handed on by
-    // the word's moment.
+// What each word tells: her presses nothing carried out first (as
+// checkPresses ties them), then any other push or press not handed on by
+// the word's moment.
+WordTies wordsForDrops(const ExploredHistory& history) {
     WordTies words = wordsForPresses(history, pressesUntold(history));
     tieWords(
         history,
@@ -1132,6 +1127,16 @@ void checkHandOnOrder(const ExploredHistory& history, Findings& found) {
             return !arrival.link && !namedBeforeWord(history, arrival, history.notCarriedOut[k]);
         },
         words);
+    return words;
+}
+
+// What came from outside is handed on in the order it came: a later arrival
+// handed on (a call naming it) before an earlier one that was still kept is
+// a finding. By the rules her answer on a person's request's push goes
+// before a merchant app's order that waits beside it; and a push that waits
+// as a notification is handed to her there, which places it before nothing.
+void checkHandOnOrder(const ExploredHistory& history, Findings& found) {
+    const WordTies words = wordsForDrops(history);
     for (std::size_t i = 0; i < history.arrivals.size(); ++i) {
         const ExploredArrival& earlier = history.arrivals[i];
         const auto earlierAt = handedOnAt(history, earlier, true);
@@ -1363,11 +1368,12 @@ std::optional<std::size_t> namedAtBankFrom(const ExploredHistory& history, const
 // validated (a merchant's push in front opens at once, and a link that
 // takes the place of an order under way is registered at once). A call to
 // the bank naming the merchant's payment, made while her answer still
-// waited (no call named it, no word told her it was not carried out,
-// nothing newer of hers or a merchant's took its place, the app did not
-// end, her session did not end), is a finding.
+// waited (no call named it, the word that tells its drop was not up
+// before that call, nothing newer of hers or a merchant's took its place,
+// the app did not end, her session did not end), is a finding.
 void checkAnswerFirst(const ExploredHistory& history, Findings& found) {
     const auto& arrivals = history.arrivals;
+    const WordTies words = wordsForDrops(history);
     const auto callIn = [](const std::vector<std::size_t>& calls, std::size_t from, std::size_t to) {
         return std::any_of(calls.begin(), calls.end(),
                            [&](std::size_t call) { return call >= from && call < to; });
@@ -1428,9 +1434,9 @@ void checkAnswerFirst(const ExploredHistory& history, Findings& found) {
             const bool ended = std::any_of(
                 history.appEndCalls.begin(), history.appEndCalls.end(),
                 [&](std::size_t calls) { return calls >= merchant.callsBefore && calls <= *merchantAt; });
+            // The word that tells her answer's drop, up before the merchant's call.
             const bool toldNotCarriedOut =
-                std::any_of(history.notCarriedOut.begin(), history.notCarriedOut.end(),
-                            [&](const auto& word) { return word.arrivals > r && word.calls <= *merchantAt; });
+                words.wordOf[r] && history.notCarriedOut[*words.wordOf[r]].calls <= *merchantAt;
             // A newer answer of hers replaces it; anything from a merchant after it takes its place.
             const bool replaced = std::any_of(arrivals.begin() + static_cast<std::ptrdiff_t>(r) + 1,
                                               arrivals.end(), [&](const ExploredArrival& later) {

@@ -1959,6 +1959,19 @@ INSTANTIATE_TEST_SUITE_P(
                  h.notCarriedOut = {{8, 2, 3, 12}};
              },
              nullptr},
+        // The word up before the order's call tells her earlier press on Hanna Dahl's request, which her
+        // answer on Live's took the place of: her answer's own drop is not told, and it waited.
+        Case{"wordToldHerEarlierPressNotThisAnswer",
+             [](ExploredHistory& h) {
+                 linkThenHerAccept(h, 13, 12);
+                 ExploredArrival hanna{
+                     {"7101"}, "her Accept on Hanna Dahl's request's push", 5, false, true, "Hanna Dahl", 8,
+                     false, true};
+                 hanna.loggedOff = true;
+                 h.arrivals.insert(h.arrivals.begin(), hanna);
+                 wordAt(h, 9, 3, 9);
+             },
+             "merchant's payment before her answer"},
         // Her answer came first and the link took its place, which she was told.
         Case{
             "linkAfterHerAnswer",
