@@ -350,8 +350,8 @@ Explorer::Explorer(Options options)
       looks_(SeededRandom(options.seed ^ 0x3c6ef372fe94f82bULL).next()),
       lasts_(SeededRandom(options.seed ^ 0xa54ff53a5f1d36f1ULL).next()),
       pauses_(SeededRandom(options.seed ^ 0x510e527fade682d1ULL).next()),
-      oddLinks_(SeededRandom(options.seed ^ 0x1e7e0624c96d32a2ULL).next()),
-      rejects_(SeededRandom(options.seed ^ 0x6a0fc2ce9a1b77a5ULL).next()),
+      oddLinks_(SeededRandom(options.seed ^ 0x359366c445e19f0bULL).next()),
+      rejects_(SeededRandom(options.seed ^ 0xe186a6651a8ca9a3ULL).next()),
       logOns_(SeededRandom(options.seed ^ 0x8126c1aa62eafe96ULL).next()),
       tillEnds_(SeededRandom(options.seed ^ 0xcbbb9d5dc1059ed8ULL).next()) {
     sink_ = options_.transcript ? options_.transcript : std::fopen("/dev/null", "w");

@@ -555,7 +555,9 @@ private:
     // Their streams. Each is derived from the seed with a constant of its
     // own, chosen so that the seeds the explorer's seed stories (tests/explore)
     // follow meet none of these moments and keep the stories they were
-    // picked for.
+    // picked for. The link's stream gives none of them a link in any of a
+    // play's 40 steps, so a change in the app that moves their steps keeps
+    // it so; the others are checked against the plays as they are.
     SeededRandom oddLinks_;
     SeededRandom rejects_;
     SeededRandom logOns_;
