@@ -666,7 +666,7 @@ TEST_P(ALinkThatRepeatsAnOrderTest, IsThatOrder) {
     EXPECT_EQ(screen->paymentStatus(), kesto::PaymentOutcome::paid);
     settle();
     if (again == Again::afterTheAnswer) repeat();
-    step(InterAppCommunicationManager::kHandOnAfterAnswerDelay + 1.0);
+    step(kesto::OutcomeHold::kHandOnAfterAnswerDelay + 1.0);
     settle();
     settle();
     EXPECT_FALSE(payScreen()) << "no second pay screen for A1";
@@ -1116,7 +1116,7 @@ TEST_F(InAppAtTheBankTest, ALinkThatWaitedOpensWhileSheIsLoggedOutAndIsAnsweredA
     auto got = answers();
     ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
     EXPECT_EQ(got[0].rfind("?status=100&", 0), 0u) << got[0];
-    step(InterAppCommunicationManager::kHandOnAfterAnswerDelay + 1.0);
+    step(kesto::OutcomeHold::kHandOnAfterAnswerDelay + 1.0);
     settle();
     EXPECT_EQ(validations(), validatedBefore + 1) << "B2's merchant is validated";
     step(coordinator()->inAppTransactionTimeout() + 1.0);
