@@ -708,7 +708,8 @@ void AppDelegateExtension::receiveLink(const std::string& url, const std::string
     // on everything kept with it.
     std::weak_ptr<AppDelegateExtension> weakSelf = weak_from_this();
     const uint64_t arrival = takeArrivalPlace();
-    if (OutcomeHold::shared().keep("link " + sourceApplication + " " + url, [weakSelf, url, sourceApplication, arrival] {
+    const OutcomeHold::Key key{OutcomeHold::Key::Kind::link, {sourceApplication, url}};
+    if (OutcomeHold::shared().keep(key, [weakSelf, url, sourceApplication, arrival] {
             if (auto self = weakSelf.lock()) self->openLink(url, sourceApplication, false, arrival);
         }))
         return;

@@ -59,7 +59,8 @@ void handOnMerchantAction(const Value& aps, const std::string& identifier, const
         handler->setLocalNotificationForEcomP2bNotification(aps);
         return;
     }
-    if (OutcomeHold::shared().keep("action " + identifier + " " + aps.describe(), [aps, identifier, action] {
+    const OutcomeHold::Key key{OutcomeHold::Key::Kind::action, {identifier, aps.describe()}};
+    if (OutcomeHold::shared().keep(key, [aps, identifier, action] {
             if (auto handler = ShellServices::shared().merchantPushHandler)
                 handler->receiveEcomP2bNotification(aps, identifier, action);
         }))
@@ -139,7 +140,8 @@ void AppDelegate::handleActionWithIdentifier(ui::Application&, const std::string
                 if (auto handler = ShellServices::shared().p2pPushHandler) handler->receiveP2PNotification(aps, identifier);
                 manager->handingOnPressOf(0);
             };
-            if (!OutcomeHold::shared().keep("request " + identifier + " " + *requestId, handOn)) handOn();
+            const OutcomeHold::Key key{OutcomeHold::Key::Kind::request, {identifier, *requestId}};
+            if (!OutcomeHold::shared().keep(key, handOn)) handOn();
         }
     }
     if (completionHandler) completionHandler();
@@ -171,7 +173,8 @@ void AppDelegate::didReceiveLocalNotification(ui::Application&, const ui::LocalN
     if (!push || !isMerchantPushAction(push->action) || merchantPayScreenUp() || noOneToPay()) return;
     const Value aps = push->aps;
     const std::string action = push->action;
-    if (OutcomeHold::shared().keep("notification " + aps.describe(), [aps, action] {
+    const OutcomeHold::Key key{OutcomeHold::Key::Kind::notification, {aps.describe()}};
+    if (OutcomeHold::shared().keep(key, [aps, action] {
             if (!merchantPayScreenUp()) handOnMerchantPush(aps, kTapOnNotification, action);
         }))
         return;
@@ -199,7 +202,8 @@ void AppDelegateExtension::processEcommP2bTransaction(const Value& aps, const st
     // newer and takes the older's place, never the other way round. It is
     // handed on as it came, from away or in front.
     const bool foreground = AppDelegate::shared()->isApplicationOnForeGround();
-    if (OutcomeHold::shared().keep("push " + action + " " + aps.describe(), [aps, action, foreground] {
+    const OutcomeHold::Key key{OutcomeHold::Key::Kind::push, {action, aps.describe()}};
+    if (OutcomeHold::shared().keep(key, [aps, action, foreground] {
             sharedManager()->handOnMerchantPushAsCame(aps, action, foreground);
         }))
         return;

@@ -92,7 +92,8 @@ public:
     virtual void pendingPaymentDropped(PaymentDrop /*reason*/) {}
     // An order she paid is not answered yet (at the bank, or its outcome on
     // her screen): what comes from outside waits for its answer
-    // (OutcomeHold), which then tells the hold to look again.
+    // (OutcomeHold), after which the coordinator asks the hold for its look
+    // a second later (OutcomeHold::lookAfterAnswer).
     virtual bool orderAwaitsItsAnswer() const { return false; }
 };
 

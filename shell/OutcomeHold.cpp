@@ -50,6 +50,7 @@ void OutcomeHold::resetForTests() {
     auto& hold = shared();
     hold.endStand();
     hold.pauseTimer_.reset();
+    hold.answerLooks_.clear();
     hold.returning_.reset();
     hold.kept_.clear();
     hold.resumeDue_ = false;
@@ -70,7 +71,7 @@ bool OutcomeHold::orderAwaitsItsAnswer() {
     return coordinator && coordinator->orderAwaitsItsAnswer();
 }
 
-bool OutcomeHold::keep(const std::string& key, std::function<void()> handOn) {
+bool OutcomeHold::keep(Key key, std::function<void()> handOn) {
     // What an arrival does in its turn of the hand-on is that arrival's, not a new one.
     if (handing_) return false;
     // Whatever comes while something is kept waits behind it: a later
@@ -80,7 +81,7 @@ bool OutcomeHold::keep(const std::string& key, std::function<void()> handOn) {
     // newest, and what came between it and its first coming does not take
     // its place when handed on.
     std::erase_if(kept_, [&](const Kept& k) { return k.key == key; });
-    kept_.push_back(Kept{key, std::move(handOn)});
+    kept_.push_back(Kept{std::move(key), std::move(handOn)});
     return true;
 }
 
@@ -91,7 +92,16 @@ bool OutcomeHold::resumeWhenFree() {
     return true;
 }
 
-void OutcomeHold::lookAgain() { handOnWhenFree(); }
+void OutcomeHold::lookAfterAnswer() {
+    // Each answer its own look, as it came: a later answer does not put off
+    // an earlier one's. The looks share one delay, so they fire in the order
+    // they were asked.
+    answerLooks_.push_back(platform::MainLoop::main().scheduleTimer(kHandOnAfterAnswerDelay, false, [] {
+        auto& hold = shared();
+        hold.answerLooks_.erase(hold.answerLooks_.begin());
+        hold.handOnWhenFree();
+    }));
+}
 
 void OutcomeHold::releaseAll() {
     if (live_ == 0 && !standing_) return;
@@ -165,7 +175,8 @@ void OutcomeHold::handOnWhenFree() {
     if ((kept_.empty() && !resumeDue_) || handing_) return;
     // A payment of hers at the bank, its outcome standing, the pause after a
     // new first screen, or a merchant app's order she paid not yet answered:
-    // each tells the hold when it is over.
+    // the hold looks again when each is over (a token's going, the outcome's
+    // delay, the pause's end, the look a second after the order's answer).
     if (holding() || standing_ || pauseTimer_ || orderAwaitsItsAnswer()) return;
     // Gone away after she saw her outcome, what was kept waits for her return.
     auto application = platform::ui::Application::shared();

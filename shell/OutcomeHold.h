@@ -4,10 +4,11 @@
 //
 // What waits: a merchant app's link, a merchant's push or notification she
 // opened, her button on a notification (a merchant's, or a person's
-// request's). Each is kept here, once per key, in the order it last came. Nothing
-// else keeps an arrival: the waiting payments (ShellServices::waitingPayment,
-// ShellServices::waitingAnswer) are what an arrival becomes once handed
-// on.
+// request's). Each is kept here under its key (what kind of arrival it is and
+// what tells it apart from others of its kind), once per key, in the order it
+// last came. Nothing else keeps an arrival: the waiting payments
+// (ShellServices::waitingPayment, ShellServices::waitingAnswer) are what an
+// arrival becomes once handed on.
 //
 // When it keeps them: while a payment of hers is at the bank or on the card
 // issuer's page (a token taken at her Pay on every road, or by the issuer's
@@ -15,24 +16,27 @@
 // lets every token go); while that outcome stands (drawn, and not yet before
 // her eyes for its hand-on delay, counted only while the app is in front:
 // should she leave within it, it runs whole again from the first frame after
-// her return); while a merchant app's order she paid is not answered yet (the
-// coordinator says so, and tells the hold when it was answered); and whatever
-// comes while something is kept ahead of it waits behind it, whatever the
-// moment, so that no later arrival overtakes an earlier one. With nothing of
-// that, an arrival goes on at once (on the PIN screen too: a link is read and
-// checked with the merchant there).
+// her return); while a merchant app's order she paid is not answered yet (it
+// asks the coordinator, orderAwaitsItsAnswer); and whatever comes while
+// something is kept ahead of it waits behind it, whatever the moment, so that
+// no later arrival overtakes an earlier one. With nothing of that, an arrival
+// goes on at once (on the PIN screen too: a link is read and checked with the
+// merchant there).
 //
-// When she can act again (none of the above, the app in front and no alert
-// telling her something), each is handed on in the order it came, as if it
-// came then, under the rules of what it is handed to: a link or a merchant's
-// push replaces the waiting payment (the order it replaces answered once),
-// her answer on a person's request waits beside a merchant's order. Then what
+// When she can act again (none of the above, the pause after a new first
+// screen over, the app in front and no alert telling her something), each is
+// handed on in the order it came, as if it came then, under the rules of what
+// it is handed to: a link or a merchant's push replaces the waiting payment
+// (the order it replaces answered once), her answer on a person's request
+// waits beside a merchant's order. Then what
 // waits is carried out once, as a return to the app carries it out (her
-// answer on a person's request first, AppDelegateExtension::resumeWhatWaits).
-// It hears when she can act again rather than polling for it: her return to
-// the app, an alert's going, its own timers (an outcome's delay, the pause
-// after a new first screen), and the coordinator's word a second after it
-// answered an order (lookAgain).
+// answer on a person's request first, AppDelegateExtension::resumeWhatWaits),
+// whether something was kept or only a resume was asked (resumeWhenFree).
+// It does not poll for that moment; it looks when it hears of something that
+// may end what keeps her: her return to the app, an alert's going, and its
+// own timers (an outcome's delay, the pause after a new first screen, and the
+// look a second after a merchant app's order she paid was answered, which the
+// coordinator asks for with lookAfterAnswer).
 //
 // One process-wide instance. Main thread only.
 #include <cstdint>
@@ -53,6 +57,28 @@ public:
     // anything takes its place. Also the pause after a new first screen
     // (releaseAll) before what was kept is handed on over it.
     static constexpr double kHandOnDelay = 2.0;
+    // Seconds from the answer to a merchant app's order she paid to the hold's
+    // look at what was kept: the pay screen shows the outcome and leaves it
+    // first. Each answer has its own look; it holds nothing back meanwhile
+    // (anything else that lets her act hands on at once), and it is not the
+    // pause after a new first screen, which runs on its own.
+    static constexpr double kHandOnAfterAnswerDelay = 1.0;
+
+    // What an arrival is: its kind, and what tells it apart from others of its
+    // kind. The same key again is the same arrival coming again; arrivals of
+    // two kinds never share a key, whatever their identities.
+    struct Key {
+        enum class Kind {
+            link,          // a merchant app's link: its app, then its URL
+            push,          // a merchant's push: its action, then its payload
+            action,        // her button on a merchant's notification: the button, then the payload
+            notification,  // a merchant's notification she opened: its payload
+            request,       // her button on a person's request: the button, then the request's id
+        };
+        Kind kind;
+        std::vector<std::string> identity;
+        bool operator==(const Key&) const = default;
+    };
 
     // A payment of hers at the bank: held from her Pay until released, moved,
     // destroyed, or every token is let go.
@@ -93,18 +119,18 @@ public:
     bool outcomeStands() const { return standing_; }
     // While she cannot act, or while something kept waits ahead of it: keeps
     // `handOn` under `key` (a key already kept is kept once, in the place of
-    // its latest coming) and answers
-    // true, so the caller stops. Otherwise answers false and the caller goes
-    // on at once.
-    bool keep(const std::string& key, std::function<void()> handOn);
+    // its latest coming, with its latest `handOn`) and answers true, so the
+    // caller stops. Otherwise answers false and the caller goes on at once.
+    bool keep(Key key, std::function<void()> handOn);
     // What waits is to be carried out (a return to the app, her answer's
     // outcome told with a payment it set aside): while she cannot act, or
     // behind what was kept, it is done once she can, after what was kept
     // (true, the caller stops); otherwise false and the caller goes on.
     bool resumeWhenFree();
-    // Something that kept her from acting went (a merchant app's order she
-    // paid was answered): what was kept is handed on if she can act now.
-    void lookAgain();
+    // A merchant app's order she paid was answered, and none other she paid
+    // awaits its answer: kHandOnAfterAnswerDelay later the hold looks whether
+    // she can act, and hands on what was kept if so.
+    void lookAfterAnswer();
     // A logout, or a new first screen: every token goes at once, and no
     // outcome stands (the screens that follow are not her outcome). What was
     // kept is handed on after the hand-on delay, once she can act (a link
@@ -118,7 +144,7 @@ public:
 
 private:
     struct Kept {
-        std::string key;
+        Key key;
         std::function<void()> handOn;
     };
     void lastTokenWent();
@@ -152,6 +178,9 @@ private:
     std::vector<platform::NotificationCenter::Subscription> leaving_;
     // The pause after a new first screen, before what was kept is handed on.
     platform::TimerHandle pauseTimer_;
+    // The looks a second after each answer to an order she paid, in the order
+    // they fire (the front one is the next).
+    std::vector<platform::TimerHandle> answerLooks_;
     // What was kept waits for her return to the app.
     platform::NotificationCenter::Subscription returning_;
 };

@@ -567,9 +567,9 @@ void InterAppCommunicationManager::answer(OrderPtr order, bool success, const st
         if (auto app = ui::Application::shared()) app->openURL(url);
     if (wasAfterPay && !anyOrderAfterPay()) {
         // What came meanwhile waited for this answer (OutcomeHold): the pay
-        // screen shows the outcome and leaves it first; a second later what
-        // waits is handed on in its place.
-        platform::MainLoop::main().scheduleTimer(kHandOnAfterAnswerDelay, false, [] { OutcomeHold::shared().lookAgain(); });
+        // screen shows the outcome and leaves it first; a second later the
+        // hold hands on what waits in its place.
+        OutcomeHold::shared().lookAfterAnswer();
     }
 }
 

@@ -56,9 +56,6 @@ class InterAppCommunicationManager : public InterAppCoordinator,
                                      public std::enable_shared_from_this<InterAppCommunicationManager> {
 public:
     static constexpr int kAnswerAlertTag = 100121;
-    // Seconds between the answer to an order she paid and the hand-on of
-    // what came meanwhile (OutcomeHold).
-    static constexpr double kHandOnAfterAnswerDelay = 1.0;
 
     // ---- InterAppCoordinator
     void handleOpenUrl(const std::string& url) override;

@@ -473,7 +473,7 @@ TEST_P(AnAnswerLostAfterTheBankPaidTest, IsDrawnAsUnknownOnEveryRoad) {
     backend->setFault(std::string("/p2bMobileWebService/") + road.path, loss.fault);
     auto screen = open(bmo);
     ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
-    for (int i = 0; i < 300 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.01);
+    waitForOutcome(*screen, {.steps = 300, .seconds = 0.01, .eachStep = {}, .stopAlso = {}});
     EXPECT_EQ(screen->paymentStatus(), kesto::PaymentOutcome::unknown);
     const auto pictures = picturesDrawn(screen->view());
     EXPECT_NE(std::find(pictures.begin(), pictures.end(), "InAppPaymentProgressUnknown"), pictures.end())
@@ -544,11 +544,13 @@ TEST_P(HerPaymentHoldsTest, WhatComesFromOutsideUntilItsOutcomeIsDrawn) {
         return;
     }
     bool asked = false;
-    for (int i = 0; i < 700 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet && !asked; ++i) {
-        EXPECT_TRUE(hold.holding()) << "released before the outcome";
-        step(0.1);
-        asked = frontAlertMessage() == text("ALERT_REACHED_TRANSACTION_LIMIT_TEXT");
-    }
+    waitForOutcome(*screen, {.steps = 700,
+                             .seconds = 0.1,
+                             .eachStep = [&] { EXPECT_TRUE(hold.holding()) << "released before the outcome"; },
+                             .stopAlso = [&] {
+                                 asked = frontAlertMessage() == text("ALERT_REACHED_TRANSACTION_LIMIT_TEXT");
+                                 return asked;
+                             }});
     EXPECT_TRUE(asked || screen->paymentStatus() != kesto::PaymentOutcome::notFailedYet) << "no outcome came";
     EXPECT_FALSE(hold.holding()) << "the outcome is drawn";
     EXPECT_EQ(hold.liveTokens(), 0);
@@ -748,10 +750,10 @@ TEST_P(TheCardIssuersPageHoldsTest, HerPaymentUntilItsOutcomeIsDrawn) {
         ASSERT_TRUE(ui::testing::tap(page->navigationItem().leftBarButtonItem()));
     }
     page.reset();
-    for (int i = 0; i < 300 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) {
-        EXPECT_TRUE(hold.holding()) << "released before the outcome";
-        step(0.01);
-    }
+    waitForOutcome(*screen, {.steps = 300,
+                             .seconds = 0.01,
+                             .eachStep = [&] { EXPECT_TRUE(hold.holding()) << "released before the outcome"; },
+                             .stopAlso = {}});
     EXPECT_EQ(screen->paymentStatus(), ending.outcome);
     EXPECT_FALSE(hold.holding()) << "the outcome is drawn";
 }

@@ -436,7 +436,7 @@ TEST_P(ANotificationsAcceptTest, LeavesThePaymentAtTheBankToItsOutcome) {
     EXPECT_EQ(payScreen(), screen) << "her payment stays on the screen";
     EXPECT_EQ(ui::Application::shared()->scheduledLocalNotifications().size(), scheduled + 1)
         << "the push waits as a local notification";
-    for (int i = 0; i < 100 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
+    waitForOutcome(*screen);
     EXPECT_EQ(screen->paymentStatus(), kesto::PaymentOutcome::paid) << "she sees the bank's outcome";
     settle();
     const auto got = answers();
@@ -515,7 +515,7 @@ TEST_F(InAppAtTheBankTest, ASecondLinkWaitsForThePaymentAtTheBank) {
     EXPECT_EQ(payScreen(), first) << "A1 stays on the screen while the bank has it";
     ASSERT_TRUE(coordinator()->pendingPayment());
     EXPECT_EQ(coordinator()->pendingPayment()->transaction->orderId, "A1");
-    for (int i = 0; i < 100 && first->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
+    waitForOutcome(*first);
     EXPECT_EQ(first->paymentStatus(), kesto::PaymentOutcome::paid) << "she sees A1's outcome";
     step(0.1);
     auto got = answers();
@@ -576,7 +576,7 @@ TEST_P(ALinkDisplacedWhileThePaymentIsAtTheBankTest, IsAnswered) {
     }
     auto got = answers();
     EXPECT_TRUE(got.empty()) << "answered while A1 is at the bank: " << ::testing::PrintToString(got);
-    for (int i = 0; i < 100 && first->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
+    waitForOutcome(*first);
     EXPECT_EQ(first->paymentStatus(), kesto::PaymentOutcome::paid);
     step(kesto::OutcomeHold::kHandOnDelay);
     settle();
@@ -662,11 +662,11 @@ TEST_P(ALinkThatRepeatsAnOrderTest, IsThatOrder) {
     ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
     step(0.5);
     if (again == Again::atTheBank) repeat();
-    for (int i = 0; i < 100 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
+    waitForOutcome(*screen);
     EXPECT_EQ(screen->paymentStatus(), kesto::PaymentOutcome::paid);
     settle();
     if (again == Again::afterTheAnswer) repeat();
-    step(InterAppCommunicationManager::kHandOnAfterAnswerDelay + 1.0);
+    step(kesto::OutcomeHold::kHandOnAfterAnswerDelay + 1.0);
     settle();
     settle();
     EXPECT_FALSE(payScreen()) << "no second pay screen for A1";
@@ -858,7 +858,7 @@ TEST_F(InAppAtTheBankTest, TheAnswerGoesToTheOrderThePaymentBelongsTo) {
     EXPECT_TRUE(answers().empty()) << "A1 is not answered by another's refusal: " << ::testing::PrintToString(answers());
     ASSERT_EQ(payScreen(), screen);
     ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
-    for (int i = 0; i < 100 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
+    waitForOutcome(*screen);
     settle();
     const auto got = answers();
     ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
@@ -1116,7 +1116,7 @@ TEST_F(InAppAtTheBankTest, ALinkThatWaitedOpensWhileSheIsLoggedOutAndIsAnsweredA
     auto got = answers();
     ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
     EXPECT_EQ(got[0].rfind("?status=100&", 0), 0u) << got[0];
-    step(InterAppCommunicationManager::kHandOnAfterAnswerDelay + 1.0);
+    step(kesto::OutcomeHold::kHandOnAfterAnswerDelay + 1.0);
     settle();
     EXPECT_EQ(validations(), validatedBefore + 1) << "B2's merchant is validated";
     step(coordinator()->inAppTransactionTimeout() + 1.0);
@@ -1150,7 +1150,7 @@ TEST_F(InAppAtTheBankTest, AValidationThatFailsAfterTheRegistrationEndsNothing) 
     EXPECT_TRUE(answers().empty()) << ::testing::PrintToString(answers());
     ASSERT_EQ(payScreen(), screen);
     ASSERT_TRUE(ui::testing::tap(screen->btnPay()));
-    for (int i = 0; i < 100 && screen->paymentStatus() == kesto::PaymentOutcome::notFailedYet; ++i) step(0.05);
+    waitForOutcome(*screen);
     settle();
     const auto got = answers();
     ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);

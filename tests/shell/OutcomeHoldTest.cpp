@@ -20,6 +20,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kesto::testing {
@@ -27,6 +28,7 @@ namespace {
 
 namespace ui = platform::ui;
 using platform::Value;
+using Kind = OutcomeHold::Key::Kind;
 
 class OutcomeHoldTest : public ShellFixture {
 public:
@@ -81,8 +83,8 @@ protected:
         return alert && alert->asText() ? *alert->asText() : "";
     }
     // Keeps an arrival that counts how often it is handed on.
-    bool keepCounting(const std::string& key, int& handed) {
-        return hold().keep(key, [&handed] { ++handed; });
+    bool keepCounting(OutcomeHold::Key key, int& handed) {
+        return hold().keep(std::move(key), [&handed] { ++handed; });
     }
     // The phone's time moves on by `seconds`, the loop running what comes due.
     void pass(double seconds) {
@@ -153,11 +155,11 @@ class EveryWayATokenGoesTest : public OutcomeHoldTest, public ::testing::WithPar
 // kept handed on, once, a moment later.
 TEST_P(EveryWayATokenGoesTest, HandsOnWhatWasKeptOnce) {
     int handed = 0;
-    EXPECT_FALSE(keepCounting("before", handed)) << "nothing is held before her Pay";
+    EXPECT_FALSE(keepCounting({Kind::link, {"before"}}, handed)) << "nothing is held before her Pay";
     std::optional<OutcomeHold::Token> token = hold().take();
     EXPECT_TRUE(token->holds());
     EXPECT_TRUE(hold().holding());
-    EXPECT_TRUE(keepCounting("link 1", handed));
+    EXPECT_TRUE(keepCounting({Kind::link, {"1"}}, handed));
     GetParam().letGo(token);
     EXPECT_FALSE(hold().holding());
     EXPECT_EQ(hold().liveTokens(), 0);
@@ -172,7 +174,8 @@ TEST_P(EveryWayATokenGoesTest, HandsOnWhatWasKeptOnce) {
     token.reset();
     pass(OutcomeHold::kHandOnDelay * 3);
     EXPECT_EQ(handed, 1);
-    EXPECT_FALSE(keepCounting("after", handed)) << "nothing is held once the outcome was shown";
+    EXPECT_FALSE(keepCounting({Kind::link, {"after"}}, handed))
+        << "nothing is held once the outcome was shown";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, EveryWayATokenGoesTest, ::testing::ValuesIn(waysATokenGoes()), ByCaseName{});
@@ -181,7 +184,7 @@ TEST_F(OutcomeHoldTest, TwoPaymentsHoldUntilBothOutcomesAreShown) {
     int handed = 0;
     auto first = hold().take();
     auto second = hold().take();
-    EXPECT_TRUE(keepCounting("notification T-1", handed));
+    EXPECT_TRUE(keepCounting({Kind::notification, {"T-1"}}, handed));
     first.release();
     EXPECT_TRUE(hold().holding());
     pass(OutcomeHold::kHandOnDelay * 2);
@@ -197,21 +200,81 @@ TEST_F(OutcomeHoldTest, TwoPaymentsHoldUntilBothOutcomesAreShown) {
 TEST_F(OutcomeHoldTest, ArrivalsAreHandedOnInTheirOrderAndTheSameOneOnlyOnceInItsNewPlace) {
     std::vector<std::string> handed;
     auto token = hold().take();
-    for (const char* key : {"notification T-1", "link A", "notification T-1", "notification T-2", "link A"})
-        EXPECT_TRUE(hold().keep(key, [&handed, key] { handed.emplace_back(key); }));
+    const std::pair<const char*, OutcomeHold::Key> comings[] = {
+        {"notification T-1", {Kind::notification, {"T-1"}}},
+        {"link A", {Kind::link, {"A"}}},
+        {"notification T-1", {Kind::notification, {"T-1"}}},
+        {"notification T-2", {Kind::notification, {"T-2"}}},
+        {"link A", {Kind::link, {"A"}}}};
+    for (const auto& [name, key] : comings)
+        EXPECT_TRUE(hold().keep(key, [&handed, name] { handed.emplace_back(name); }));
     EXPECT_EQ(hold().keptCount(), 3u);
     token.release();
     pass(OutcomeHold::kHandOnDelay);
     EXPECT_EQ(handed, (std::vector<std::string>{"notification T-1", "notification T-2", "link A"}));
 }
 
+// Which comings are one arrival: its kind and its identity together. Kept
+// while her payment is at the bank, each coming's own hand-on records its
+// place among the comings.
+struct KeyCase {
+    std::string name;
+    std::vector<OutcomeHold::Key> comings;
+    std::vector<size_t> handedOn;  // the comings handed on, in order, by their place
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<KeyCase> keyCases() {
+    return {
+        {"one identity under every kind is an arrival of each kind",
+         {{Kind::link, {"X"}},
+          {Kind::push, {"X"}},
+          {Kind::action, {"X"}},
+          {Kind::notification, {"X"}},
+          {Kind::request, {"X"}}},
+         {0, 1, 2, 3, 4}},
+        {"the same kind and identity again is one arrival in its newest place",
+         {{Kind::request, {"ACCEPT_ACTION", "R-7"}},
+          {Kind::link, {"test.hotel", "kesto://inapp?orderID=B2"}},
+          {Kind::request, {"ACCEPT_ACTION", "R-7"}}},
+         {1, 2}},
+        {"the same identity under another kind between two comings stays apart",
+         {{Kind::link, {"A"}}, {Kind::push, {"A"}}, {Kind::link, {"A"}}},
+         {1, 2}},
+        {"another button on the same request is another arrival",
+         {{Kind::request, {"ACCEPT_ACTION", "R-7"}}, {Kind::request, {"REJECT_ACTION", "R-7"}}},
+         {0, 1}},
+        {"the same words split another way are another arrival",
+         {{Kind::link, {"test.hotel x", "y"}}, {Kind::link, {"test.hotel", "x y"}}},
+         {0, 1}},
+    };
+}
+
+class WhichComingsAreOneArrivalTest : public OutcomeHoldTest,
+                                      public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(WhichComingsAreOneArrivalTest, KeepsEachArrivalOnce) {
+    const KeyCase& c = GetParam();
+    std::vector<size_t> handed;
+    auto token = hold().take();
+    for (size_t place = 0; place < c.comings.size(); ++place)
+        EXPECT_TRUE(hold().keep(c.comings[place], [&handed, place] { handed.push_back(place); }));
+    EXPECT_EQ(hold().keptCount(), c.handedOn.size());
+    token.release();
+    pass(OutcomeHold::kHandOnDelay);
+    EXPECT_EQ(handed, c.handedOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, WhichComingsAreOneArrivalTest, ::testing::ValuesIn(keyCases()), ByCaseName{});
+
 TEST_F(OutcomeHoldTest, WhatComesWhileTheHandOnIsOnItsWayWaitsItsTurn) {
     std::vector<std::string> handed;
     auto token = hold().take();
-    EXPECT_TRUE(hold().keep("first", [&] { handed.emplace_back("first"); }));
+    EXPECT_TRUE(hold().keep({Kind::link, {"first"}}, [&] { handed.emplace_back("first"); }));
     token.release();
     // Between the outcome and the hand-on, a later arrival goes behind the first.
-    EXPECT_TRUE(hold().keep("second", [&] { handed.emplace_back("second"); }));
+    EXPECT_TRUE(hold().keep({Kind::link, {"second"}}, [&] { handed.emplace_back("second"); }));
     pass(OutcomeHold::kHandOnDelay);
     EXPECT_EQ(handed, (std::vector<std::string>{"first", "second"}));
 }
@@ -219,7 +282,7 @@ TEST_F(OutcomeHoldTest, WhatComesWhileTheHandOnIsOnItsWayWaitsItsTurn) {
 TEST_F(OutcomeHoldTest, ANewPaymentBeforeTheHandOnHoldsUntilItsOwnOutcome) {
     int handed = 0;
     auto token = hold().take();
-    EXPECT_TRUE(keepCounting("link A", handed));
+    EXPECT_TRUE(keepCounting({Kind::link, {"A"}}, handed));
     token.release();
     pass(OutcomeHold::kHandOnDelay / 2);
     auto next = hold().take();
@@ -233,7 +296,7 @@ TEST_F(OutcomeHoldTest, ANewPaymentBeforeTheHandOnHoldsUntilItsOwnOutcome) {
 TEST_F(OutcomeHoldTest, AnAlertInFrontIsReadBeforeAnythingIsHandedOn) {
     int handed = 0;
     auto token = hold().take();
-    EXPECT_TRUE(keepCounting("link A", handed));
+    EXPECT_TRUE(keepCounting({Kind::link, {"A"}}, handed));
     // Her refusal, told in an alert.
     app->customAlert("Error", "The payment was refused", "OK");
     token.release();
@@ -252,7 +315,7 @@ TEST_F(OutcomeHoldTest, AnAlertInFrontIsReadBeforeAnythingIsHandedOn) {
 TEST_F(OutcomeHoldTest, AnOutcomeDrawnWhileTheAppIsAwayStandsItsMomentOnceSheIsBack) {
     int handed = 0;
     auto token = hold().take();
-    EXPECT_TRUE(keepCounting("link A", handed));
+    EXPECT_TRUE(keepCounting({Kind::link, {"A"}}, handed));
     application->setApplicationState(ui::ApplicationState::Background);
     token.release();
     pass(OutcomeHold::kHandOnDelay * 4);
@@ -392,7 +455,7 @@ TEST_F(OutcomeHoldTest, ALogoutEndsAStandingOutcome) {
     int handed = 0;
     auto token = hold().take();
     application->setApplicationState(ui::ApplicationState::Background);
-    EXPECT_TRUE(keepCounting("link A", handed));
+    EXPECT_TRUE(keepCounting({Kind::link, {"A"}}, handed));
     token.release();
     EXPECT_TRUE(hold().outcomeStands());
     hold().releaseAll();
@@ -400,11 +463,11 @@ TEST_F(OutcomeHoldTest, ALogoutEndsAStandingOutcome) {
     application->setApplicationState(ui::ApplicationState::Active);
     pass(OutcomeHold::kHandOnDelay);
     EXPECT_EQ(handed, 1);
-    EXPECT_FALSE(keepCounting("link B", handed)) << "nothing stands after the logout";
+    EXPECT_FALSE(keepCounting({Kind::link, {"B"}}, handed)) << "nothing stands after the logout";
     // A logout with nothing held and nothing standing changes nothing.
     hold().releaseAll();
     EXPECT_FALSE(hold().outcomeStands());
-    EXPECT_FALSE(keepCounting("link C", handed));
+    EXPECT_FALSE(keepCounting({Kind::link, {"C"}}, handed));
 }
 
 // ---------------------------------------------------------------- she leaves during the delay
@@ -483,7 +546,7 @@ TEST_P(HerOutcomeLeftWithinItsDelayTest, StandsItsWholeDelayAfterHerReturn) {
     const auto& c = GetParam();
     int handed = 0;
     auto token = hold().take();
-    EXPECT_TRUE(keepCounting("kept while she paid", handed));
+    EXPECT_TRUE(keepCounting({Kind::link, {"kept while she paid"}}, handed));
     token.release();
     pass(c.inFront);
     (driver.get()->*c.leaving.leaves)();
@@ -522,7 +585,7 @@ INSTANTIATE_TEST_SUITE_P(Returns, HerOutcomeLeftWithinItsDelayTest, ::testing::V
 TEST_F(OutcomeHoldTest, LeavingAgainAfterHerReturnStartsTheDelayAgain) {
     int handed = 0;
     auto token = hold().take();
-    EXPECT_TRUE(keepCounting("link A", handed));
+    EXPECT_TRUE(keepCounting({Kind::link, {"A"}}, handed));
     token.release();
     for (int spell = 0; spell < 3; ++spell) {
         pass(OutcomeHold::kHandOnDelay / 2);
@@ -557,7 +620,7 @@ TEST_P(AReturnAfterHerOutcomeWasSeenTest, GoesOnAtOnce) {
         EXPECT_EQ(log->count(back.handedOn), 1u);
     }
     int handed = 0;
-    EXPECT_FALSE(keepCounting("link B", handed)) << "nothing stands after her outcome was seen";
+    EXPECT_FALSE(keepCounting({Kind::link, {"B"}}, handed)) << "nothing stands after her outcome was seen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Returns, AReturnAfterHerOutcomeWasSeenTest, ::testing::ValuesIn(returns()), ByCaseName{});
@@ -822,17 +885,74 @@ TEST_F(OutcomeHoldTest, AMerchantAppsOrderAwaitingItsAnswerKeepsWhatComesInOrder
     app->openURL(link, "test.hotel");
     platform::MainLoop::main().runUntilIdle();
     int later = 0;
-    EXPECT_TRUE(keepCounting("her Accept", later)) << "what comes after a kept link waits behind it";
+    EXPECT_TRUE(keepCounting({Kind::request, {"ACCEPT_ACTION", "R-7"}}, later))
+        << "what comes after a kept link waits behind it";
     EXPECT_EQ(hold().keptCount(), 2u);
     pass(OutcomeHold::kHandOnDelay * 2);
     EXPECT_EQ(log->count("interApp.handleOpenUrl " + link), 0u) << "handed on while the order awaits its answer";
     EXPECT_EQ(later, 0);
     coordinator->orderAwaitingAnswer = false;
-    hold().lookAgain();
+    hold().lookAfterAnswer();
+    pass(OutcomeHold::kHandOnAfterAnswerDelay);
     EXPECT_EQ(log->count("interApp.handleOpenUrl " + link), 1u);
     EXPECT_EQ(later, 1);
     EXPECT_EQ(hold().keptCount(), 0u);
 }
+
+// The look after a merchant app's order she paid was answered, and the
+// pause after a new first screen: two delays of their own. Times in quarter
+// seconds from the first: a link is kept while the order awaits its answer
+// (and, where she is paying, while her payment is at the bank until the first
+// screen lets it go); each answer asks for its look.
+struct AnswerLookCase {
+    std::string name;
+    bool paying;
+    std::optional<int> firstScreenAt;
+    std::vector<int> answersAt;
+    int handedAt;  // when the link is handed on
+};
+
+void PrintTo(const AnswerLookCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<AnswerLookCase> answerLookCases() {
+    return {
+        {"the answer alone hands on a second after it", false, std::nullopt, {2}, 6},
+        {"an answer within the first screen's pause waits for its end", true, 0, {2}, 8},
+        {"a first screen within the answer's second holds its whole pause", true, 4, {2}, 12},
+        {"a later answer does not put off an earlier answer's look", false, std::nullopt, {1, 3}, 5},
+    };
+}
+
+class TheLookAfterAnAnswerTest : public OutcomeHoldTest,
+                                 public ::testing::WithParamInterface<AnswerLookCase> {};
+
+TEST_P(TheLookAfterAnAnswerTest, HandsOnWhatWasKeptOnceAtItsTime) {
+    const AnswerLookCase& c = GetParam();
+    auto coordinator =
+        std::dynamic_pointer_cast<FakeInterAppCoordinator>(ShellServices::shared().interAppCoordinator);
+    ASSERT_TRUE(coordinator);
+    coordinator->orderAwaitingAnswer = true;
+    std::optional<OutcomeHold::Token> payment;
+    if (c.paying) payment = hold().take();
+    int handed = 0;
+    ASSERT_TRUE(keepCounting({Kind::link, {"test.hotel", "kesto://inapp?orderID=B2"}}, handed));
+    std::optional<int> handedAt;
+    for (int quarter = 0; quarter <= 32; ++quarter) {
+        if (handed > 0 && !handedAt) handedAt = quarter;
+        if (c.firstScreenAt == quarter) hold().releaseAll();
+        for (const int at : c.answersAt) {
+            if (at != quarter) continue;
+            coordinator->orderAwaitingAnswer = false;
+            hold().lookAfterAnswer();
+        }
+        pass(0.25);
+    }
+    EXPECT_EQ(handedAt, c.handedAt);
+    EXPECT_EQ(handed, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, TheLookAfterAnAnswerTest, ::testing::ValuesIn(answerLookCases()),
+                         ByCaseName{});
 
 // Handed on, what was kept only becomes what waits: it is carried out once,
 // after every arrival had its turn, as a return to the app carries it out.

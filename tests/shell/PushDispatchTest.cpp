@@ -316,7 +316,9 @@ TEST_F(PushDispatchTest, AMerchantActionWaitsWhileAPaymentIsAtTheBank) {
     EXPECT_EQ(app->objExternalPaymentRequest(), request) << "the payment at the bank stays";
     // The order answered, her Accept is handed on.
     coordinator->orderAwaitingAnswer = false;
-    OutcomeHold::shared().lookAgain();
+    OutcomeHold::shared().lookAfterAnswer();
+    platform::MainLoop::main().advance(OutcomeHold::kHandOnAfterAnswerDelay);
+    platform::MainLoop::main().runUntilIdle();
     EXPECT_EQ(log->count("p2p.receive ACCEPT_ACTION R-7"), 1u);
     OutcomeHold::resetForTests();
 }

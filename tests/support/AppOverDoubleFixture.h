@@ -6,6 +6,7 @@
 // log on or push their screens.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -91,6 +92,26 @@ protected:
     // Steps until nothing changes for a while.
     void settle() {
         for (int i = 0; i < 20; ++i) step(0.05);
+    }
+
+    // How long to wait for a payment's outcome, and what else the wait does.
+    struct OutcomeWait {
+        int steps = 100;                  // at most this many steps
+        double seconds = 0.05;            // each this long
+        std::function<void()> eachStep;   // a check that must hold before every step
+        std::function<bool()> stopAlso;   // a second reason to stop waiting
+    };
+    // Steps until the pay screen tells an outcome (its status leaves "not
+    // failed yet"), `wait.stopAlso` holds, or the steps run out. The screen's
+    // own outcome type is read from it, so this fixture names no payment road.
+    template <class PayScreen>
+    void waitForOutcome(const PayScreen& screen, const OutcomeWait& wait = {}) {
+        using Outcome = decltype(screen.paymentStatus());
+        for (int i = 0; i < wait.steps && screen.paymentStatus() == Outcome::notFailedYet; ++i) {
+            if (wait.stopAlso && wait.stopAlso()) return;
+            if (wait.eachStep) wait.eachStep();
+            step(wait.seconds);
+        }
     }
 
     static std::shared_ptr<platform::ui::NavigationController> nav() {
