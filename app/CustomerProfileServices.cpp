@@ -1,8 +1,8 @@
 #include "app/CustomerProfileServices.h"
 
 #include "model/CustomerProfile.h"
-#include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
+#include "shell/widgets/AlertView.h"
 
 namespace kesto {
 
@@ -62,8 +62,13 @@ void ShellCustomerProfileHost::dropExternalPaymentAndLogout() {
     manager->logoutApplication();
 }
 
-void ShellCustomerProfileHost::setSharedAlertView(std::shared_ptr<platform::ui::AlertView> alert) {
-    AppDelegate::shared()->setSharedAlertView(std::move(alert));
+void ShellCustomerProfileHost::showSharedAlert(const std::string& title, const std::string& message,
+                                               const std::optional<std::string>& cancelButton,
+                                               const std::vector<std::string>& otherButtons, int tag,
+                                               std::weak_ptr<platform::ui::AlertViewDelegate> delegate) {
+    auto alert = AlertView::make(title, message, cancelButton, otherButtons);
+    alert->setTag(tag);
+    alert->showWithDelegate(std::move(delegate));
 }
 
 }  // namespace kesto

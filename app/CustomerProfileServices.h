@@ -2,12 +2,13 @@
 // The customer profile joined to the shell on both sides: to the shell it is
 // the profile service (CustomerProfileAccess) over the shared CustomerProfile;
 // to the profile it is the host that reaches the shell manager's logout and
-// the application delegate's current alert. AppMain installs one of each
+// the shell's session alert. AppMain installs one of each
 // direction at start-up. Holds nothing of its own; main thread only.
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/CustomerProfileHost.h"
 #include "shell/SessionServices.h"
@@ -44,7 +45,10 @@ public:
 class ShellCustomerProfileHost final : public CustomerProfileHost {
 public:
     void dropExternalPaymentAndLogout() override;
-    void setSharedAlertView(std::shared_ptr<platform::ui::AlertView> alert) override;
+    void showSharedAlert(const std::string& title, const std::string& message,
+                         const std::optional<std::string>& cancelButton,
+                         const std::vector<std::string>& otherButtons, int tag,
+                         std::weak_ptr<platform::ui::AlertViewDelegate> delegate) override;
 };
 
 }  // namespace kesto

@@ -1,8 +1,8 @@
 #include "cards/SettingQELVisaCardViewController.h"
 
 #include "cards/CardNotifications.h"
-#include "shell/AppDelegate.h"
 #include "shell/ShellBridges.h"
+#include "shell/widgets/AlertView.h"
 
 #include "platform/NotificationCenter.h"
 #include "platform/Value.h"
@@ -79,13 +79,11 @@ std::shared_ptr<ui::TableViewCell> SettingQELVisaCardViewController::cellForRowA
 void SettingQELVisaCardViewController::switchOptionClick(ui::Switch& sender) { (void)sender.tag(); }
 
 void SettingQELVisaCardViewController::deleteCreditCard() {
-    auto alert = ui::AlertView::make(
-        bridge::localized("Remove Card"), bridge::localized("REMOVE_CARD_ALERT_TEXT"),
-        std::static_pointer_cast<SettingQELVisaCardViewController>(shared_from_this()),
-        bridge::localized("Cancel Button"), {bridge::localized("OK_TEXT")});
+    auto alert =
+        AlertView::make(bridge::localized("Remove Card"), bridge::localized("REMOVE_CARD_ALERT_TEXT"),
+                        bridge::localized("Cancel Button"), {bridge::localized("OK_TEXT")});
     alert->setTag(kRemoveAlertTag);
-    AppDelegate::shared()->setSharedAlertView(alert);
-    alert->show();
+    alert->showWithDelegate(std::static_pointer_cast<SettingQELVisaCardViewController>(shared_from_this()));
 }
 
 void SettingQELVisaCardViewController::clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {

@@ -154,9 +154,9 @@ public:
     // YES when another money request may be sent; on NO one alert (tag 9090) has been shown.
     // Nothing in the app calls it.
     bool checkRequestPaymentLimits();
-    // An alert with the profile as its delegate and these buttons in this
-    // order (cancel first; a nil button is left out), kept as the app's
-    // current alert, shown and tagged.
+    // The session's alert (through the profile's host) with the profile as
+    // its delegate and these buttons in this order (cancel first; a nil button
+    // is left out), tagged and shown.
     void showAlert(const std::string& title, const std::string& message, const std::string& cancelButton,
                    const Text& firstButton, const Text& secondButton, int tag);
     // A tap on one of the profile's alerts: only while isPaymentProcessStart

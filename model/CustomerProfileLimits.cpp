@@ -111,10 +111,8 @@ void CustomerProfile::showAlert(const std::string& title, const std::string& mes
         if (button) others.push_back(*button);
     std::weak_ptr<platform::ui::AlertViewDelegate> delegate =
         std::static_pointer_cast<CustomerProfile>(shared_from_this());
-    auto alert = platform::ui::AlertView::make(title, message, delegate, cancelButton, std::move(others));
-    if (auto host = CustomerProfileHost::shared()) host->setSharedAlertView(alert);
-    alert->show();
-    alert->setTag(tag);
+    if (auto host = CustomerProfileHost::shared())
+        host->showSharedAlert(title, message, cancelButton, others, tag, std::move(delegate));
 }
 
 void CustomerProfile::clickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) {

@@ -55,11 +55,10 @@ bool P2pUser::checkUserStatus() {
 
 void P2pUser::showErrorAlert(const char* messageKey) {
     // The person is the alert's delegate and answers none of its buttons.
-    auto alert = platform::ui::AlertView::make(platform::localized("ERROR_TEXT"), platform::localized(messageKey),
-                                               std::weak_ptr<platform::ui::AlertViewDelegate>(self()),
-                                               platform::localized("OK_BUTTON_TEXT"));
-    if (auto host = CustomerProfileHost::shared()) host->setSharedAlertView(alert);
-    alert->show();
+    if (auto host = CustomerProfileHost::shared())
+        host->showSharedAlert(platform::localized("ERROR_TEXT"), platform::localized(messageKey),
+                              platform::localized("OK_BUTTON_TEXT"), {}, 0,
+                              std::weak_ptr<platform::ui::AlertViewDelegate>(self()));
 }
 
 void P2pUser::parserUserInformation(const Value& entry) {

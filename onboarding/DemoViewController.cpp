@@ -8,6 +8,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/ShellBridges.h"
 #include "shell/ShellUtilities.h"
+#include "shell/widgets/AlertView.h"
 
 #include "backend/Utils/NetworkStatus.h"
 #include "backend/session/UtilityServiceAccess.h"
@@ -16,7 +17,6 @@
 #include "platform/BackgroundExecutor.h"
 #include "platform/DeviceInfo.h"
 #include "platform/Resources.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
@@ -302,9 +302,8 @@ void DemoViewController::nextBtnAction() {
         if (auto nav = navigationController()) nav->pushViewController(identification, true);
         return;
     }
-    auto alert = ui::AlertView::make(localized("ERROR"), localized("NETWORK_NOT_AVAILABLE"), {}, localized("OK"), {});
-    AppDelegate::shared()->setSharedAlertView(alert);
-    alert->show();
+    AlertView::make(localized("ERROR"), localized("NETWORK_NOT_AVAILABLE"), localized("OK"), {})
+        ->showWithDelegate({});
 }
 
 void DemoViewController::LoginBtnAction() {

@@ -55,10 +55,8 @@ void PasscodeNewViewController::touchIdSecurityMessage() {
     bridge::setUserDefaultBool(kSwitchKey, false);
     (void)Utils::removePinFromKeychain();
     AppDelegate::shared()->clearStoredData();
-    showShared(platform::ui::AlertView::make(bridge::localized("MESSAGES_TEXT"),
-                                             bridge::localized("TOUCHID_SECURITY_MESSAGE_TEXT"),
-                                             std::static_pointer_cast<platform::ui::AlertViewDelegate>(strongSelf()),
-                                             bridge::localized("OK_BUTTON_TEXT")));
+    showSharedAlert(bridge::localized("MESSAGES_TEXT"), bridge::localized("TOUCHID_SECURITY_MESSAGE_TEXT"),
+                    bridge::localized("OK_BUTTON_TEXT"), {});
 }
 
 }  // namespace kesto

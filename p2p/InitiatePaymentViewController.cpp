@@ -585,10 +585,8 @@ void InitiatePaymentViewController::nextButtonClick() {
 }
 
 void InitiatePaymentViewController::showInvalidAmount() {
-    auto invalid = std::make_shared<ui::AlertView>(bridge::localized("ERROR"), bridge::localized("INVALID_AMOUNT"),
-                                                   std::static_pointer_cast<ui::AlertViewDelegate>(self()),
-                                                   bridge::localized("OK"), std::vector<std::string>{});
-    showShared(invalid);
+    showSharedAlert(bridge::localized("ERROR"), bridge::localized("INVALID_AMOUNT"), bridge::localized("OK"),
+                    {});
 }
 
 void InitiatePaymentViewController::releaseProfile() {

@@ -277,11 +277,8 @@ void QEL_Setting_ViewController::switchStatusTouchId() {
         validateTouchId();
         return;
     }
-    auto alert = ui::AlertView::make(localized("ALERT_TITLE_TEXT"), localized("TOUCHID_DISABLE_MESSAGE_TEXT"),
-                                     sharedAs<ui::AlertViewDelegate>(), localized("CANCEL_BUTTON_TEXT"),
-                                     {localized("OK")});
-    alert->setTag(kDisableTouchIdAlertTag);
-    showShared(alert);
+    showSharedAlert(localized("ALERT_TITLE_TEXT"), localized("TOUCHID_DISABLE_MESSAGE_TEXT"),
+                    localized("CANCEL_BUTTON_TEXT"), {localized("OK")}, kDisableTouchIdAlertTag);
 }
 
 void QEL_Setting_ViewController::validateTouchId() {

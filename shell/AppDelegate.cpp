@@ -239,17 +239,14 @@ void AppDelegate::clearStoredData() {
 // ---------------------------------------------------------------- alerts
 
 void AppDelegate::customAlert(const std::string& title, const std::string& message, const std::string& button) {
-    auto alert = ui::AlertView::make(title, message, {}, button, {});
-    sharedAlertView_ = alert;
-    alert->show();
+    AlertView::make(title, message, button, {})->showWithDelegate({});
 }
 
 void AppDelegate::showAlert(const AppAlert& alert) {
-    auto shown = ui::AlertView::make(alert.title.value_or(""), alert.message, weak_from_this(), alert.cancelButton,
-                                     alert.otherButtons);
-    sharedAlertView_ = shown;
+    auto shown =
+        AlertView::make(alert.title.value_or(""), alert.message, alert.cancelButton, alert.otherButtons);
     shown->setTag(alert.tag);
-    shown->show();
+    shown->showWithDelegate(weak_from_this());
 }
 
 void AppDelegate::showErrorAlert(const std::string& message, bool fromResource, std::function<void()> onDismiss) {

@@ -75,6 +75,7 @@ inline constexpr const char* kLaunchedFirstTimeValue = "Already Launched First";
 // registration. The one place of the rule, for whatever must tell.
 bool phoneHoldsAProfile();
 
+class AlertView;
 class LocationUpdates;
 class Reachability;
 
@@ -171,8 +172,9 @@ public:
     void setCurrentTextField(std::shared_ptr<platform::ui::View> v) { currentTextField_ = std::move(v); }
     std::shared_ptr<platform::ui::View> currentView() const { return currentView_; }
     void setCurrentView(std::shared_ptr<platform::ui::View> v) { currentView_ = std::move(v); }
+    // The session's alert that a logout or a link takes away: the last one the
+    // shell's `AlertView::make` made, which alone sets it.
     std::shared_ptr<platform::ui::AlertView> sharedAlertView() const { return sharedAlertView_; }
-    void setSharedAlertView(std::shared_ptr<platform::ui::AlertView> alert) { sharedAlertView_ = std::move(alert); }
     std::shared_ptr<platform::ui::ActionSheet> sharedActionSheet() const { return sharedActionSheet_; }
     void setSharedActionSheet(std::shared_ptr<platform::ui::ActionSheet> sheet) {
         sharedActionSheet_ = std::move(sheet);
@@ -369,6 +371,11 @@ public:
     void openLaunchURL(const std::string& url, const std::string& sourceApplication);
 
 private:
+    friend class kesto::AlertView;
+    void setSharedAlertView(std::shared_ptr<platform::ui::AlertView> alert) {
+        sharedAlertView_ = std::move(alert);
+    }
+
     std::shared_ptr<platform::ui::ViewController> makeWalkthroughRoot();
     // The first screen the launch chooses: the walkthrough or the passcode screen.
     void chooseFirstScreen();

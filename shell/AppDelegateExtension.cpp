@@ -9,6 +9,7 @@
 #include "shell/ShellScreens.h"
 #include "shell/ShellServices.h"
 #include "shell/ShellUtilities.h"
+#include "shell/widgets/AlertView.h"
 
 #include "backend/Utils/ErrorMessages.h"
 #include "backend/Utils/NetworkStatus.h"
@@ -261,11 +262,11 @@ void AppDelegateExtension::tellOfAnAnswerNotCarriedOut() {
     if (const auto standing = note_.lock(); standing && standing->isVisible()) return;
     // Not the session's shared alert: a link or a logout that takes that one
     // away without her tap would take this word with it.
-    auto note = ui::AlertView::make(bridge::localized("ALERT_WORD_TEXT"),
-                                    bridge::localized("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT"), {},
-                                    bridge::localized("OK"), {});
-    note_ = note;
-    note->show();
+    auto note = AlertView::makeUnshared(bridge::localized("ALERT_WORD_TEXT"),
+                                        bridge::localized("REQUEST_ANSWER_NOT_CARRIED_OUT_TEXT"),
+                                        bridge::localized("OK"), {});
+    note_ = note->activeAlert();
+    note->showWithDismissHandler({});
 }
 
 void AppDelegateExtension::herAnswerCarriedOut() {
@@ -663,11 +664,10 @@ void AppDelegateExtension::showErrorInWebservice(int code, const std::string& me
 }
 
 void AppDelegateExtension::showAlert(const std::string& /*title*/, const std::string& message, int tag) {
-    auto alert = ui::AlertView::make(bridge::localized("ERROR_TEXT"), message, weak_from_this(),
-                                     bridge::localized("OK_BUTTON_TEXT"), {});
-    app()->setSharedAlertView(alert);
+    auto alert =
+        AlertView::make(bridge::localized("ERROR_TEXT"), message, bridge::localized("OK_BUTTON_TEXT"), {});
     alert->setTag(tag);
-    alert->show();
+    alert->showWithDelegate(weak_from_this());
 }
 
 void AppDelegateExtension::clickedButtonAtIndex(ui::AlertView& /*alert*/, int /*buttonIndex*/) {}

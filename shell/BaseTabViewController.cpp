@@ -462,19 +462,16 @@ void BaseTabViewController::touchIdSecurityMessage() {
     if (!bridge::userDefaultBool(kSwitchKey).value_or(false)) return;
     bridge::setUserDefaultBool(kSwitchKey, false);
     (void)Utils::removePinFromKeychain();
-    showShared(ui::AlertView::make(localized("MESSAGES_TEXT"), localized("TOUCHID_SECURITY_MESSAGE_TEXT"),
-                                   sharedAs<ui::AlertViewDelegate>(), localized("OK_BUTTON_TEXT")));
+    showSharedAlert(localized("MESSAGES_TEXT"), localized("TOUCHID_SECURITY_MESSAGE_TEXT"),
+                    localized("OK_BUTTON_TEXT"), {});
 }
 
 void BaseTabViewController::expireCardMessage() {
     auto customer = profile();
     if (!bridge::userDefaultBool(kCardExpiryState).value_or(false) || !customer || !customer->isCardExpire())
         return;
-    auto alert = ui::AlertView::make(localized("MESSAGE_TEXT"), localized("EXPIRED_DEFAULT_CARD_MESSAGE"),
-                                     sharedAs<ui::AlertViewDelegate>(), localized("YES_TEXT"),
-                                     {localized("CANCEL_BUTTON_TEXT")});
-    alert->setTag(kExpiredCardAlertTag);
-    showShared(alert);
+    showSharedAlert(localized("MESSAGE_TEXT"), localized("EXPIRED_DEFAULT_CARD_MESSAGE"),
+                    localized("YES_TEXT"), {localized("CANCEL_BUTTON_TEXT")}, kExpiredCardAlertTag);
 }
 
 void BaseTabViewController::navigatePaymentSource() {

@@ -36,6 +36,7 @@
 #include "shell/ShellServices.h"
 #include "shell/ShellUtilities.h"
 #include "shell/ViewUtilities.h"
+#include "shell/widgets/AlertView.h"
 
 namespace kesto {
 
@@ -259,43 +260,38 @@ void BaseViewViewController::dismissTransactionProcess(int code, bool animated) 
 
 // ---------------------------------------------------------------- alerts
 
-void BaseViewViewController::showShared(const std::shared_ptr<ui::AlertView>& alert) {
-    AppDelegate::shared()->setSharedAlertView(alert);
-    alert->show();
+void BaseViewViewController::showSharedAlert(const std::string& title, const std::string& message,
+                                             const std::optional<std::string>& cancel,
+                                             const std::vector<std::string>& others, int tag) {
+    auto alert = AlertView::make(title, message, cancel, others);
+    alert->setTag(tag);
+    alert->showWithDelegate(sharedAs<ui::AlertViewDelegate>());
 }
 
 void BaseViewViewController::ShowAlertWithTitle(const std::string& title, const std::string& message,
                                                 const std::string& cancel, const std::string& ok,
                                                 bool /*withDelegate*/, int tag) {
-    auto alert = ui::AlertView::make(title, message, sharedAs<ui::AlertViewDelegate>(), cancel, {ok});
-    showShared(alert);
-    alert->setTag(tag);
+    showSharedAlert(title, message, cancel, {ok}, tag);
 }
 
 void BaseViewViewController::showAlert(const std::string& title, const std::string& message,
                                        const std::string& cancel, const std::string& ok, int tag) {
-    auto alert = ui::AlertView::make(title, message, sharedAs<ui::AlertViewDelegate>(), cancel, {ok});
-    showShared(alert);
-    alert->setDelegate(sharedAs<ui::AlertViewDelegate>());
-    alert->setTag(tag);
+    showSharedAlert(title, message, cancel, {ok}, tag);
 }
 
 void BaseViewViewController::showAlert(const std::string& title, const std::string& message,
                                        const std::string& cancel, const std::string& first,
                                        const std::string& second, int tag) {
-    auto alert =
-        ui::AlertView::make(title, message, sharedAs<ui::AlertViewDelegate>(), cancel, {first, second});
-    showShared(alert);
-    alert->setTag(tag);
+    showSharedAlert(title, message, cancel, {first, second}, tag);
 }
 
 void BaseViewViewController::ShowAlertView(const std::string& message, bool withDelegate, int tag,
                                            const std::string& title) {
-    std::weak_ptr<ui::AlertViewDelegate> delegate;
-    if (withDelegate) delegate = sharedAs<ui::AlertViewDelegate>();
-    auto alert = ui::AlertView::make(title, message, delegate, std::nullopt, {localized("OK_BUTTON_TEXT")});
-    showShared(alert);
-    if (withDelegate) alert->setTag(tag);
+    if (withDelegate) {
+        showSharedAlert(title, message, std::nullopt, {localized("OK_BUTTON_TEXT")}, tag);
+        return;
+    }
+    AlertView::make(title, message, std::nullopt, {localized("OK_BUTTON_TEXT")})->showWithDelegate({});
 }
 
 void BaseViewViewController::clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {

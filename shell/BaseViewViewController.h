@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -179,8 +180,11 @@ public:
     static double windowWidth();
 
 protected:
-    // Shows `alert` as the application delegate's shared alert.
-    static void showShared(const std::shared_ptr<platform::ui::AlertView>& alert);
+    // Makes the session's shared alert (`AlertView::make`) with `tag`, answered
+    // by this screen's clickedButtonAtIndex, and shows it.
+    void showSharedAlert(const std::string& title, const std::string& message,
+                         const std::optional<std::string>& cancel, const std::vector<std::string>& others,
+                         int tag = 0);
     void setIsContactAccessPermissionGranted(bool granted) { isContactAccessPermissionGranted_ = granted; }
     // The standard display of a failure code: nothing for a refused certificate
     // (the road showed it), the server-error alert for an unreadable reply, else

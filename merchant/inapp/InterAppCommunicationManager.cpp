@@ -14,6 +14,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/ThreadCheck.h"
 #include "platform/UserDefaults.h"
+#include "platform/WeakCallback.h"
 #include "platform/ui/Application.h"
 #include "shell/AppDelegate.h"
 #include "shell/AppDelegateExtension.h"
@@ -21,6 +22,7 @@
 #include "shell/ShellBridges.h"
 #include "shell/ShellNotifications.h"
 #include "shell/ShellServices.h"
+#include "shell/widgets/AlertView.h"
 
 namespace kesto {
 
@@ -616,19 +618,22 @@ void InterAppCommunicationManager::answerAgain(InAppPaymentProcessManager link, 
 void InterAppCommunicationManager::showAlertWithMessage(const std::string& message, int tag, const OrderPtr& order,
                                                         int status) {
     shell()->hideLoader();
-    auto alert = ui::AlertView::make(localized("ALERT_WORD_TEXT"), message,
-                                     std::static_pointer_cast<ui::AlertViewDelegate>(shared_from_this()),
-                                     localized("OK"), {});
+    auto alert = AlertView::make(localized("ALERT_WORD_TEXT"), message, localized("OK"), {});
     alert->setTag(tag);
+    const std::weak_ptr<ui::AlertView> note = alert->activeAlert();
     // Notes that went without a word to the coordinator answer nothing more.
     std::erase_if(noted_, [](const OrderPtr& noted) { return noted->note.expired(); });
     if (order && !order->answered()) {
-        order->note = alert;
+        order->note = note;
         order->noteStatus = status;
         if (std::find(noted_.begin(), noted_.end(), order) == noted_.end()) noted_.push_back(order);
     }
-    AppDelegate::shared()->setSharedAlertView(alert);
-    alert->show();
+    const std::weak_ptr<InterAppCommunicationManager> self = shared_from_this();
+    alert->showWithDismissHandler(
+        platform::whileAlive(
+            self, [note](InterAppCommunicationManager& coordinator) { coordinator.noteGoes(note, true); }),
+        platform::whileAlive(
+            self, [note](InterAppCommunicationManager& coordinator) { coordinator.noteGoes(note, false); }));
 }
 
 InterAppCommunicationManager::OrderPtr InterAppCommunicationManager::orderOfNote(const ui::AlertView& alert) const {
@@ -637,17 +642,13 @@ InterAppCommunicationManager::OrderPtr InterAppCommunicationManager::orderOfNote
     return nullptr;
 }
 
-void InterAppCommunicationManager::clickedButtonAtIndex(ui::AlertView& alert, int) {
+void InterAppCommunicationManager::noteGoes(const std::weak_ptr<ui::AlertView>& note, bool herTap) {
     KESTO_MAIN_THREAD_ONLY();
-    if (alert.tag() != kAnswerAlertTag) return;
-    if (shell()->isScreenFromPasscodeScreen()) platform::NotificationCenter::defaultCenter().post(kGotoHomeNotification);
-    if (const auto order = orderOfNote(alert)) answerFailure(order, order->noteStatus);
-}
-
-void InterAppCommunicationManager::didDismissWithButtonIndex(ui::AlertView& alert, int) {
-    KESTO_MAIN_THREAD_ONLY();
-    if (alert.tag() != kAnswerAlertTag) return;
-    if (const auto order = orderOfNote(alert)) answerFailure(order, order->noteStatus);
+    const auto alert = note.lock();
+    if (!alert || alert->tag() != kAnswerAlertTag) return;
+    if (herTap && shell()->isScreenFromPasscodeScreen())
+        platform::NotificationCenter::defaultCenter().post(kGotoHomeNotification);
+    if (const auto order = orderOfNote(*alert)) answerFailure(order, order->noteStatus);
 }
 
 }  // namespace kesto

@@ -52,7 +52,6 @@ namespace kesto {
 class InterAppCommunicationManager : public InterAppCoordinator,
                                      public InAppPaymentState,
                                      public InAppPaymentAnswer,
-                                     public platform::ui::AlertViewDelegate,
                                      public std::enable_shared_from_this<InterAppCommunicationManager> {
 public:
     static constexpr int kAnswerAlertTag = 100121;
@@ -89,10 +88,6 @@ public:
     // ---- the waiting payment's drop (InterAppCoordinator)
     void pendingPaymentDropped(PaymentDrop reason) override;
     bool orderAwaitsItsAnswer() const override;
-
-    void clickedButtonAtIndex(platform::ui::AlertView& alert, int buttonIndex) override;
-    // An alert that goes without her tap (a logout, another URL) answers too.
-    void didDismissWithButtonIndex(platform::ui::AlertView& alert, int buttonIndex) override;
 
     // The waiting order's texts for the merchant calls.
     InAppPaymentRequestTexts requestTexts() const override;
@@ -172,6 +167,9 @@ private:
     void showAlertWithMessage(const std::string& message, int tag, const OrderPtr& order, int status);
     // The order a note of the coordinator's is about, if it is still up.
     OrderPtr orderOfNote(const platform::ui::AlertView& alert) const;
+    // A note of the coordinator's goes, at her tap or taken away without one
+    // (a logout, another URL): either answers its order.
+    void noteGoes(const std::weak_ptr<platform::ui::AlertView>& note, bool herTap);
     // Presents the pay screen half a second on, if `payment` still waits then.
     void presentPayScreenFor(const std::shared_ptr<P2BTransactionBMO>& payment);
     // The open order of `payment`, or of the waiting payment; none when answered.

@@ -1,7 +1,9 @@
 #pragma once
-// CustomerProfileHost for tests: records the logouts it is asked for and keeps
-// the alert handed to it as the app's current alert.
+// CustomerProfileHost for tests: records the logouts it is asked for, and
+// makes and shows the alert it is asked for as the shell would, keeping it as
+// the app's current alert.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +25,14 @@ public:
     }
 
     void dropExternalPaymentAndLogout() override { events.push_back("dropExternalPaymentAndLogout"); }
-    void setSharedAlertView(std::shared_ptr<platform::ui::AlertView> alert) override {
-        sharedAlertView = std::move(alert);
+    void showSharedAlert(const std::string& title, const std::string& message,
+                         const std::optional<std::string>& cancelButton,
+                         const std::vector<std::string>& otherButtons, int tag,
+                         std::weak_ptr<platform::ui::AlertViewDelegate> delegate) override {
+        sharedAlertView =
+            platform::ui::AlertView::make(title, message, std::move(delegate), cancelButton, otherButtons);
+        sharedAlertView->setTag(tag);
+        sharedAlertView->show();
     }
 };
 

@@ -70,11 +70,32 @@ std::shared_ptr<AlertView> AlertView::makeWithType(int type, const std::optional
     return makeWithType(type, shownMessage, bridge::localized("ERROR_TEXT"), fromResource);
 }
 
-void AlertView::showWithDismissHandler(DismissHandler handler) {
+void AlertView::setTag(int tag) {
+    if (auto alert = activeAlert()) alert->setTag(tag);
+}
+
+int AlertView::tag() const {
+    const auto alert = activeAlert();
+    return alert ? alert->tag() : 0;
+}
+
+void AlertView::showWithDismissHandler(DismissHandler handler, TakenAwayHandler takenAway) {
     activeDismissHandler_ = std::move(handler);
+    takenAway_ = std::move(takenAway);
     auto alert = std::dynamic_pointer_cast<OwningAlertView>(activeAlert());
     if (!alert) return;
     alert->owner = shared_from_this();
+    shownAlert_ = alert;
+    activeAlert_.reset();
+    alert->show();
+}
+
+void AlertView::showWithDelegate(std::weak_ptr<ui::AlertViewDelegate> delegate) {
+    // The delegate hears the platform's alert itself: this one has nothing
+    // more to tell it, and need not outlive its caller.
+    auto alert = activeAlert();
+    if (!alert) return;
+    alert->setDelegate(std::move(delegate));
     shownAlert_ = alert;
     activeAlert_.reset();
     alert->show();
@@ -86,16 +107,21 @@ void AlertView::clickedButtonAtIndex(ui::AlertView& alert, int buttonIndex) {
     auto keep = shared_from_this();
     auto handler = std::move(activeDismissHandler_);
     activeDismissHandler_ = nullptr;
+    takenAway_ = nullptr;
     if (handler) handler(buttonIndex, alert.buttonTitleAtIndex(buttonIndex).value_or(""));
     release();
 }
 
 void AlertView::didDismissWithButtonIndex(ui::AlertView& /*alert*/, int /*buttonIndex*/) {
-    // Dismissed without a button (a logout cleared the screen): the flow the alert
-    // belonged to has ended, so the block is dropped unrun and nothing leaks.
+    // Taken away without a button (a logout cleared the screen, a link came):
+    // the flow the alert belonged to has ended, so the block is dropped unrun,
+    // the word for its going is said, and nothing leaks.
     auto keep = shared_from_this();
     activeDismissHandler_ = nullptr;
+    auto takenAway = std::move(takenAway_);
+    takenAway_ = nullptr;
     release();
+    if (takenAway) takenAway();
 }
 
 void AlertView::release() {

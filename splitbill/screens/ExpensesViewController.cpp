@@ -391,10 +391,8 @@ bool ExpensesViewController::shouldChangeCharactersInRange(ui::TextField& field,
 void ExpensesViewController::textFieldDidChange(ui::TextField& field) {
     isValueModified_ = true;
     if (expensesBO_->intDisbutionValue != ExpensesBO::kEqually && field.tag() == kAmountTag) {
-        auto alert = ui::AlertView::make(localized("ALERT_WORD_TEXT"), localized("EXPENSE_MODIFIED_ALERT_TEXT"),
-                                         sharedAs<ui::AlertViewDelegate>(), std::nullopt, {localized("OK_BUTTON_TEXT")});
-        alert->setTag(kResetAlertTag);
-        showShared(alert);
+        showSharedAlert(localized("ALERT_WORD_TEXT"), localized("EXPENSE_MODIFIED_ALERT_TEXT"), std::nullopt,
+                        {localized("OK_BUTTON_TEXT")}, kResetAlertTag);
     }
     const std::string amount = amountRow_->txtFiledPrice->text();
     const std::string description = descriptionRow_->txtFiledPrice->text();
@@ -452,8 +450,7 @@ void ExpensesViewController::nextButtonClick() {
     view()->endEditing(true);
     const std::string amount = amountRow_->txtFiledPrice->text();
     if (!ValidationClass::validateNumericString(amount)) {
-        showShared(ui::AlertView::make(localized("ERROR"), localized("INVALID_AMOUNT"), sharedAs<ui::AlertViewDelegate>(),
-                                       localized("OK")));
+        showSharedAlert(localized("ERROR"), localized("INVALID_AMOUNT"), localized("OK"), {});
         return;
     }
     showLoader();

@@ -381,9 +381,7 @@ void SplitAmountViewController::updateValue() {
 
 void SplitAmountViewController::nextButtonClick() {
     if (!amountCheck()) {
-        auto alert = ui::AlertView::make(localized("ERROR"), localized("INVALID_AMOUNT"),
-                                         sharedAs<ui::AlertViewDelegate>(), localized("OK"));
-        showShared(alert);
+        showSharedAlert(localized("ERROR"), localized("INVALID_AMOUNT"), localized("OK"), {});
         return;
     }
     view()->endEditing(true);

@@ -352,9 +352,8 @@ void SplitBillViewController::deleteProfilePhoto() {
 
 void SplitBillViewController::memberRowTapped(int row) {
     if (arrListOfParticipant_.size() >= kMemberLimit) {
-        auto alert = ui::AlertView::make(localized("ALERT_WORD_TEXT"), localized("MAX_PARTICIPANT_LIMIT_REACHED_TEXT"),
-                                         sharedAs<ui::AlertViewDelegate>(), localized("CLOSE_BUTTON_TEXT"));
-        showShared(alert);
+        showSharedAlert(localized("ALERT_WORD_TEXT"), localized("MAX_PARTICIPANT_LIMIT_REACHED_TEXT"),
+                        localized("CLOSE_BUTTON_TEXT"), {});
         return;
     }
     if (row != static_cast<int>(arrListOfParticipant_.size()) || !showsAddRow()) return;

@@ -252,12 +252,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  "?status=999&"}),
     kesto::testing::ByCaseName{});
 
-// Another order's link, while A1 is under way.
-void anotherOrder() {
+// The link of another order, A2.
+std::string anotherOrdersUrl() {
     std::string next = kUrl;
     next.replace(next.find("orderID=A1"), 10, "orderID=A2");
-    InAppCoordinatorTest::coordinator()->handleOpenUrl(next);
+    return next;
 }
+
+// Another order's link, while A1 is under way.
+void anotherOrder() { InAppCoordinatorTest::coordinator()->handleOpenUrl(anotherOrdersUrl()); }
 
 // The hotel's app sends the link of the order still waiting while her own
 // payment holds what comes: the link joins its order at once rather than wait
@@ -337,6 +340,60 @@ TEST_P(ARefusalOnHerScreenTest, IsTheAnswerWhateverEndsTheOrderBeforeHerTap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ARefusalOnHerScreenTest, ::testing::ValuesIn(kRefusalEndedCases),
+                         kesto::testing::ByCaseName{});
+
+// How the refusal's note goes: at her tap, or taken away without one by the
+// idle logout or by another order's link, which clear the session's alert.
+// Either tells the hotel's app the refusal, once: nothing else answers an
+// order whose note is up.
+enum class NoteGoing { herTap, idleLogout, anotherOrdersLink };
+
+struct NoteGoingCase {
+    const char* name;
+    NoteGoing going;
+};
+
+void PrintTo(const NoteGoingCase& c, std::ostream* out) { *out << c.name; }
+
+const NoteGoingCase kNoteGoingCases[] = {
+    {"her tap", NoteGoing::herTap},
+    {"the idle logout", NoteGoing::idleLogout},
+    {"another order's link", NoteGoing::anotherOrdersLink},
+};
+
+class ARefusalsNoteGoingTest : public InAppCoordinatorTest,
+                               public ::testing::WithParamInterface<NoteGoingCase> {};
+
+TEST_P(ARefusalsNoteGoingTest, AnswersTheRefusalOnce) {
+    open();
+    refuse("v1/payment/inapp/register", "6003");
+    logOn();
+    coordinator()->getTransactionDetailForPayment(true);
+    settle();
+    const auto note = ui::AlertCenter::shared().frontmost();
+    ASSERT_TRUE(note && note->tag() == InterAppCommunicationManager::kAnswerAlertTag);
+    ASSERT_TRUE(answers().empty());
+    switch (GetParam().going) {
+        case NoteGoing::herTap:
+            ASSERT_TRUE(ui::testing::answerAlert(0));
+            break;
+        case NoteGoing::idleLogout:
+            application->idleTimerExceeded();
+            break;
+        case NoteGoing::anotherOrdersLink:
+            kesto::AppDelegateExtension::sharedManager()->openURLProcessingforInapp(anotherOrdersUrl(),
+                                                                                    "test.kesto.bryggen");
+            break;
+    }
+    settle();
+    EXPECT_FALSE(note->isVisible());
+    const auto got = answers();
+    ASSERT_EQ(got.size(), 1u) << ::testing::PrintToString(got);
+    EXPECT_EQ(got[0].rfind("?status=402&", 0), 0u) << got[0];
+    EXPECT_NE(got[0].find("orderID=A1"), std::string::npos) << got[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Goings, ARefusalsNoteGoingTest, ::testing::ValuesIn(kNoteGoingCases),
                          kesto::testing::ByCaseName{});
 
 // ---------------------------------------------------------------- a payment at the bank

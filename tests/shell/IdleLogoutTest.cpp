@@ -7,6 +7,7 @@
 
 #include "shell/ShellBridges.h"
 #include "shell/ShellServices.h"
+#include "shell/widgets/AlertView.h"
 
 #include "foundation/Utils/SessionValues.h"
 
@@ -87,9 +88,9 @@ TEST_F(IdleLogoutTest, ExpiryClosesPopUpsThenLogsOutOnce) {
     startLoggedIn();
     touch(ui::TouchPhase::Began);
     auto alertDelegate = std::make_shared<RecordingAlertDelegate>(log);
-    auto alert = ui::AlertView::make("t", "m", alertDelegate, "OK", {});
-    app->setSharedAlertView(alert);
-    alert->show();
+    auto made = AlertView::make(std::string("t"), std::string("m"), std::string("OK"), {});
+    made->showWithDelegate(alertDelegate);
+    const auto alert = made->activeAlert();
 
     environment->advance(60);
 

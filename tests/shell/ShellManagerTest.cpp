@@ -8,6 +8,7 @@
 #include "shell/ShellBridges.h"
 #include "shell/ShellServices.h"
 #include "shell/ShellUtilities.h"
+#include "shell/widgets/AlertView.h"
 
 #include "foundation/Utils/KeychainItems.h"
 #include "foundation/Utils/SessionValues.h"
@@ -949,9 +950,9 @@ TEST_F(ShellManagerTest, PopUpsAreDismissedWithTheirCancelButtonWithoutAClick) {
         void clickedButtonAtIndex(ui::AlertView&, int) override { ++clicks; }
     };
     auto delegate = std::make_shared<Delegate>();
-    auto alert = ui::AlertView::make("t", "m", delegate, std::string("Cancel"), {"Go"});
-    app->setSharedAlertView(alert);
-    alert->show();
+    auto made = AlertView::make(std::string("t"), std::string("m"), std::string("Cancel"), {"Go"});
+    made->showWithDelegate(delegate);
+    const auto alert = made->activeAlert();
     auto sheet = std::make_shared<ui::ActionSheet>("s", std::weak_ptr<ui::ActionSheetDelegate>{},
                                                    std::string("Cancel"), std::nullopt,
                                                    std::vector<std::string>{"One"});

@@ -2,7 +2,11 @@
 // text field and search bar, the keyboard mover, the header, the cell factories,
 // the line-height label and button, and the nib-filled view.
 
+#include <ostream>
+#include <vector>
+
 #include "ShellFixture.h"
+#include "tests/support/CaseNames.h"
 
 #include "model/Look.h"
 #include "shell/widgets/AlertView.h"
@@ -16,6 +20,7 @@
 #include "shell/widgets/UITextFieldDiabledCP.h"
 #include "shell/widgets/userInfview.h"
 
+#include "platform/MainLoop.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/MenuController.h"
@@ -128,15 +133,15 @@ TEST_F(WidgetsTest, AlertStillUpWhenTheAppEndsLeavesNothingBehind) {
     screen.reset();
     ASSERT_FALSE(weak.expired());
     // The app ends with the alert up: the platform lets go of what it shows,
-    // and the alert, its block and what the block holds go with it.
+    // and once the application delegate's shared alert is another (this test
+    // ends with another alert up: the sanitizer build's leak check sees what
+    // the end of the test leaves), the alert, its block and what the block
+    // holds go with it.
     ui::AlertCenter::reset();
-    app->setSharedAlertView(nullptr);
-    EXPECT_TRUE(weak.expired());
-    EXPECT_TRUE(held.expired());
-    // This test ends with another alert up: the sanitizer build's leak check
-    // sees what the end of the test leaves.
     AlertView::makeWithType(0, std::string("M"), std::string("T"), false)
         ->showWithDismissHandler([kept = std::make_shared<int>(1)](int, const std::string&) {});
+    EXPECT_TRUE(weak.expired());
+    EXPECT_TRUE(held.expired());
     EXPECT_TRUE(ui::AlertCenter::shared().frontmost() != nullptr);
 }
 
@@ -164,6 +169,81 @@ TEST_F(WidgetsTest, AnUnsharedAlertLeavesTheSessionsAlertAndOutlivesALogout) {
     phoneAlert->clickButtonAtIndex(0);
     EXPECT_EQ(calls, 1);
 }
+
+// How an alert goes and what it tells. Her tap tells the block which button,
+// once. A logout or a link takes the session's shared alert away without her
+// tap: its block does not run, and the word for its going is said once. An
+// unshared alert, or a shared one that a newer one has replaced as the
+// session's alert, stays up under them, says nothing, and still answers her
+// tap. The tag stays what was set.
+enum class AlertGoing { herTap, logout, link };
+
+struct AlertGoingCase {
+    const char* name;
+    bool shared;    // made with make, else makeUnshared
+    bool replaced;  // a newer shared alert made after it
+    AlertGoing going;
+    std::vector<int> tapped;  // the buttons its block heard
+    int takenAway;            // the words for its going without her tap
+    bool stillUp;
+};
+
+void PrintTo(const AlertGoingCase& c, std::ostream* out) { *out << c.name; }
+
+const AlertGoingCase kAlertGoingCases[] = {
+    {"shared, her tap", true, false, AlertGoing::herTap, {1}, 0, false},
+    {"shared, a logout", true, false, AlertGoing::logout, {}, 1, false},
+    {"shared, a link", true, false, AlertGoing::link, {}, 1, false},
+    {"shared but replaced, a logout", true, true, AlertGoing::logout, {}, 0, true},
+    {"unshared, a logout", false, false, AlertGoing::logout, {}, 0, true},
+    {"unshared, a link", false, false, AlertGoing::link, {}, 0, true},
+    {"unshared, her tap", false, false, AlertGoing::herTap, {1}, 0, false},
+};
+
+class AnAlertGoingTest : public WidgetsTest, public ::testing::WithParamInterface<AlertGoingCase> {};
+
+TEST_P(AnAlertGoingTest, TellsHerTapOrItsGoingOnce) {
+    const auto& c = GetParam();
+    std::vector<int> tapped;
+    int takenAway = 0;
+    std::shared_ptr<ui::AlertView> shown;
+    {
+        auto alert =
+            c.shared
+                ? AlertView::make(std::string("T"), std::string("M"), std::string("Cancel"), {"Go"})
+                : AlertView::makeUnshared(std::string("T"), std::string("M"), std::string("Cancel"), {"Go"});
+        alert->setTag(4711);
+        alert->showWithDismissHandler([&](int index, const std::string&) { tapped.push_back(index); },
+                                      [&] { ++takenAway; });
+        shown = alert->activeAlert();
+    }
+    ASSERT_TRUE(shown && shown->isVisible());
+    EXPECT_EQ(shown->tag(), 4711);
+    if (c.replaced)
+        AlertView::make(std::string("Newer"), std::string("M"), std::string("OK"), {})
+            ->showWithDismissHandler({});
+    switch (c.going) {
+        case AlertGoing::herTap:
+            shown->clickButtonAtIndex(1);
+            break;
+        case AlertGoing::logout:
+            manager->removeUIPopUpOnLogout();
+            break;
+        case AlertGoing::link:
+            manager->openURLProcessingforInapp("merchant://pay", "com.shop");
+            platform::MainLoop::main().runUntilIdle();
+            break;
+    }
+    EXPECT_EQ(shown->isVisible(), c.stillUp);
+    EXPECT_EQ(tapped, c.tapped);
+    EXPECT_EQ(takenAway, c.takenAway);
+    if (!c.stillUp) return;
+    shown->clickButtonAtIndex(0);
+    EXPECT_EQ(tapped, std::vector<int>{0});
+    EXPECT_EQ(takenAway, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Goings, AnAlertGoingTest, ::testing::ValuesIn(kAlertGoingCases), ByCaseName{});
 
 // ---------------------------------------------------------------- SZTextView
 
