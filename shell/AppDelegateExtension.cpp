@@ -269,10 +269,13 @@ void AppDelegateExtension::tellOfAnAnswerNotCarriedOut() {
     note->showWithDismissHandler({});
 }
 
-void AppDelegateExtension::herAnswerCarriedOut() {
-    // A merchant payment that waits unopened (set aside for her answer, or
-    // kept beside it) opens as soon as she can act: not at some later
-    // return, while she stands in the app with nothing before her.
+void AppDelegateExtension::herAnswerCarriedOut() { openSetAsidePaymentWhenFree(); }
+
+void AppDelegateExtension::openSetAsidePaymentWhenFree() {
+    // A merchant payment that waits unopened (set aside for her answer or her
+    // outcome, or kept beside her answer) opens as soon as she can act: not
+    // at some later return, while she stands in the app with nothing before
+    // her.
     const auto merchant = services().waitingPayment->payment();
     if (!merchant || merchant->isPaymentProcess() || !app()->isUserLogin()) return;
     if (OutcomeHold::shared().resumeWhenFree()) return;
@@ -615,6 +618,15 @@ void AppDelegateExtension::startProcessPayment(OutsidePayment which) {
         auto levelNav = std::dynamic_pointer_cast<ui::NavigationController>(level);
         auto visible = levelNav ? levelNav->visibleViewController() : nullptr;
         presenter = visible ? visible : level;
+    }
+    // Her outcome stands (drawn, and not yet before her eyes for its moment):
+    // a merchant's payment whose checks answered meanwhile (an order
+    // registered with her log-on) does not cover it. It keeps its place, set
+    // aside, and opens once she can act, as after her answer's outcome.
+    if (merchant && OutcomeHold::shared().outcomeStands()) {
+        merchant->setAside();
+        openSetAsidePaymentWhenFree();
+        return;
     }
     const int navigation =
         isScreenFromPasscodeScreen_ ? MerchantNavigation::resumedAfterLogOn : MerchantNavigation::outsidePayment;

@@ -205,6 +205,10 @@ public:
     bool checkLocationPermission() const;
 
 private:
+    // A merchant payment set aside (for her answer, or for her outcome that
+    // stands) opens as soon as she can act, through the hold when she cannot
+    // yet.
+    void openSetAsidePaymentWhenFree();
     void closePreviousPaymentFlow();
     // The payment flow of one presented level, if it holds one.
     void closePaymentFlowIn(const std::shared_ptr<platform::ui::ViewController>& level);

@@ -872,6 +872,35 @@ TEST_P(AWaitingPaymentTest, IsCarriedOutOnlyOnceSheSawHerOutcome) {
 INSTANTIATE_TEST_SUITE_P(Payments, AWaitingPaymentTest, ::testing::ValuesIn(paymentsWaitingOverHers()),
                          ByCaseName{});
 
+// A merchant app's order whose checks answer while her outcome stands (one
+// registered with her log-on, its pay screen due as her payment's outcome is
+// drawn) does not cover that outcome: it keeps its place, set aside, and is
+// carried out once, after she saw her outcome for its moment.
+TEST_F(OutcomeHoldTest, AnOrderReadyWhileHerOutcomeStandsOpensOnceAfterIt) {
+    const std::string carriedOut = "interApp.getTransactionDetailForPayment NO";
+    logIn();
+    app->setStartTime(bridge::systemUpTime());
+    auto base = std::make_shared<ui::ViewController>();
+    setRoot(base);
+    auto order = std::make_shared<FakeExternalMerchantPayment>(MerchantType::inApp);
+    order->paymentProcess = order->paymentProcessStatus = true;
+    app->setObjExternalPaymentRequest(order);
+    auto token = hold().take();
+    token.release();
+    ASSERT_TRUE(hold().outcomeStands());
+
+    manager->startProcessPayment(OutsidePayment::merchant);
+    EXPECT_EQ(base->presentedViewController(), nullptr) << "its pay screen over her outcome";
+    EXPECT_EQ(app->objExternalPaymentRequest(), order) << "the order keeps its place";
+    EXPECT_FALSE(order->paymentProcess) << "set aside, it opens again as one that waited";
+    pass(OutcomeHold::kHandOnDelay * 3 / 4);
+    EXPECT_EQ(log->count(carriedOut), 0u) << "opened before her outcome stood its moment";
+    pass(OutcomeHold::kHandOnDelay / 4);
+    EXPECT_EQ(log->count(carriedOut), 1u);
+    pass(OutcomeHold::kHandOnDelay * 2);
+    EXPECT_EQ(log->count(carriedOut), 1u);
+}
+
 // A merchant app's order she paid keeps what comes from outside until its
 // app was answered, even once her outcome was seen (its answer may come
 // later, at her tap): a link waits in the one queue, and whatever comes after
