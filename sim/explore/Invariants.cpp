@@ -957,15 +957,17 @@ std::vector<bool> pressesUntold(const ExploredHistory& history) {
                            std::any_of(history.alertsSeen.begin(), history.alertsSeen.end(), [&](const auto& alert) {
                                return alert.second >= press.step && alert.first.find(press.who) != std::string::npos;
                            });
-        // Her newer press on the same person's request, before an end of
-        // the app, takes this one's place untold, as the app does: it is her
-        // answer on that request still, carried out or told as the newer one is.
-        const bool takenOver = !press.merchant && std::any_of(
+        // Her newer press on the same person's request or the same merchant's
+        // notification, before an end of the app, takes this one's place
+        // untold, as the app does: it is her answer on that payment still,
+        // carried out or told as the newer one is.
+        const bool takenOver = std::any_of(
             history.arrivals.begin() + static_cast<std::ptrdiff_t>(i) + 1, history.arrivals.end(),
             [&](const ExploredArrival& later) {
                 const bool endedBetween = std::any_of(history.appEnds.begin(), history.appEnds.end(),
                                                       [&](int end) { return end >= press.step && end <= later.step; });
-                return later.press && !later.merchant && !endedBetween && later.names == press.names;
+                return later.press && later.merchant == press.merchant && !endedBetween &&
+                       later.names == press.names;
             });
         untold[i] = !carried && !named && !takenOver;
     }

@@ -310,6 +310,18 @@ void twoPressesOnTheSameRequest(ExploredHistory& h) {
     h.arrivals[1] = {{"7003"}, "her Reject on Live Brekke's request's push", 8, false, true, "Live Brekke", 10, false, true};
 }
 
+// Her Accept on the invoice's notification (TX-3001) at step 7, and at step 8
+// her Reject on the same notification (the second takes the first's place);
+// neither reached the bank, and she was free in front at step 13.
+void twoPressesOnTheSameNotification(ExploredHistory& h) {
+    h.deletedAt.reset();
+    h.afterDeletion.clear();
+    const std::vector<std::string> invoice = {"TX-3001", "INV-3001"};
+    h.arrivals = {{invoice, "her Accept on the notification of Oslo Energi's invoice", 7, true, true, "Oslo Energi", 10},
+                  {invoice, "her Reject on the notification of Oslo Energi's invoice", 8, true, true, "Oslo Energi", 10}};
+    h.loggedOnInFront = {13};
+}
+
 // A web shop's push (TX-2002) at step 6 and the invoice's (TX-3001) at step
 // 7, kept; at step 8 the app's word that an answer was not carried out; the
 // café's request's push (TX-1003) at step 9. The bank's calls name TX-1003
@@ -1450,6 +1462,22 @@ INSTANTIATE_TEST_SUITE_P(
                  wordAt(h, 12, 2, 12);
              },
              nullptr},
+        // So does her newer press on the same merchant's notification.
+        Case{"aNewerPressOnTheSameNotificationTakesItsPlaceUntold",
+             [](ExploredHistory& h) {
+                 twoPressesOnTheSameNotification(h);
+                 wordAt(h, 12, 2, 12);
+             },
+             nullptr},
+        // A press on another merchant's notification takes no place: the
+        // first is dropped, and the one word tells the second.
+        Case{"aPressOnAnotherNotificationTakesNoPlace",
+             [](ExploredHistory& h) {
+                 twoPressesOnTheSameNotification(h);
+                 h.arrivals[1].names = {"TX-1003"};
+                 wordAt(h, 12, 2, 12);
+             },
+             "press neither carried out nor told"},
         Case{"twoDropsTwoWords",
              [](ExploredHistory& h) {
                  twoPressesOnLivesRequest(h);
