@@ -16,6 +16,12 @@
 // phone's clock, so a seed plays the same events in the same order each
 // time: its event log is the same. Main thread only; one per process at a
 // time (the app's services are process-wide).
+//
+// Its definitions are in four files: Explorer.cpp (the frame: start, the
+// clock, her finger, the play), ExplorerDraws.cpp (the step's choice and the
+// outside events of the main stream), ExplorerMoments.cpp (the events of
+// streams of their own, at moments of their own) and ExplorerObserve.cpp
+// (what is read into the history after each tick and step).
 #include <array>
 #include <cstddef>
 #include <cstdint>
