@@ -266,11 +266,13 @@ void Explorer::tapAt(const ui::Point& point, bool settle) {
         (history_.outcomesTold.empty() || history_.outcomesTold.back() != step_))
         history_.outcomesTold.push_back(step_);
     const auto alert = deletionAlertInFront();
+    const auto front = ui::AlertCenter::shared().frontmost();
     touched();
     ui::Application::shared()->tapAt(point);
     if (!settle) return;
     platform::MainLoop::main().runUntilIdle();
     const auto& visible = ui::AlertCenter::shared().visible();
+    noteAlertAnswered(front);
     if (alert && std::find(visible.begin(), visible.end(), alert) == visible.end() &&
         !history_.deletionNotices.empty())
         history_.deletionNotices.back().answered = true;

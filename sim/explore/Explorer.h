@@ -257,6 +257,10 @@ private:
     // the app's word that an answer of hers was not carried out, in front or not.
     void noteAlertInFront();
     void noteNotCarriedOut();
+    // Her tap took `front` (the alert in front before it) away: noted with
+    // the step it came to the front at, unless it was the app's word that an
+    // answer of hers was not carried out.
+    void noteAlertAnswered(const std::shared_ptr<platform::ui::Alert>& front);
     // The alert in front is the app's word that the bank ended her session
     // instead of acting on her last Pay, which it did not pay; or, the bank's
     // service down at that Pay, the service-down screen is in front.
@@ -427,10 +431,16 @@ private:
     std::size_t callsAtNotificationsLook_ = 0;
     // Her deletion's calls the bank received.
     std::size_t deletionCalls_ = 0;
-    // The alerts seen in front, with the message each had then; and the
-    // words that an answer of hers was not carried out, each with its place
-    // in the history, while they may still stand.
-    std::vector<std::pair<std::weak_ptr<platform::ui::Alert>, std::string>> alertsSeen_;
+    // The alerts seen in front, with the message each had then and the step
+    // it came to the front at; and the words that an answer of hers was not
+    // carried out, each with its place in the history, while they may still
+    // stand.
+    struct AlertSeen {
+        std::weak_ptr<platform::ui::Alert> alert;
+        std::string message;
+        int step = 0;
+    };
+    std::vector<AlertSeen> alertsSeen_;
     std::vector<std::pair<std::weak_ptr<platform::ui::Alert>, std::size_t>> notesUp_;
     // A merchant app's order's time limit (seconds).
     double orderLimit_ = 0;

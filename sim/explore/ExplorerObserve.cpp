@@ -767,14 +767,27 @@ void Explorer::noteAlertInFront() {
     const auto alert = ui::AlertCenter::shared().frontmost();
     // Each alert once, known by what it is: one that her OK uncovers again is
     // no new word.
-    std::erase_if(alertsSeen_, [](const auto& seen) { return seen.first.expired(); });
-    const auto seen = [&](const auto& known) {
-        return known.first.lock() == alert && known.second == alert->message();
+    std::erase_if(alertsSeen_, [](const AlertSeen& seen) { return seen.alert.expired(); });
+    const auto seen = [&](const AlertSeen& known) {
+        return known.alert.lock() == alert && known.message == alert->message();
     };
     if (alert && std::none_of(alertsSeen_.begin(), alertsSeen_.end(), seen)) {
-        alertsSeen_.push_back({alert, alert->message()});
+        alertsSeen_.push_back({alert, alert->message(), step_});
         history_.alertsSeen.push_back({alert->message(), step_});
     }
+}
+
+void Explorer::noteAlertAnswered(const std::shared_ptr<ui::Alert>& front) {
+    if (!front) return;
+    const auto& visible = ui::AlertCenter::shared().visible();
+    if (std::find(visible.begin(), visible.end(), front) != visible.end()) return;
+    const auto note = [&](const auto& up) { return up.first.lock() == front; };
+    if (std::any_of(notesUp_.begin(), notesUp_.end(), note)) return;
+    for (const AlertSeen& seen : alertsSeen_)
+        if (seen.alert.lock() == front) {
+            history_.alertsAnswered.push_back({seen.message, seen.step, step_});
+            return;
+        }
 }
 
 void Explorer::noteNotCarriedOut() {

@@ -258,6 +258,14 @@ struct ExploredNotCarriedOut {
     int until = 0;  // its step when no later one is known
 };
 
+// Her tap that took an alert away: its words, the step it came to the front
+// at, and the step of her tap.
+struct ExploredAlertAnswered {
+    std::string message;
+    int shownAt = 0;
+    int step = 0;
+};
+
 // A merchant app's link with a control character (NUL, ESC or DEL, written
 // as it is or percent-encoded) in one of the identifiers a link carries: the
 // app's id, the order id, the merchant's serial number or the answer's
@@ -410,6 +418,10 @@ struct ExploredHistory {
     // Of those, each time the app's word that an answer of hers was not
     // carried out came to the front, with what had come before it.
     std::vector<ExploredNotCarriedOut> notCarriedOut;
+    // Her taps that took an alert away, other than the app's word that an
+    // answer of hers was not carried out: what a merchant app's order is
+    // answered at such a tap is what that alert told her of it.
+    std::vector<ExploredAlertAnswered> alertsAnswered;
     // Steps at which the alert of a deletion the bank did not confirm,
     // shown in this start and not yet answered by her OK, was gone with no
     // alert in front at all (a link, a push or a log-out took it away).

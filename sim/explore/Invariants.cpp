@@ -1575,6 +1575,13 @@ void checkKeptLinks(const ExploredHistory& history, Findings& found) {
                         [&](const ExploredUnsafeLink& link) { return between(link.step); }) ||
             std::any_of(history.refusals.begin(), history.refusals.end(),
                         [&](const ExploredRefusal& refusal) { return between(refusal.step); }) ||
+            // Her OK on a note that came after the link: what the note told
+            // her of the order (a lost or refused check, a session that could
+            // not serve it) is its own end, though no refusal reached us.
+            std::any_of(history.alertsAnswered.begin(), history.alertsAnswered.end(),
+                        [&](const ExploredAlertAnswered& alert) {
+                            return alert.step == answeredAt && alert.shownAt >= newer.step;
+                        }) ||
             std::any_of(history.sessionEnds.begin(), history.sessionEnds.end(), between) ||
             std::any_of(history.sessionEndedByBank.begin(), history.sessionEndedByBank.end(), between) ||
             std::any_of(history.endings.begin(), history.endings.end(), between) ||

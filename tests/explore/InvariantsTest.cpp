@@ -2063,6 +2063,28 @@ INSTANTIATE_TEST_SUITE_P(
                  h.sessionEndedByBank = {10};
              },
              nullptr},
+        // Her OK on the note that came with the newest link (its check lost, or a session that could not
+        // serve it) answers it: its own end, though no refusal reached the bank's record.
+        Case{"newestEndedAtHerOkOnItsNote",
+             [](ExploredHistory& h) {
+                 newestAnsweredAsReplaced(h);
+                 h.alertsAnswered = {{"Something went wrong. Please try again later.", 8, 10}};
+             },
+             nullptr},
+        // The note up before the newest link came was the older order's: her OK on it does not end the newest.
+        Case{"newestAnsweredAtHerOkOnTheOlderNote",
+             [](ExploredHistory& h) {
+                 newestAnsweredAsReplaced(h);
+                 h.alertsAnswered = {{"Something went wrong. Please try again later.", 7, 10}};
+             },
+             "newest link not standing"},
+        // Her OK on the newest's note at another step does not answer what came later.
+        Case{"newestAnsweredAfterHerOkOnItsNote",
+             [](ExploredHistory& h) {
+                 newestAnsweredAsReplaced(h);
+                 h.alertsAnswered = {{"Something went wrong. Please try again later.", 8, 9}};
+             },
+             "newest link not standing"},
         Case{"replacedKeptLinkAnsweredTwice",
              [](ExploredHistory& h) {
                  twoKeptLinks(h);
