@@ -53,6 +53,12 @@ bool answerLost(const Reply& reply) {
     return reply.dropConnection || reply.delay >= std::chrono::seconds(WebServiceHandler::kDefaultTimeOut);
 }
 
+double secondsUntilHeard(const Reply& reply) {
+    if (reply.dropConnection) return 0;
+    const double delay = std::chrono::duration<double>(reply.delay).count();
+    return std::min(delay, static_cast<double>(WebServiceHandler::kDefaultTimeOut));
+}
+
 std::optional<ExploredBankOutcome::Kind> outcomeHeard(const std::string& path, const Reply& reply) {
     const bool asks = path.ends_with("/requestPaymentV02") || path.ends_with("/splitBillPayment/requestPayment");
     if (!paysOrAsks(path) || asks) return std::nullopt;

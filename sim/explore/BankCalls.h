@@ -34,6 +34,11 @@ bool refusedBy(const Reply& reply);
 // came later than the phone waits.
 bool answerLost(const Reply& reply);
 
+// How long after the bank received a call the phone hears of it: at once
+// when the connection ends without a reply, else after the reply's delay,
+// but no later than the phone waits before it gives the call up.
+double secondsUntilHeard(const Reply& reply);
+
 // What the phone heard the bank do with a call that pays, on any road (a
 // merchant app's order, a till, a merchant's request, a web shop, an
 // invoice, a person, a settlement), the report of the card issuer's page

@@ -552,6 +552,11 @@ private:
     // her log-on, her rejection, a merchant app's validation or order, her
     // session ended.
     void readTakenOrRegistered(const RequestRecord& record, std::size_t call);
+    // The registrations whose answer the phone has not heard yet: each one's
+    // place in the history, and when on the play's count it hears it.
+    std::vector<std::pair<std::size_t, double>> registrationsUnheard_;
+    // Marks those heard by now with this step.
+    void noteRegistrationsHeard();
     bool tillEndArmed_ = false;
     int unsafeLinksMade_ = 0;
     // Each outcome picture's words as last noted: the picture's view, its

@@ -167,6 +167,7 @@ void Explorer::noteDeletionNotice() {
 }
 
 void Explorer::readBank() {
+    noteRegistrationsHeard();
     auto& backend = run_->backend();
     const auto records = backend.recordsFrom(recordsRead_);
     if (records.empty()) return;
@@ -917,9 +918,19 @@ void Explorer::readTakenOrRegistered(const RequestRecord& record, std::size_t ca
     const Value* order = support ? support->find("orderId") : nullptr;
     const Value* merchant = record.json->find("merchantInfo");
     const Value* serial = merchant ? merchant->find("serialNumber") : nullptr;
-    if (order && order->asText())
-        history_.registrations.push_back(
-            {*order->asText(), serial && serial->asText() ? *serial->asText() : "", step_});
+    if (!order || !order->asText()) return;
+    history_.registrations.push_back({*order->asText(), serial && serial->asText() ? *serial->asText() : "", step_});
+    registrationsUnheard_.emplace_back(history_.registrations.size() - 1,
+                                       playedFor_ + secondsUntilHeard(record.reply));
+    noteRegistrationsHeard();
+}
+
+void Explorer::noteRegistrationsHeard() {
+    std::erase_if(registrationsUnheard_, [&](const auto& unheard) {
+        if (unheard.second > playedFor_ + 1e-9) return false;
+        history_.registrations[unheard.first].heardAt = step_;
+        return true;
+    });
 }
 
 }  // namespace kesto::sim

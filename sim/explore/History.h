@@ -293,11 +293,14 @@ struct ExploredOutcomeWords {
 };
 
 // A merchant app's order registered at the bank: the order id its
-// registration carried, and the merchant's serial number.
+// registration carried, the merchant's serial number, and the step by which
+// the phone had heard the bank's answer (nullopt while it had not: the
+// order cannot open before it).
 struct ExploredRegistration {
     std::string orderId;
     std::string serialNumber;
     int step = 0;
+    std::optional<int> heardAt = std::nullopt;
 };
 
 struct ExploredHistory {

@@ -879,6 +879,14 @@ void checkOrdersOpened(const ExploredHistory& history, Findings& found) {
             if (displaced || sessionWent || noProfileWithin(history, step, free.step) ||
                 watchLogOnResetDue(history, step, free.step))
                 return;
+            // Its registration sent and the bank's answer not heard yet: the
+            // order opens only once the phone hears it, so this moment is
+            // not yet the one to hold it to.
+            const bool registrationUnheard =
+                std::any_of(history.registrations.begin(), history.registrations.end(), [&](const auto& r) {
+                    return r.orderId == orderId && between(r.step) && (!r.heardAt || *r.heardAt >= free.step);
+                });
+            if (registrationUnheard) continue;
             const bool answered = std::any_of(history.answers.begin(), history.answers.end(), [&](const auto& answer) {
                 return answer.orderId == orderId && answer.step >= step && answer.step <= free.step;
             });
@@ -1386,6 +1394,16 @@ void checkAnswerFirst(const ExploredHistory& history, Findings& found) {
         for (std::size_t m = 0; m < r; ++m) {
             const ExploredArrival& merchant = arrivals[m];
             if (!merchant.merchant || merchant.requestAnswer) continue;
+            // A press on what the bank had paid before it: the later call
+            // naming it is that payment's receipt, not the press carried out.
+            const auto names = [&](const std::string& id) {
+                return !id.empty() && std::find(merchant.names.begin(), merchant.names.end(), id) != merchant.names.end();
+            };
+            const bool paidBefore =
+                merchant.press && std::any_of(history.paid.begin(), history.paid.end(), [&](const auto& payment) {
+                    return payment.step < merchant.step && (names(payment.pays) || names(payment.transactionId));
+                });
+            if (paidBefore) continue;
             // The merchant's payment named once it came: unopened when her answer came.
             const auto merchantAt = namedAtBankFrom(history, merchant, merchant.callsBefore, merchant.press);
             if (!merchantAt || *merchantAt < answer.callsBefore) continue;

@@ -1663,6 +1663,26 @@ INSTANTIATE_TEST_SUITE_P(
                  h.answers.back().step = 8;
              },
              nullptr},
+        // The order opens once the phone hears the bank's answer to its
+        // registration: a return before that (or in the same step) is not yet its moment.
+        Case{"orderRegistrationUnansweredAtHerReturn",
+             [](ExploredHistory& h) {
+                 orderBesideHerAccept(h);
+                 h.registrations = {{"A9", "SU-4001", 8}};
+             },
+             nullptr},
+        Case{"orderRegistrationAnsweredAtHerReturnsStep",
+             [](ExploredHistory& h) {
+                 orderBesideHerAccept(h);
+                 h.registrations = {{"A9", "SU-4001", 8, 9}};
+             },
+             nullptr},
+        Case{"orderRegistrationAnsweredBeforeHerReturn",
+             [](ExploredHistory& h) {
+                 orderBesideHerAccept(h);
+                 h.registrations = {{"A9", "SU-4001", 8, 8}};
+             },
+             "order never opened"},
         // Judged at her first return after the link only: she may stay in the app.
         Case{"noReturnSinceTheOrdersLink",
              [](ExploredHistory& h) {
@@ -1803,6 +1823,21 @@ void linkThenHerAccept(ExploredHistory& h, std::size_t acceptAt, std::size_t lin
     std::sort(h.namings.begin(), h.namings.end(),
               [](const auto& a, const auto& b) { return a.call < b.call; });
     h.namedAtBank = {{"7003", 9}, {"A9", 9}};
+}
+
+// Her press on Oslo Energi's invoice's notification at step 7 (10 calls
+// before it) and her Accept on Live Brekke's request's push at step 8 (11
+// calls before it), logged on; the bank's call 12 names the invoice's
+// transaction and its call 13 names 7003.
+void invoicePressThenHerAccept(ExploredHistory& h) {
+    h.deletedAt.reset();
+    h.afterDeletion.clear();
+    h.arrivals = {{{"TX-3001", "INV-3001"}, "her Accept on Oslo Energi's invoice's notification", 7, true, true,
+                   "Oslo Energi", 10},
+                  {{"7003"}, "her Accept on Live Brekke's request's push", 8, false, true, "Live Brekke", 11, false,
+                   true}};
+    h.namings = {{"TX-3001", 12}, {"7003", 13}};
+    h.namedAtBank = {{"TX-3001", 9}, {"7003", 9}};
 }
 
 // The hotel's links for A8 (step 7, 10 calls before it) and A9 (step 8, 11
@@ -2013,6 +2048,18 @@ INSTANTIATE_TEST_SUITE_P(
                 wordAt(h, 8, 2, 8);
             },
             nullptr},
+        // Her press on a merchant's notification waits beside her answer as a link does ...
+        Case{"invoicePressedBeforeHerAnswerGoesFirst", [](ExploredHistory& h) { invoicePressThenHerAccept(h); },
+             "merchant's payment before her answer"},
+        // ... but a press on what the bank paid before it waits for nothing: the call naming it is that
+        // payment's receipt.
+        Case{"invoicePaidBeforeHerPressOnIt",
+             [](ExploredHistory& h) {
+                 invoicePressThenHerAccept(h);
+                 h.acceptances.push_back({"TX-3001", 6});
+                 h.paid.push_back({"SU-3001", "", "TX-3001", 45000, 6, "TX-3001", "an invoice"});
+             },
+             nullptr},
         // Of links kept one after another the newest stands, and the one it replaced is answered once.
         Case{"newestKeptLinkStands", [](ExploredHistory& h) { twoKeptLinks(h); }, nullptr},
         Case{"olderKeptLinkOpenedAfterTheNewer",
