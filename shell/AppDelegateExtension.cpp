@@ -92,6 +92,10 @@ void AppDelegateExtension::resetForTests() { extensionSlot().reset(); }
 void AppDelegateExtension::logoutApplication() {
     // Her screens go with the session: nothing waits for an outcome they would show.
     OutcomeHold::shared().releaseAll();
+    // So does the flow her log-on resumed: a note she answers on the PIN
+    // screen afterwards must not send her home, past the log-on, dropping
+    // what waits for the next one.
+    isScreenFromPasscodeScreen_ = false;
     if (auto profile = services().customerProfile) profile->makeCustomerProfileobjectNilAfterlogout();
     services().sessionPresence->setIdleLogoutArmed(false);
 
@@ -174,6 +178,9 @@ void AppDelegateExtension::checkConditionForExternalPayment() {
 }
 
 void AppDelegateExtension::dropWithEndedSession() {
+    // What her log-on resumed goes with the session (the service-down end
+    // does not pass through logoutApplication).
+    isScreenFromPasscodeScreen_ = false;
     if (waitingInAppRequest()) dropMerchantPayment(PaymentDrop::abandoned);
     checkConditionForExternalPayment();
 }

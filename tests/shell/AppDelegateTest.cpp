@@ -269,6 +269,8 @@ TEST_P(EndedSessionTest, KeepsOnlyWhatWaitsUnopened) {
         request->paymentProcess = c.opened;
         app->setObjExternalPaymentRequest(std::move(request));
     }
+    // Her log-on had resumed what waited.
+    AppDelegateExtension::sharedManager()->setIsScreenFromPasscodeScreen(true);
 
     switch (end) {
         case SessionEnd::expired: app->logoutAppDueToOtherDevice(false); break;
@@ -280,6 +282,9 @@ TEST_P(EndedSessionTest, KeepsOnlyWhatWaitsUnopened) {
     const bool waits = c.p2p ? ShellServices::shared().waitingAnswer->answer() != nullptr : app->objExternalPaymentRequest() != nullptr;
     EXPECT_EQ(waits, c.keptForLogOn);
     EXPECT_FALSE(app->isUserLogin());
+    // That flow went with the session: a note she answers on the PIN screen
+    // now does not send her home past the log-on.
+    EXPECT_FALSE(AppDelegateExtension::sharedManager()->isScreenFromPasscodeScreen());
     if (!c.p2p && c.kind == MerchantType::inApp) {
         EXPECT_TRUE(log->contains("interApp.pendingPaymentDropped abandoned")) << "the merchant app is answered";
     }

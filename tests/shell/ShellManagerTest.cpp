@@ -545,7 +545,7 @@ struct FunnelCase {
     int code;
     std::string message;
     std::vector<std::string> expectedLog;
-    bool home;        // "gotoHome" posted (the flag was set)
+    bool home;        // "gotoHome" posted (the flag was set, and the session goes on)
     bool loggedOut;   // a forced logout ran
     bool serviceDown;
     // The alert left on screen: its tag and message ("" for none).
@@ -558,9 +558,9 @@ void PrintTo(const FunnelCase& c, std::ostream* out) { *out << c.name; }
 std::vector<FunnelCase> funnelCases() {
     return {
         {"empty message: the error table's text", 4011, "", {}, true, false, false, 0, "ERROR_CODE_4011"},
-        {"empty message, 1031: the error table logs out", 1031, "", {"profile.reset"}, true, true, false,
+        {"empty message, 1031: the error table logs out", 1031, "", {"profile.reset"}, false, true, false,
          AppDelegate::kOtherDeviceAlertTag, "LOGGED_ON_ANOTHER_DEVICE_TEXT"},
-        {"empty message, 4060: the error table shows the service-down screen", 4060, "", {}, true, true, true, 0, ""},
+        {"empty message, 4060: the error table shows the service-down screen", 4060, "", {}, false, true, true, 0, ""},
         {"message, 1031", 1031, "m", {"profile.reset"}, false, true, false, AppDelegate::kOtherDeviceAlertTag,
          "LOGGED_ON_ANOTHER_DEVICE_TEXT"},
         {"message, 1003", 1003, "m", {"profile.reset"}, false, true, false, 0, "SESSION_EXPIRED"},
@@ -586,7 +586,8 @@ TEST_P(ErrorFunnelTest, FollowsItsTable) {
     EXPECT_EQ(app->objExternalPaymentRequest(), nullptr);
     const auto names = posted();
     EXPECT_EQ(std::count(names.begin(), names.end(), "gotoHome"), c.home ? 1 : 0);
-    EXPECT_EQ(manager->isScreenFromPasscodeScreen(), !c.home);
+    // Gone home, or gone with the ended session: either way the PIN screen's flow is over.
+    EXPECT_FALSE(manager->isScreenFromPasscodeScreen());
     EXPECT_EQ(app->isKestoDown(), c.serviceDown);
     EXPECT_EQ(app->isUserLogin(), !c.loggedOut);
     EXPECT_EQ(dynamic_cast<FakeServiceDownScreen*>(app->topViewController().get()) != nullptr, c.serviceDown);
